@@ -1,0 +1,55 @@
+#pragma once
+// DOS error numbers, as the programs report them, and the failure that stops a run: an error number
+// and the place in the program where the failing operation was made.
+
+#include <cstdint>
+#include <string>
+
+#include "common/result.h"
+
+namespace bbs {
+
+struct DosError {
+    std::uint16_t number = 0;
+    friend bool operator==(DosError, DosError) = default;
+};
+
+inline constexpr DosError kFileNotFound{2};
+inline constexpr DosError kPathNotFound{3};
+inline constexpr DosError kTooManyOpenFiles{4};
+inline constexpr DosError kAccessDenied{5};
+inline constexpr DosError kInvalidHandle{6};
+inline constexpr DosError kDiskReadError{100};   // a read came short, or the device failed
+inline constexpr DosError kDiskWriteError{101};  // a write came short: a full disk, a failed device
+
+template <class T>
+using DosResult = Result<T, DosError>;
+using DosStatus = Result<void, DosError>;
+
+// What kind of operation met the system error: the same errno means different things to an open,
+// a read and a write.
+enum class FileOperation { Open, Read, Write };
+
+// Maps the system's errno after a failed file operation to the DOS error number.
+DosError dos_error_from_errno(int error_number, FileOperation operation);
+
+// The place of a failing operation, shown as two groups of four hexadecimal digits: the program
+// unit and the call site within it. Each program keeps its own stable table of them.
+struct Location {
+    std::uint16_t unit = 0;
+    std::uint16_t site = 0;
+};
+
+struct Failure {
+    DosError error;
+    Location where;
+};
+
+template <class T>
+using RunResult = Result<T, Failure>;
+using RunStatus = Result<void, Failure>;
+
+// "Runtime error 002 at 0001:0004." followed by CR LF.
+std::string runtime_error_message(const Failure& failure);
+
+}  // namespace bbs

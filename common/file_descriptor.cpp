@@ -1,0 +1,93 @@
+#include "common/file_descriptor.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "common/file_path.h"
+
+namespace bbs {
+
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
+    if (this != &other) {
+        (void)close();
+        fd_ = other.fd_;
+        owned_ = other.owned_;
+        other.fd_ = -1;
+        other.owned_ = false;
+    }
+    return *this;
+}
+
+FileDescriptor::~FileDescriptor() {
+    (void)close();
+}
+
+DosStatus FileDescriptor::close() {
+    const int fd = fd_;
+    const bool owned = owned_;
+    fd_ = -1;
+    owned_ = false;
+    if (fd < 0 || !owned) return {};
+    if (::close(fd) != 0 && errno != EINTR) {
+        return Unexpected{dos_error_from_errno(errno, FileOperation::Write)};
+    }
+    return {};
+}
+
+namespace {
+
+std::string parent_directory(const std::string& name) {
+    const auto slash = name.find_last_of('/');
+    if (slash == std::string::npos) return {};
+    if (slash == 0) return "/";
+    return name.substr(0, slash);
+}
+
+// DOS tells a missing file (2) from a missing directory on its path (3).
+DosError open_error(int error_number, const std::string& name) {
+    if (error_number == ENOENT) {
+        const std::string parent = parent_directory(name);
+        struct stat info {};
+        if (!parent.empty() && (::stat(parent.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))) {
+            return kPathNotFound;
+        }
+    }
+    return dos_error_from_errno(error_number, FileOperation::Open);
+}
+
+DosResult<FileDescriptor> open_file(std::string_view path, int flags, FileDescriptor standard) {
+    const std::string name = file_name_of(path);
+    if (name.empty()) return standard;
+    const int fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
+    if (fd < 0) return Unexpected{open_error(errno, name)};
+    FileDescriptor file(fd);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return Unexpected{dos_error_from_errno(errno, FileOperation::Open)};
+    if (S_ISDIR(info.st_mode)) return Unexpected{kAccessDenied};
+    return file;
+}
+
+}  // namespace
+
+DosResult<FileDescriptor> open_for_reading(std::string_view path) {
+    return open_file(path, O_RDONLY, FileDescriptor::standard_input());
+}
+
+DosResult<FileDescriptor> open_for_reading_and_writing(std::string_view path) {
+    return open_file(path, O_RDWR, FileDescriptor::standard_input());
+}
+
+DosResult<FileDescriptor> create_for_writing(std::string_view path) {
+    return open_file(path, O_WRONLY | O_CREAT | O_TRUNC, FileDescriptor::standard_output());
+}
+
+DosResult<FileDescriptor> open_for_appending(std::string_view path) {
+    return open_file(path, O_WRONLY | O_APPEND, FileDescriptor::standard_output());
+}
+
+}  // namespace bbs

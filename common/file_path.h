@@ -1,0 +1,17 @@
+#pragma once
+// How a path read from a control file names a file: exactly as read, blanks included, but only its
+// first 79 characters count. An empty path names the standard input (when reading) or the standard
+// output (when creating or appending).
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace bbs {
+
+inline constexpr std::size_t kFileNameLength = 79;
+
+// The name handed to the operating system, or an empty string for the standard stream.
+std::string file_name_of(std::string_view path);
+
+}  // namespace bbs

@@ -1,0 +1,89 @@
+#include "common/text_reader.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace bbs {
+
+namespace {
+constexpr char kCarriageReturn = 13;
+constexpr char kLineFeed = 10;
+constexpr char kEndOfFileMark = 26;
+}  // namespace
+
+TextReader::TextReader(FileDescriptor file, std::size_t buffer_size)
+    : file_(std::move(file)),
+      buffer_(std::make_unique_for_overwrite<char[]>(buffer_size)),
+      capacity_(buffer_size) {}
+
+DosResult<bool> TextReader::refill() {
+    if (buffered()) return true;
+    if (ended_) return false;
+    position_ = 0;
+    limit_ = 0;
+    ssize_t count;
+    do {
+        count = ::read(file_.get(), buffer_.get(), capacity_);
+    } while (count < 0 && errno == EINTR);
+    if (count < 0) return Unexpected{dos_error_from_errno(errno, FileOperation::Read)};
+    if (count == 0) {
+        ended_ = true;
+        return false;
+    }
+    limit_ = static_cast<std::size_t>(count);
+    if (const void* mark = std::memchr(buffer_.get(), kEndOfFileMark, limit_)) {
+        limit_ = static_cast<std::size_t>(static_cast<const char*>(mark) - buffer_.get());
+        ended_ = true;
+    }
+    return limit_ > 0;
+}
+
+DosResult<std::size_t> TextReader::read_field(char* out, std::size_t max) {
+    std::size_t taken = 0;
+    while (taken < max) {
+        auto more = refill();
+        if (!more) return Unexpected{more.error()};
+        if (!*more) break;
+        const std::size_t wanted = std::min(max - taken, limit_ - position_);
+        const char* start = buffer_.get() + position_;
+        const void* cr = std::memchr(start, kCarriageReturn, wanted);
+        const std::size_t run =
+            cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - start) : wanted;
+        std::memcpy(out + taken, start, run);
+        taken += run;
+        position_ += run;
+        if (cr) break;
+    }
+    return taken;
+}
+
+DosStatus TextReader::next_line() {
+    for (;;) {
+        auto more = refill();
+        if (!more) return Unexpected{more.error()};
+        if (!*more) return {};
+        const char* start = buffer_.get() + position_;
+        const void* cr = std::memchr(start, kCarriageReturn, limit_ - position_);
+        if (!cr) {
+            position_ = limit_;
+            continue;
+        }
+        position_ += static_cast<std::size_t>(static_cast<const char*>(cr) - start) + 1;
+        break;
+    }
+    auto more = refill();
+    if (!more) return Unexpected{more.error()};
+    if (*more && buffer_[position_] == kLineFeed) ++position_;
+    return {};
+}
+
+DosResult<bool> TextReader::at_end() {
+    auto more = refill();
+    if (!more) return Unexpected{more.error()};
+    return !*more;
+}
+
+}  // namespace bbs

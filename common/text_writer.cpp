@@ -1,0 +1,62 @@
+#include "common/text_writer.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+
+namespace bbs {
+
+TextWriter::TextWriter(FileDescriptor file, std::size_t buffer_size)
+    : file_(std::move(file)),
+      buffer_(std::make_unique_for_overwrite<char[]>(buffer_size)),
+      capacity_(buffer_size) {}
+
+DosStatus TextWriter::write_out(const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t count = ::write(file_.get(), data, size);
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            return Unexpected{dos_error_from_errno(errno, FileOperation::Write)};
+        }
+        if (count == 0) return Unexpected{kDiskWriteError};
+        data += count;
+        size -= static_cast<std::size_t>(count);
+    }
+    return {};
+}
+
+DosStatus TextWriter::flush() {
+    const std::size_t size = used_;
+    used_ = 0;
+    return write_out(buffer_.get(), size);
+}
+
+DosStatus TextWriter::write(std::string_view text) {
+    if (used_ + text.size() > capacity_) {
+        if (auto flushed = flush(); !flushed) return flushed;
+        if (text.size() >= capacity_) return write_out(text.data(), text.size());
+    }
+    std::memcpy(buffer_.get() + used_, text.data(), text.size());
+    used_ += text.size();
+    return {};
+}
+
+DosStatus TextWriter::write_line(std::string_view text) {
+    if (auto written = write(text); !written) return written;
+    return write(kLineBreak);
+}
+
+DosStatus TextWriter::write_number(long value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    return write(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+}
+
+DosStatus TextWriter::close() {
+    if (auto flushed = flush(); !flushed) return flushed;
+    return file_.close();
+}
+
+}  // namespace bbs
