@@ -1,0 +1,31 @@
+#pragma once
+// Runs a program on the emulated PC with the display that the environment asks for:
+//   ADVERT_DISPLAY       which display shows the machine; "headless" (also when unset, for now)
+//   ADVERT_KEYS          headless: keys to press, "MS:KEY,..." in virtual milliseconds
+//   ADVERT_SNAPSHOTS     headless: virtual milliseconds at which to write T.png and T.vga
+//   ADVERT_SNAPSHOT_DIR  headless: where the pictures go (default: the current directory)
+// The whole of a program's main() can be `return pc::display::launch(run);`.
+
+#include <functional>
+
+namespace pc {
+class Machine;
+}
+
+namespace pc::display {
+
+using Program = std::function<void(Machine&)>;
+
+// Exit codes of a run.
+inline constexpr int kExitNormal = 0;
+inline constexpr int kExitFailed = 1;       // the machine could not start or a file not be written
+inline constexpr int kExitBadSettings = 2;  // an invalid variable; nothing has run
+inline constexpr int kExitWaitsForever =
+    3;  // headless: no more keys, and the program waits for one
+
+// Reads the environment, builds the clock, the display and the machine, runs the program, shows the
+// screen it leaves behind and returns the exit code. Every problem ends in a one-line message on
+// standard error.
+int launch(const Program& program);
+
+}  // namespace pc::display
