@@ -21,15 +21,12 @@ class ShortString {
 
     constexpr ShortString() = default;
     constexpr ShortString(std::string_view text) { assign(text); }  // NOLINT: implicit on purpose
+    constexpr ShortString(const char* text) { assign(text); }       // NOLINT: implicit on purpose
 
     constexpr void assign(std::string_view text) {
         length_ = static_cast<std::uint8_t>(text.size() < N ? text.size() : N);
         for (std::size_t i = 0; i < length_; ++i)
             chars_[i] = text[i];
-    }
-    constexpr ShortString& operator=(std::string_view text) {
-        assign(text);
-        return *this;
     }
 
     // Direct filling for readers: write up to N characters into data(), then set the length.
