@@ -1,0 +1,2 @@
+mailer.log
+bulletin.ans

@@ -1,0 +1,2 @@
+lastcall.bbs
+mailer.log
