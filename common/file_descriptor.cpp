@@ -90,4 +90,12 @@ DosResult<FileDescriptor> open_for_appending(std::string_view path) {
     return open_file(path, O_WRONLY | O_APPEND, FileDescriptor::standard_output());
 }
 
+DosResult<FileDescriptor> open_for_reading_and_appending(std::string_view path) {
+    return open_file(path, O_RDWR | O_APPEND, FileDescriptor::standard_output());
+}
+
+DosResult<FileDescriptor> open_for_writing(std::string_view path) {
+    return open_file(path, O_WRONLY | O_CREAT, FileDescriptor::standard_output());
+}
+
 }  // namespace bbs

@@ -41,5 +41,10 @@ DosResult<FileDescriptor> open_for_reading_and_writing(std::string_view path);
 DosResult<FileDescriptor> create_for_writing(std::string_view path);
 // The file must exist; writes go to its end.
 DosResult<FileDescriptor> open_for_appending(std::string_view path);
+// As open_for_appending, but the file can also be read (to look at its tail before appending).
+DosResult<FileDescriptor> open_for_reading_and_appending(std::string_view path);
+// Opens for writing at the start without cutting the file (a missing one is created), so that its
+// old contents stay until they are overwritten.
+DosResult<FileDescriptor> open_for_writing(std::string_view path);
 
 }  // namespace bbs
