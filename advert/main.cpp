@@ -1,0 +1,10 @@
+// advert: the Quillmoor BBS's advertisement, run on the emulated PC with the display that the
+// environment asks for. The advert itself always ends with exit code 0; the launcher has codes of
+// its own for bad settings and runs that cannot go on.
+
+#include "advert/run_sequence.h"
+#include "pc/display/launch.h"
+
+int main() {
+    return pc::display::launch(advert::RunAdvert);
+}

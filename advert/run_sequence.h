@@ -1,0 +1,30 @@
+#pragma once
+// The advert's one fixed sequence: greeting, framed screen, contact screen, wave scroller, closing
+// line. Each screen is a step of its own over the program's state.
+
+#include "advert/advert_state.h"
+
+namespace pc {
+class Machine;
+}
+
+namespace advert {
+
+// The whole run, from a fresh state.
+void RunAdvert(pc::Machine& pc);
+
+// Break checking off; the processor's name, the greeting; the palette is saved; fades.
+void GreetingScreen(pc::Machine& pc, AdvertState& state);
+// The picture with its texts, the streaming window and the banner on row 24, until a key.
+void FramedScreen(pc::Machine& pc, AdvertState& state);
+// The network addresses, the phone number and the banner on row 11, until a key.
+void ContactScreen(pc::Machine& pc, AdvertState& state);
+// Mode 0x13 and the wave scroller until a key, then back to the start-up text mode.
+void WaveScrollerScreen(pc::Machine& pc, AdvertState& state);
+// The ring-now line; break checking back on and the start-up attribute.
+void ClosingLine(pc::Machine& pc, AdvertState& state);
+
+// Reads and drops every key waiting.
+void DiscardWaitingKeys(pc::Machine& pc);
+
+}  // namespace advert

@@ -1,0 +1,19 @@
+#pragma once
+// Drawing of one character cell of the wave scroller in mode 0x13 memory. Used by the scroller
+// alone; declared here so that it can be checked on its own.
+
+#include <cstdint>
+
+#include "pc/machine.h"
+
+namespace advert {
+
+// Sets pixels x to x + 7 of rows y and y + 1 to 0, as four 16-bit zero words a row.
+void ClearStrip(pc::Machine& pc, std::uint16_t x, std::uint16_t y);
+
+// Rewrites the block 8 pixels wide from x and 12 rows high from y - 2: the glyph of code from the
+// font at rows y to y + 7 in colour on 0, and two rows of 0 above and below it.
+void DrawGlyph(pc::Machine& pc, pc::FarPointer font, std::uint8_t code, std::uint16_t x,
+               std::uint16_t y, std::uint8_t colour);
+
+}  // namespace advert
