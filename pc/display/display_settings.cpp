@@ -1,0 +1,145 @@
+#include "pc/display/display_settings.h"
+
+#include <limits>
+#include <string_view>
+#include <system_error>
+
+#include "pc/key_names.h"
+
+namespace pc::display {
+namespace {
+
+// Times become microseconds inside the display, so they must stay clear of overflow there.
+constexpr std::uint64_t kMaxMs = std::numeric_limits<std::uint64_t>::max() / 1000;
+
+Failure failure(const char* variable, const std::string& what) {
+    return Failure{std::string(variable) + ": " + what};
+}
+
+std::string in_quotes(std::string_view text) {
+    std::string quoted_text;
+    quoted_text.reserve(text.size() + 2);
+    quoted_text.append(1, '"').append(text).append(1, '"');
+    return quoted_text;
+}
+
+// Decimal digits only: no sign, no blanks.
+std::optional<std::uint64_t> parse_ms(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    std::uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (value > (kMaxMs - digit) / 10) return std::nullopt;
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
+bool is_set(const std::optional<std::string>& value) {
+    return value && !value->empty();
+}
+
+// Splits "a,b,c" into its entries. In a key script an entry "MS:" followed by a comma that ends
+// the list or stands before another comma takes that comma as its key.
+std::vector<std::string_view> split_entries(std::string_view text, bool comma_may_be_key) {
+    std::vector<std::string_view> entries;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t end = text.find(',', start);
+        if (comma_may_be_key && end != std::string_view::npos && end > start &&
+            text[end - 1] == ':' && (end + 1 == text.size() || text[end + 1] == ',')) {
+            ++end;  // the comma is the key of this entry
+            if (end == text.size()) end = std::string_view::npos;
+        }
+        entries.push_back(text.substr(start, end == std::string_view::npos ? end : end - start));
+        if (end == std::string_view::npos) return entries;
+        start = end + 1;
+    }
+}
+
+Result<ScriptedKey> parse_key_entry(std::string_view entry) {
+    const std::size_t colon = entry.find(':');
+    if (colon == std::string_view::npos) {
+        return failure(kKeysVariable, "entry " + in_quotes(entry) + " is not MS:KEY");
+    }
+    const auto at_ms = parse_ms(entry.substr(0, colon));
+    if (!at_ms) {
+        return failure(kKeysVariable, "bad time " + in_quotes(entry.substr(0, colon)) + " in " +
+                                          in_quotes(entry) + " (milliseconds, digits only)");
+    }
+    const std::string_view name = entry.substr(colon + 1);
+    const auto key = key_from_name(name);
+    if (!key)
+        return failure(kKeysVariable, "unknown key " + in_quotes(name) + " in " + in_quotes(entry));
+    return ScriptedKey{*at_ms, *key};
+}
+
+}  // namespace
+
+Result<std::vector<ScriptedKey>> parse_key_script(const std::string& text) {
+    std::vector<ScriptedKey> keys;
+    if (text.empty()) return keys;
+    for (std::string_view entry : split_entries(text, true)) {
+        const auto key = parse_key_entry(entry);
+        if (!key.ok()) return Failure{key.message()};
+        if (!keys.empty() && key.value().at_ms < keys.back().at_ms) {
+            return failure(kKeysVariable, "time of " + in_quotes(entry) +
+                                              " is before the time of " +
+                                              "the key ahead of it (keep the keys in time order)");
+        }
+        keys.push_back(key.value());
+    }
+    return keys;
+}
+
+Result<std::vector<std::uint64_t>> parse_snapshot_times(const std::string& text) {
+    std::vector<std::uint64_t> times;
+    if (text.empty()) return times;
+    for (std::string_view entry : split_entries(text, false)) {
+        const auto ms = parse_ms(entry);
+        if (!ms) {
+            return failure(kSnapshotsVariable,
+                           "bad time " + in_quotes(entry) + " (milliseconds, digits only)");
+        }
+        if (!times.empty() && *ms <= times.back()) {
+            return failure(kSnapshotsVariable, "time " + in_quotes(entry) +
+                                                   " does not come after the one ahead of it " +
+                                                   "(list each time once, in increasing order)");
+        }
+        times.push_back(*ms);
+    }
+    return times;
+}
+
+Result<DisplaySettings> parse_display_settings(const DisplayEnvironment& environment) {
+    DisplaySettings settings;
+    if (is_set(environment.display) && *environment.display != "headless") {
+        return failure(kDisplayVariable,
+                       "unknown display " + in_quotes(*environment.display) + " (known: headless)");
+    }
+    // Without a choice the headless display runs: it is the only one so far.
+    settings.kind = DisplayKind::Headless;
+
+    auto keys = parse_key_script(environment.keys.value_or(""));
+    if (!keys.ok()) return Failure{keys.message()};
+    settings.headless.keys = std::move(keys.value());
+
+    auto times = parse_snapshot_times(environment.snapshots.value_or(""));
+    if (!times.ok()) return Failure{times.message()};
+    settings.headless.snapshot_ms = std::move(times.value());
+
+    if (is_set(environment.snapshot_dir))
+        settings.headless.snapshot_dir = *environment.snapshot_dir;
+    return settings;
+}
+
+Status check_snapshot_dir(const std::filesystem::path& dir) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(dir, error)) {
+        return failure(kSnapshotDirVariable, in_quotes(dir.string()) + " is not a directory");
+    }
+    return {};
+}
+
+}  // namespace pc::display

@@ -1,0 +1,54 @@
+#include "pc/display/headless_display.h"
+
+#include <string>
+#include <utility>
+
+#include "pc/display/launch.h"
+#include "pc/keyboard.h"
+#include "pc/stop_run.h"
+
+namespace pc::display {
+
+HeadlessDisplay::HeadlessDisplay(HeadlessSettings settings,
+                                 std::array<std::uint8_t, kFont8x16Bytes> font)
+    : settings_(std::move(settings)), font_(font), writer_(settings_.snapshot_dir, font_) {}
+
+void HeadlessDisplay::show_frame(const VisibleState& state) {
+    // Several requested times can fall before one retrace; each gets its own pair of files.
+    while (next_snapshot_ < settings_.snapshot_ms.size() &&
+           settings_.snapshot_ms[next_snapshot_] * 1000 <= state.time_us) {
+        write_files(std::to_string(settings_.snapshot_ms[next_snapshot_]), state);
+        ++next_snapshot_;
+    }
+}
+
+void HeadlessDisplay::deliver_keys(std::uint64_t now_us, Keyboard& keyboard) {
+    const auto& keys = settings_.keys;
+    while (next_key_ < keys.size() && keys[next_key_].at_ms * 1000 <= now_us) {
+        keyboard.press(keys[next_key_].key);  // a full buffer drops the key, as on the PC
+        ++next_key_;
+    }
+    if (keyboard.has_key() || next_key_ < keys.size()) {
+        waiting_since_us_.reset();
+        return;
+    }
+    if (!waiting_since_us_) waiting_since_us_ = now_us;
+    if (now_us - *waiting_since_us_ >= kGiveUpWaitingUs) {
+        throw StopRun{kExitWaitsForever,
+                      "headless display: no key left in " + std::string(kKeysVariable) +
+                          " and the program has waited for one for 10 minutes of machine time " +
+                          "(now at " + std::to_string(now_us / 1000) + " ms)"};
+    }
+}
+
+void HeadlessDisplay::finish(const VisibleState& final_state) {
+    write_files("end", final_state);
+}
+
+void HeadlessDisplay::write_files(const std::string& name, const VisibleState& state) {
+    if (Status status = writer_.write(name, state); !status.ok()) {
+        throw StopRun{kExitFailed, "headless display: " + status.message()};
+    }
+}
+
+}  // namespace pc::display

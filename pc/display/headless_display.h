@@ -1,0 +1,46 @@
+#pragma once
+// The display that shows nothing on the host: it presses scripted keys at their machine times,
+// writes the screen to files at the requested times and at the end, and stops a run that waits for
+// a key when no more keys will come. It runs on the virtual clock.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "pc/display.h"
+#include "pc/display/display_settings.h"
+#include "pc/display/font_8x16.h"
+#include "pc/display/screen_files.h"
+
+namespace pc::display {
+
+// How long, in machine time, a program may look at an empty keyboard after the last scripted key
+// before the run is taken to be stuck.
+inline constexpr std::uint64_t kGiveUpWaitingUs = 10ull * 60 * 1'000'000;
+
+class HeadlessDisplay final : public Display {
+  public:
+    HeadlessDisplay(HeadlessSettings settings, std::array<std::uint8_t, kFont8x16Bytes> font);
+    HeadlessDisplay(const HeadlessDisplay&) = delete;
+    HeadlessDisplay& operator=(const HeadlessDisplay&) = delete;
+
+    // These throw pc::StopRun to end the run: when a picture cannot be written (exit 1), and when
+    // the program waits for a key that will not come (exit 3).
+    void show_frame(const VisibleState& state) override;
+    void deliver_keys(std::uint64_t now_us, Keyboard& keyboard) override;
+    void finish(const VisibleState& final_state) override;
+
+  private:
+    void write_files(const std::string& name, const VisibleState& state);
+
+    HeadlessSettings settings_;
+    std::array<std::uint8_t, kFont8x16Bytes> font_;
+    ScreenFileWriter writer_;
+    std::size_t next_key_ = 0;
+    std::size_t next_snapshot_ = 0;
+    // Since when the program has found the keyboard empty with the script used up.
+    std::optional<std::uint64_t> waiting_since_us_;
+};
+
+}  // namespace pc::display

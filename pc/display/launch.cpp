@@ -1,0 +1,97 @@
+#include "pc/display/launch.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "pc/clock.h"
+#include "pc/display/headless_display.h"
+#include "pc/display/launch_run.h"
+#include "pc/display/rom_font.h"
+#include "pc/machine.h"
+#include "pc/stop_run.h"
+#include "pc/vga_rom.h"
+
+namespace pc::display {
+namespace {
+
+std::optional<std::string> variable(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+}
+
+LaunchEnvironment read_environment() {
+    LaunchEnvironment environment;
+    environment.display.display = variable(kDisplayVariable);
+    environment.display.keys = variable(kKeysVariable);
+    environment.display.snapshots = variable(kSnapshotsVariable);
+    environment.display.snapshot_dir = variable(kSnapshotDirVariable);
+    environment.vga_rom_path = vga_rom_path_from_environment();
+    return environment;
+}
+
+void report(std::ostream& errors, const std::string& message) {
+    if (!message.empty()) errors << message << '\n' << std::flush;
+}
+
+// Runs the program to its end or to a stop, then lets the display show the screen left behind.
+// A stop decides the exit code; a display that fails only at the end turns success into failure.
+int run_machine(Clock& clock, Display& display, VgaRom rom, const Program& program,
+                std::ostream& errors) {
+    const auto machine = std::make_unique<Machine>(clock, display, std::move(rom));
+    int exit_code = kExitNormal;
+    try {
+        program(*machine);
+    } catch (const StopRun& stop) {
+        report(errors, stop.message);
+        exit_code = stop.exit_code;
+    }
+    try {
+        display.finish(machine->visible_state());
+    } catch (const StopRun& stop) {
+        report(errors, stop.message);
+        if (exit_code == kExitNormal) exit_code = stop.exit_code;
+    }
+    return exit_code;
+}
+
+int run_headless(const HeadlessSettings& settings, VgaRom rom, const Program& program,
+                 std::ostream& errors) {
+    VirtualClock clock;
+    const auto display = std::make_unique<HeadlessDisplay>(settings, font_8x16_of(rom));
+    return run_machine(clock, *display, std::move(rom), program, errors);
+}
+
+}  // namespace
+
+int launch_with(const LaunchEnvironment& environment, const Program& program,
+                std::ostream& errors) {
+    const auto settings = parse_display_settings(environment.display);
+    if (!settings.ok()) {
+        report(errors, settings.message());
+        return kExitBadSettings;
+    }
+    if (Status dir = check_snapshot_dir(settings.value().headless.snapshot_dir); !dir.ok()) {
+        report(errors, dir.message());
+        return kExitBadSettings;
+    }
+    VgaRomLoad load = load_vga_rom(environment.vga_rom_path);
+    if (!load.rom) {
+        report(errors, load.error);
+        return kExitFailed;
+    }
+    switch (settings.value().kind) {
+        case DisplayKind::Headless:
+            return run_headless(settings.value().headless, std::move(*load.rom), program, errors);
+    }
+    return kExitFailed;
+}
+
+int launch(const Program& program) {
+    return launch_with(read_environment(), program, std::cerr);
+}
+
+}  // namespace pc::display

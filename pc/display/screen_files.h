@@ -1,0 +1,29 @@
+#pragma once
+// Writes what the machine shows as a pair of files: NAME.png, the picture a person would see, and
+// NAME.vga, the snapshot of mode, cursor, DAC and screen memory.
+
+#include <filesystem>
+#include <string>
+#include <utility>
+
+#include "pc/display/font_8x16.h"
+#include "pc/display/rgb_image.h"
+#include "pc/display/status.h"
+#include "pc/visible_state.h"
+
+namespace pc::display {
+
+class ScreenFileWriter {
+  public:
+    ScreenFileWriter(std::filesystem::path dir, Font8x16 font)
+        : dir_(std::move(dir)), font_(font) {}
+
+    Status write(const std::string& name, const VisibleState& state);
+
+  private:
+    std::filesystem::path dir_;
+    Font8x16 font_;
+    RgbImage image_;  // kept from picture to picture
+};
+
+}  // namespace pc::display

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "pc/display/launch.h"
+#include "pc/display/launch_run.h"
+#include "pc/display/snapshot.h"
+#include "pc/machine.h"
+#include "pc/vga_rom.h"
+#include "temp_dir.h"
+
+namespace pc::display {
+namespace {
+
+// Runs tiny programs on the machine through the launcher, with the installed VGA ROM.
+class LaunchTest : public ::testing::Test {
+  protected:
+    LaunchEnvironment environment(DisplayEnvironment display = {}) const {
+        if (!display.snapshot_dir) display.snapshot_dir = dir_.path().string();
+        return {display, std::string(kDefaultVgaRomPath)};
+    }
+    int run(const LaunchEnvironment& environment, const Program& program) {
+        errors_.str("");
+        return launch_with(environment, program, errors_);
+    }
+    std::optional<Snapshot> snapshot(const std::string& name) const {
+        return read_snapshot(dir_.path() / (name + ".vga"));
+    }
+    bool exists(const std::string& name) const {
+        return std::filesystem::exists(dir_.path() / name);
+    }
+    // The messages written, each one line.
+    std::string errors() const { return errors_.str(); }
+
+    testing::TempDir dir_;
+    std::ostringstream errors_;
+};
+
+void wait_for_key_forever(Machine& machine) {
+    while (!machine.key_waiting()) {
+    }
+}
+
+TEST_F(LaunchTest, ANormalEndGivesZeroAndTheEndSnapshot) {
+    const int code = run(environment(), [](Machine& machine) {
+        machine.text_memory()[0] = 'Q';
+        machine.set_cursor_position({4, 2});
+    });
+    EXPECT_EQ(code, kExitNormal);
+    EXPECT_EQ(errors(), "");
+    const auto end = snapshot("end");
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(end->character(1, 1), 'Q');
+    EXPECT_EQ(end->cursor_column, 5);
+    EXPECT_EQ(end->cursor_row, 3);
+    EXPECT_TRUE(exists("end.png"));
+}
+
+struct BadSettingsCase {
+    DisplayEnvironment display;
+    std::string variable;
+};
+
+class LaunchBadSettings : public LaunchTest,
+                          public ::testing::WithParamInterface<BadSettingsCase> {};
+
+TEST_P(LaunchBadSettings, GiveTwoAndOneLineBeforeAnythingRuns) {
+    DisplayEnvironment display = GetParam().display;
+    if (display.snapshot_dir == "missing")
+        display.snapshot_dir = (dir_.path() / "missing").string();
+    bool ran = false;
+    const int code = run(environment(display), [&ran](Machine&) { ran = true; });
+    EXPECT_EQ(code, kExitBadSettings);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(errors().rfind(GetParam().variable + ": ", 0), 0u) << errors();
+    EXPECT_EQ(errors().find('\n'), errors().size() - 1) << errors();
+    EXPECT_FALSE(exists("end.vga"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LaunchBadSettings,
+    ::testing::Values(BadSettingsCase{{.display = "window"}, "ADVERT_DISPLAY"},
+                      BadSettingsCase{{.keys = "100:nokey"}, "ADVERT_KEYS"},
+                      BadSettingsCase{{.keys = "ten:a"}, "ADVERT_KEYS"},
+                      BadSettingsCase{{.snapshots = "5,4"}, "ADVERT_SNAPSHOTS"},
+                      BadSettingsCase{{.snapshot_dir = "missing"}, "ADVERT_SNAPSHOT_DIR"}));
+
+TEST_F(LaunchTest, AMissingRomStopsBeforeTheProgramRuns) {
+    LaunchEnvironment bad_rom = environment();
+    bad_rom.vga_rom_path = (dir_.path() / "no-rom.bin").string();
+    bool ran = false;
+    EXPECT_EQ(run(bad_rom, [&ran](Machine&) { ran = true; }), kExitFailed);
+    EXPECT_FALSE(ran);
+    EXPECT_NE(errors().find("no-rom.bin"), std::string::npos) << errors();
+}
+
+TEST_F(LaunchTest, AProgramWaitingForAKeyThatNeverComesIsStoppedWithThree) {
+    std::uint64_t last_look_ns = 0;
+    const int code = run(environment({.keys = "1000:a"}), [&last_look_ns](Machine& machine) {
+        while (!machine.key_waiting())
+            last_look_ns = machine.now_ns();
+        machine.read_key();
+        machine.text_memory()[0] = 'W';
+        while (!machine.key_waiting())
+            last_look_ns = machine.now_ns();
+    });
+    EXPECT_EQ(code, kExitWaitsForever);
+    EXPECT_EQ(errors().find('\n'), errors().size() - 1) << errors();
+    // Ten minutes of machine time from the first empty look after the key.
+    EXPECT_GE(last_look_ns, 601'000'000'000u);
+    EXPECT_LT(last_look_ns, 601'100'000'000u);
+    const auto end = snapshot("end");
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(end->character(1, 1), 'W');
+}
+
+TEST_F(LaunchTest, ScriptedKeysArriveAtTheirTimes) {
+    std::vector<std::pair<std::uint64_t, std::uint16_t>> seen;
+    const int code = run(environment({.keys = "500:x,500:up,2000:enter"}), [&seen](Machine& m) {
+        for (int i = 0; i < 3; ++i) {
+            wait_for_key_forever(m);
+            seen.emplace_back(m.now_ns(), m.read_key());
+        }
+    });
+    ASSERT_EQ(code, kExitNormal) << errors();
+    ASSERT_EQ(seen.size(), 3u);
+    // Keys show at the first keyboard look at or after their time; a waiting program looks at
+    // every retrace, 14.27 ms apart.
+    const std::uint64_t frame_ns = 14'268'124;
+    for (const auto& [index, key, at_ms] :
+         {std::tuple{0, 0x2D78, 500}, std::tuple{1, 0x4800, 500}, std::tuple{2, 0x1C0D, 2000}}) {
+        EXPECT_EQ(seen[index].second, key) << index;
+        EXPECT_GE(seen[index].first, at_ms * 1'000'000ull) << index;
+        EXPECT_LT(seen[index].first, at_ms * 1'000'000ull + frame_ns) << index;
+    }
+}
+
+TEST_F(LaunchTest, SnapshotsShowTheFirstRetraceAtOrAfterTheirTime) {
+    const int code = run(environment({.snapshots = "30,100"}), [](Machine& machine) {
+        machine.text_memory()[0] = '1';
+        machine.wait_ms(40);  // the retrace after 30 ms comes at 42.8 ms
+        machine.text_memory()[0] = '2';
+        machine.wait_ms(100);
+        machine.text_memory()[0] = '3';
+    });
+    ASSERT_EQ(code, kExitNormal) << errors();
+    for (const auto& [name, character] : {std::pair{"30", '2'}, {"100", '2'}, {"end", '3'}}) {
+        const auto shot = snapshot(name);
+        ASSERT_TRUE(shot.has_value()) << name;
+        EXPECT_EQ(shot->character(1, 1), character) << name;
+        EXPECT_TRUE(exists(std::string(name) + ".png")) << name;
+    }
+}
+
+TEST_F(LaunchTest, SnapshotsInModeThirteenHoldItsMemory) {
+    const int code = run(environment({.snapshots = "20"}), [](Machine& machine) {
+        machine.set_video_mode(VideoMode::Graphics320x200);
+        machine.graphics_memory()[320 * 199 + 319] = 40;
+        machine.wait_ms(30);
+    });
+    ASSERT_EQ(code, kExitNormal) << errors();
+    const auto shot = snapshot("20");
+    ASSERT_TRUE(shot.has_value());
+    EXPECT_EQ(shot->mode, VideoMode::Graphics320x200);
+    EXPECT_EQ(shot->memory.size(), 64'000u);
+    EXPECT_EQ(shot->pixel(319, 199), 40);
+}
+
+}  // namespace
+}  // namespace pc::display
