@@ -1,0 +1,63 @@
+#include "feeder/duplicate_guard.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "common/text_reader.h"
+#include "common/text_writer.h"
+#include "feeder/failure_sites.h"
+
+namespace bbs::feeder {
+
+RunResult<ShortString<5>> read_reported_logon() {
+    auto file = at(site::kOpenGuardForReading, open_for_reading(kGuardFileName));
+    if (!file) return Unexpected{file.error()};
+    TextReader reader(std::move(*file), 512);
+    ShortString<5> DU;
+    if (auto read = at(site::kReadGuard, reader.read(DU)); !read) return Unexpected{read.error()};
+    if (auto moved = at(site::kReadGuard, reader.next_line()); !moved)
+        return Unexpected{moved.error()};
+    if (auto closed = at(site::kCloseGuardAfterReading, reader.close()); !closed)
+        return Unexpected{closed.error()};
+    return DU;
+}
+
+RunResult<FileDescriptor> open_guard_for_update() {
+    return at(site::kOpenGuardForWriting, open_for_writing(kGuardFileName));
+}
+
+namespace {
+
+// The new contents go over the old from the first byte, and the file is then cut after them: at
+// no moment does the guard lose the first line it had before the new one is there.
+DosStatus replace_contents(const FileDescriptor& guard, std::string_view contents) {
+    std::size_t written = 0;
+    while (written < contents.size()) {
+        const ssize_t count = ::pwrite(guard.get(), contents.data() + written,
+                                       contents.size() - written, static_cast<off_t>(written));
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            return Unexpected{dos_error_from_errno(errno, FileOperation::Write)};
+        }
+        if (count == 0) return Unexpected{kDiskWriteError};
+        written += static_cast<std::size_t>(count);
+    }
+    if (::ftruncate(guard.get(), static_cast<off_t>(contents.size())) != 0)
+        return Unexpected{dos_error_from_errno(errno, FileOperation::Write)};
+    return {};
+}
+
+}  // namespace
+
+RunStatus store_reported_logon(FileDescriptor guard, const ShortString<5>& logon) {
+    char contents[ShortString<5>::kMaxLength + kLineBreak.size()];
+    std::memcpy(contents, logon.view().data(), logon.size());
+    std::memcpy(contents + logon.size(), kLineBreak.data(), kLineBreak.size());
+    const std::string_view text(contents, logon.size() + kLineBreak.size());
+    if (auto stored = at(site::kStoreLogon, replace_contents(guard, text)); !stored) return stored;
+    return at(site::kCloseGuard, guard.close());
+}
+
+}  // namespace bbs::feeder

@@ -1,0 +1,29 @@
+#pragma once
+// "dupe.dat", in the current directory: the LOGON of the call reported last and a line break. A
+// call whose LOGON equals it has been reported already. It must exist before the first run; an
+// empty file will do.
+//
+// Storing a new LOGON is split in two so that no call is lost: the guard is opened for writing
+// (without cutting it) before the log is touched, and its contents are replaced only after the
+// block is safely in the log.
+
+#include <string_view>
+
+#include "common/dos_error.h"
+#include "common/file_descriptor.h"
+#include "common/short_string.h"
+
+namespace bbs::feeder {
+
+inline constexpr std::string_view kGuardFileName = "dupe.dat";
+
+// At most the first 5 characters of the guard's first line.
+RunResult<ShortString<5>> read_reported_logon();
+
+// Opens the guard for writing, its contents untouched; fails when it cannot be written.
+RunResult<FileDescriptor> open_guard_for_update();
+
+// Replaces the guard's contents with the LOGON and a line break, and closes it.
+RunStatus store_reported_logon(FileDescriptor guard, const ShortString<5>& logon);
+
+}  // namespace bbs::feeder

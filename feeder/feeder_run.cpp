@@ -1,0 +1,62 @@
+#include "feeder/feeder_run.h"
+
+#include "common/control_file.h"
+#include "feeder/failure_sites.h"
+#include "feeder/feeder_state.h"
+#include "feeder/report_step.h"
+
+namespace bbs::feeder {
+
+namespace {
+
+RunStatus read_paths(FeederState& state) {
+    auto control = at(site::kReadControlFile, read_control_file(kControlFileName));
+    if (!control) return Unexpected{control.error()};
+    state.L = control->line1;
+    state.LOG = control->line2;
+    return {};
+}
+
+RunStatus show_count(FeederState& state, TextWriter& console) {
+    state.I = 0;
+    auto count = at(site::kCountRecords, state.LASTFILE.count());
+    if (!count) return Unexpected{count.error()};
+    state.N = *count;
+    if (auto shown = at(site::kShowCount, console.write_number(state.N)); !shown) return shown;
+    return at(site::kShowCount, console.write(kLineBreak));
+}
+
+// Every record is read, in file order, and shows as one empty console line; the one whose ordinal
+// equals the count, the last whole record, is reported.
+RunStatus pass_over_records(FeederState& state, TextWriter& console) {
+    for (;;) {
+        auto end = at(site::kEndTest, state.LASTFILE.at_end());
+        if (!end) return Unexpected{end.error()};
+        if (*end) return {};
+        if (auto read = at(site::kReadRecord, state.LASTFILE.read_next(state.LAST)); !read)
+            return read;
+        ++state.I;
+        if (auto shown = at(site::kShowRecordLine, console.write(kLineBreak)); !shown) return shown;
+        if (state.I == state.N) {
+            if (auto reported = report_last_call(state, console); !reported) return reported;
+        }
+    }
+}
+
+}  // namespace
+
+RunStatus run_feeder(const RunDate& today, TextWriter& console) {
+    FeederState state;
+    if (auto read = read_paths(state); !read) return read;
+    if (auto opened = at(site::kOpenLastCallerFile, state.LASTFILE.open(state.L)); !opened)
+        return opened;
+    state.S = day_key(today);
+    state.M = month_key(today);
+    if (auto shown = show_count(state, console); !shown) return shown;
+    if (auto passed = pass_over_records(state, console); !passed) return passed;
+    if (auto closed = at(site::kCloseLastCallerFile, state.LASTFILE.close()); !closed)
+        return closed;
+    return at(site::kFlushConsole, console.flush());
+}
+
+}  // namespace bbs::feeder

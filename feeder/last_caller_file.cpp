@@ -1,0 +1,102 @@
+#include "feeder/last_caller_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace bbs::feeder {
+
+LastCallerFile::LastCallerFile(std::size_t buffer_records)
+    : capacity_((buffer_records > 0 ? buffer_records : 1) * kLastCallSize) {}
+
+DosStatus LastCallerFile::open(std::string_view path) {
+    auto opened = open_for_reading_and_writing(path);
+    if (!opened) return Unexpected{opened.error()};
+    file_ = std::move(*opened);
+    buffer_ = std::make_unique_for_overwrite<unsigned char[]>(capacity_);
+
+    struct stat info {};
+    if (::fstat(file_.get(), &info) != 0)
+        return Unexpected{dos_error_from_errno(errno, FileOperation::Open)};
+    if (file_.is_standard_stream() || !S_ISREG(info.st_mode)) {
+        auto snapshot = read_stream_to_end(file_.get(), capacity_ / kLastCallSize);
+        if (!snapshot) return Unexpected{snapshot.error()};
+        stream_ = std::move(*snapshot);
+        length_seen_ = stream_->length;
+        return {};
+    }
+    length_seen_ = static_cast<std::uint64_t>(info.st_size);
+    return {};
+}
+
+DosStatus LastCallerFile::refresh_length() {
+    if (stream_) return {};
+    struct stat info {};
+    if (::fstat(file_.get(), &info) != 0)
+        return Unexpected{dos_error_from_errno(errno, FileOperation::Read)};
+    length_seen_ = static_cast<std::uint64_t>(info.st_size);
+    return {};
+}
+
+DosResult<std::uint32_t> LastCallerFile::count() {
+    if (auto refreshed = refresh_length(); !refreshed) return Unexpected{refreshed.error()};
+    return static_cast<std::uint32_t>(length_seen_ / kLastCallSize);
+}
+
+DosResult<bool> LastCallerFile::at_end() {
+    if (position_ < length_seen_) return false;
+    if (auto refreshed = refresh_length(); !refreshed) return Unexpected{refreshed.error()};
+    return position_ >= length_seen_;
+}
+
+DosStatus LastCallerFile::fill_buffer() {
+    const std::size_t left = buffer_end_ - buffer_start_;
+    std::memmove(buffer_.get(), buffer_.get() + buffer_start_, left);
+    buffer_start_ = 0;
+    buffer_end_ = left;
+    while (buffer_end_ < kLastCallSize) {
+        const ssize_t count =
+            ::read(file_.get(), buffer_.get() + buffer_end_, capacity_ - buffer_end_);
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            return Unexpected{dos_error_from_errno(errno, FileOperation::Read)};
+        }
+        if (count == 0) return Unexpected{kDiskReadError};
+        buffer_end_ += static_cast<std::size_t>(count);
+    }
+    return {};
+}
+
+DosStatus LastCallerFile::read_next_from_stream(LASTCALL& record) {
+    if (position_ > stream_->length || stream_->length - position_ < kLastCallSize)
+        return Unexpected{kDiskReadError};
+    position_ += kLastCallSize;
+    // Only the last whole record was kept; the ones before it are read as blank records.
+    const std::uint64_t last_whole_end = stream_->length / kLastCallSize * kLastCallSize;
+    if (position_ == last_whole_end && stream_->last_record) {
+        read_lastcall(LastCallBytes(*stream_->last_record), record);
+    } else {
+        record = LASTCALL{};
+    }
+    return {};
+}
+
+DosStatus LastCallerFile::read_next(LASTCALL& record) {
+    if (stream_) return read_next_from_stream(record);
+    if (buffer_end_ - buffer_start_ < kLastCallSize) {
+        if (auto filled = fill_buffer(); !filled) return filled;
+    }
+    read_lastcall(LastCallBytes(buffer_.get() + buffer_start_, kLastCallSize), record);
+    buffer_start_ += kLastCallSize;
+    position_ += kLastCallSize;
+    return {};
+}
+
+DosStatus LastCallerFile::close() {
+    buffer_.reset();
+    return file_.close();
+}
+
+}  // namespace bbs::feeder

@@ -1,0 +1,24 @@
+#include "feeder/report_step.h"
+
+#include "feeder/duplicate_guard.h"
+#include "feeder/mailer_log.h"
+#include "feeder/report_block.h"
+
+namespace bbs::feeder {
+
+RunStatus report_last_call(FeederState& state, TextWriter& console) {
+    auto reported = read_reported_logon();
+    if (!reported) return Unexpected{reported.error()};
+    state.DU = *reported;
+    if (state.DU == state.LAST.LOGON) return {};
+
+    // The guard must be writable before anything is appended, but keeps the old LOGON until the
+    // block is in the log: a run that fails in between reports the call again next time.
+    auto guard = open_guard_for_update();
+    if (!guard) return Unexpected{guard.error()};
+    const ReportBlock block = build_report_block(state.S, state.M, state.LAST);
+    if (auto appended = append_to_log(state.LOG, block.view(), console); !appended) return appended;
+    return store_reported_logon(std::move(*guard), state.LAST.LOGON);
+}
+
+}  // namespace bbs::feeder
