@@ -1,0 +1,133 @@
+// Machine time on the virtual clock: the retrace bit as programs poll it, waits, and the frames
+// that the display is shown on the way.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "pc/clock.h"
+#include "pc/key_names.h"
+#include "pc/machine.h"
+#include "pc/vga_timing.h"
+#include "test_machine.h"
+
+namespace {
+
+using pc::vga_timing::retrace_start_ns;
+
+class MachineTiming : public ::testing::Test {
+  protected:
+    pc::VirtualClock clock;
+    pc_test::RecordingDisplay display;
+    std::unique_ptr<pc::Machine> machine =
+        std::make_unique<pc::Machine>(clock, display, pc_test::synthetic_rom());
+};
+
+TEST_F(MachineTiming, RetraceWaitEndsExactlyAtEachRetraceStart) {
+    for (std::uint64_t frame = 1; frame <= 40; ++frame) {
+        const int reads = pc_test::wait_retrace(*machine);
+        EXPECT_EQ(clock.now_ns(), retrace_start_ns(frame));
+        EXPECT_LE(reads, 4) << "polling must idle, not spin";
+    }
+    ASSERT_EQ(display.frames.size(), 40u);
+    for (std::uint64_t i = 0; i < 40; ++i) {
+        EXPECT_EQ(display.frames[i].frame, i + 1);
+        EXPECT_EQ(display.frames[i].time_us, retrace_start_ns(i + 1) / 1000);
+    }
+}
+
+TEST_F(MachineTiming, RetraceUnderWayIsWaitedOut) {
+    clock.idle_until(30'000);  // within the retrace of power-on
+    pc_test::wait_retrace(*machine);
+    EXPECT_EQ(clock.now_ns(), retrace_start_ns(1));
+}
+
+TEST_F(MachineTiming, RetraceWaitBetweenRetracesEndsAtTheNext) {
+    clock.idle_until(retrace_start_ns(5) + 1'000'000);
+    pc_test::wait_retrace(*machine);
+    EXPECT_EQ(clock.now_ns(), retrace_start_ns(6));
+}
+
+TEST_F(MachineTiming, SingleReadsDoNotMoveTime) {
+    clock.idle_until(1'000'000);
+    machine->write_port(0x3C8, 0);
+    EXPECT_EQ(machine->read_port(pc::ports::kInputStatus1), 0x00);
+    machine->write_port(0x3C8, 0);
+    EXPECT_EQ(machine->read_port(pc::ports::kInputStatus1), 0x00);
+    EXPECT_EQ(clock.now_ns(), 1'000'000u);
+}
+
+TEST_F(MachineTiming, RepeatedReadIdlesToTheNextEdgeAndGivesTheNewValue) {
+    clock.idle_until(1'000'000);
+    EXPECT_EQ(machine->read_port(pc::ports::kInputStatus1), 0x00);
+    EXPECT_EQ(machine->read_port(pc::ports::kInputStatus1), 0x09);
+    EXPECT_EQ(clock.now_ns(), retrace_start_ns(1));
+    EXPECT_EQ(machine->read_port(pc::ports::kInputStatus1), 0x00);
+    EXPECT_EQ(clock.now_ns(), pc::vga_timing::next_retrace_edge_ns(retrace_start_ns(1)));
+}
+
+TEST_F(MachineTiming, WaitIsExactAndShowsEveryRetraceOnTheWayInOrder) {
+    machine->wait_ms(1000);
+    EXPECT_EQ(clock.now_ns(), 1'000'000'000u);
+    ASSERT_EQ(display.frames.size(), 70u);
+    for (std::uint64_t i = 0; i < display.frames.size(); ++i) {
+        EXPECT_EQ(display.frames[i].frame, i + 1);
+        EXPECT_EQ(display.frames[i].time_us, retrace_start_ns(i + 1) / 1000);
+    }
+    machine->wait_ms(19);
+    EXPECT_EQ(clock.now_ns(), 1'019'000'000u);
+    EXPECT_EQ(display.frames.back().frame, pc::vga_timing::frame_at(1'019'000'000));
+}
+
+TEST_F(MachineTiming, BlinkPhaseIsSixteenFramesOnSixteenOff) {
+    machine->wait_ms(1000);
+    for (const pc_test::ShownFrame& shown : display.frames) {
+        EXPECT_EQ(shown.blink_on, (shown.frame / 16) % 2 == 0) << shown.frame;
+    }
+    EXPECT_TRUE(display.frames[14].blink_on);   // frame 15
+    EXPECT_FALSE(display.frames[15].blink_on);  // frame 16
+    EXPECT_FALSE(display.frames[30].blink_on);  // frame 31
+    EXPECT_TRUE(display.frames[31].blink_on);   // frame 32
+}
+
+TEST_F(MachineTiming, VisibleStateTellsTimeAndFrameNow) {
+    machine->wait_ms(100);
+    const pc::VisibleState& state = machine->visible_state();
+    EXPECT_EQ(state.time_us, 100'000u);
+    EXPECT_EQ(state.frame, pc::vga_timing::frame_at(100'000'000));
+}
+
+TEST_F(MachineTiming, RepeatedFailedKeyTestsIdleFromRetraceToRetrace) {
+    display.keys = {{100'000, pc::kKeyEnter}};
+    int tests = 0;
+    while (++tests, !machine->key_waiting()) {
+    }
+    // The key arrives at 100 ms; the poll sees it at the first retrace after that.
+    const std::uint64_t seen_frame = pc::vga_timing::frame_at(100'000'000) + 1;
+    EXPECT_EQ(clock.now_ns(), retrace_start_ns(seen_frame));
+    EXPECT_EQ(static_cast<std::uint64_t>(tests), seen_frame + 1);
+    EXPECT_EQ(display.frames.size(), seen_frame);
+}
+
+TEST_F(MachineTiming, KeyTestsWithWorkBetweenThemDoNotIdle) {
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_FALSE(machine->key_waiting());
+        machine->write_memory({0xB800, 0}, 'x');
+    }
+    EXPECT_EQ(clock.now_ns(), 0u);
+}
+
+TEST_F(MachineTiming, KeyReadIdlesUntilTheKeyArrives) {
+    display.keys = {{2'000'000, pc::kKeyUp}};
+    EXPECT_EQ(machine->read_key(), pc::kKeyUp);
+    EXPECT_EQ(clock.now_ns(), retrace_start_ns(pc::vga_timing::frame_at(2'000'000'000) + 1));
+}
+
+TEST_F(MachineTiming, EveryKeyboardLookAsksTheDisplayForKeysFirst) {
+    display.keys = {{0, pc::kKeyEsc}};
+    EXPECT_TRUE(machine->key_waiting());
+    EXPECT_EQ(machine->read_key(), pc::kKeyEsc);
+    EXPECT_EQ(display.keyboard_looks_us.size(), 2u);
+}
+
+}  // namespace
