@@ -14,6 +14,7 @@ namespace {
 struct GoodKeysCase {
     std::string text;
     std::vector<ScriptedKey> keys;
+    friend void PrintTo(const GoodKeysCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 };
 
 class KeyScriptAccepts : public ::testing::TestWithParam<GoodKeysCase> {};
@@ -42,6 +43,17 @@ INSTANTIATE_TEST_SUITE_P(
 struct BadCase {
     std::string text;
     std::string in_message;  // the part of the message that points at the fault
+    friend void PrintTo(const BadCase& c, std::ostream* os) {
+        *os << '"';
+        for (const char ch : c.text) {
+            if (ch >= 32 && ch < 127) {
+                *os << ch;
+            } else {
+                *os << "\\x" << std::hex << (static_cast<unsigned char>(ch) + 0);
+            }
+        }
+        *os << '"';
+    }
 };
 
 class KeyScriptRejects : public ::testing::TestWithParam<BadCase> {};
@@ -69,6 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct GoodTimesCase {
     std::string text;
     std::vector<std::uint64_t> times;
+    friend void PrintTo(const GoodTimesCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 };
 
 class SnapshotTimesAccept : public ::testing::TestWithParam<GoodTimesCase> {};

@@ -26,6 +26,7 @@ VisibleState graphics_screen() {
 struct PixelCase {
     int x, y;
     Rgb colour;
+    friend void PrintTo(const PixelCase& c, std::ostream* os) { *os << c.x << "," << c.y; }
 };
 
 class GraphicsRenderer : public ::testing::TestWithParam<PixelCase> {};

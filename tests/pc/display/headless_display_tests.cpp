@@ -49,6 +49,9 @@ class HeadlessDisplayTest : public ::testing::Test {
 struct SnapshotTimingCase {
     std::uint64_t at_ms;
     std::uint64_t shown_in_frame;  // the first retrace at or after at_ms
+    friend void PrintTo(const SnapshotTimingCase& c, std::ostream* os) {
+        *os << c.at_ms << " ms in frame " << c.shown_in_frame;
+    }
 };
 
 class HeadlessSnapshotTiming : public HeadlessDisplayTest,

@@ -61,6 +61,7 @@ TEST_F(LaunchTest, ANormalEndGivesZeroAndTheEndSnapshot) {
 struct BadSettingsCase {
     DisplayEnvironment display;
     std::string variable;
+    friend void PrintTo(const BadSettingsCase& c, std::ostream* os) { *os << c.variable; }
 };
 
 class LaunchBadSettings : public LaunchTest,

@@ -16,6 +16,9 @@ namespace {
 struct RomGlyphCase {
     std::uint8_t character;
     std::vector<std::string> picture;
+    friend void PrintTo(const RomGlyphCase& c, std::ostream* os) {
+        *os << "code " << std::hex << int{c.character};
+    }
 };
 
 class RomFontRendering : public ::testing::TestWithParam<RomGlyphCase> {};

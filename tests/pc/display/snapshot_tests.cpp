@@ -55,10 +55,16 @@ std::vector<std::uint8_t> file_bytes(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(file), {}};
 }
 
-class SnapshotFile : public ::testing::TestWithParam<VisibleState (*)()> {};
+struct ModeCase {
+    const char* mode;
+    VisibleState (*make)();
+    friend void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.mode; }
+};
+
+class SnapshotFile : public ::testing::TestWithParam<ModeCase> {};
 
 TEST_P(SnapshotFile, HoldsModeCursorDacAndTheModesMemory) {
-    VisibleState state = GetParam()();
+    VisibleState state = GetParam().make();
     state.dac[5] = DacColour{63, 0, 17};
     testing::TempDir dir;
     const auto path = dir.path() / "100.vga";
@@ -69,7 +75,7 @@ TEST_P(SnapshotFile, HoldsModeCursorDacAndTheModesMemory) {
 }
 
 TEST_P(SnapshotFile, ReadsBackWhatWasWritten) {
-    const VisibleState state = GetParam()();
+    const VisibleState state = GetParam().make();
     testing::TempDir dir;
     const auto path = dir.path() / "end.vga";
     ASSERT_TRUE(write_snapshot(path, state).ok());
@@ -90,7 +96,9 @@ TEST_P(SnapshotFile, ReadsBackWhatWasWritten) {
     EXPECT_EQ(snapshot->memory, memory);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, SnapshotFile, ::testing::Values(&text_state, &graphics_state));
+INSTANTIATE_TEST_SUITE_P(Modes, SnapshotFile,
+                         ::testing::Values(ModeCase{"text", &text_state},
+                                           ModeCase{"mode 13h", &graphics_state}));
 
 TEST(SnapshotAccess, FindsCellsRowsAndPixels) {
     VisibleState text = testing::blank_text_screen();
@@ -115,6 +123,7 @@ TEST(SnapshotAccess, FindsCellsRowsAndPixels) {
 struct DamageCase {
     const char* what;
     void (*damage)(std::vector<std::uint8_t>&);
+    friend void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class SnapshotDecodeRejects : public ::testing::TestWithParam<DamageCase> {};

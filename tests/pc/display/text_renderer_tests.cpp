@@ -38,6 +38,9 @@ struct NinthColumnCase {
     std::uint8_t character;
     std::uint8_t shape_row;
     std::string line;
+    friend void PrintTo(const NinthColumnCase& c, std::ostream* os) {
+        *os << "code " << std::hex << int{c.character} << " row " << int{c.shape_row};
+    }
 };
 
 class TextRendererNinthColumn : public ::testing::TestWithParam<NinthColumnCase> {};
@@ -85,6 +88,9 @@ struct BlinkCase {
     std::uint8_t attribute;
     bool blink_on;
     std::string line;
+    friend void PrintTo(const BlinkCase& c, std::ostream* os) {
+        *os << "attribute " << std::hex << int{c.attribute} << (c.blink_on ? " on" : " off");
+    }
 };
 
 class TextRendererBlink : public ::testing::TestWithParam<BlinkCase> {};
@@ -112,6 +118,10 @@ struct CursorCase {
     std::uint8_t cursor_column;
     std::uint8_t cursor_row;
     bool drawn;
+    friend void PrintTo(const CursorCase& c, std::ostream* os) {
+        *os << "attribute " << std::hex << int{c.attribute} << (c.blink_on ? " on" : " off")
+            << " at " << std::dec << int{c.cursor_column} << "," << int{c.cursor_row};
+    }
 };
 
 class TextRendererCursor : public ::testing::TestWithParam<CursorCase> {};
@@ -159,6 +169,9 @@ struct ColourCase {
     std::uint8_t attribute;
     Rgb foreground;
     Rgb background;
+    friend void PrintTo(const ColourCase& c, std::ostream* os) {
+        *os << "attribute " << std::hex << int{c.attribute};
+    }
 };
 
 class TextRendererColours : public ::testing::TestWithParam<ColourCase> {};
@@ -194,6 +207,9 @@ INSTANTIATE_TEST_SUITE_P(
 struct RoundingCase {
     std::uint8_t six_bit;
     std::uint8_t eight_bit;
+    friend void PrintTo(const RoundingCase& c, std::ostream* os) {
+        *os << int{c.six_bit} << " to " << int{c.eight_bit};
+    }
 };
 
 class DacRounding : public ::testing::TestWithParam<RoundingCase> {};
