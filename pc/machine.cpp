@@ -22,7 +22,10 @@ std::uint32_t linear_address(FarPointer address) {
 }  // namespace
 
 Machine::Machine(Clock& clock, Display& display, VgaRom rom)
-    : clock_(clock), display_(display), rom_(std::move(rom)) {
+    : clock_(clock),
+      display_(display),
+      rom_(std::move(rom)),
+      frames_shown_(vga_timing::frame_at(clock.now_ns())) {
     set_video_mode(VideoMode::Text80x25);
 }
 
@@ -46,20 +49,24 @@ void Machine::write_memory(FarPointer address, std::uint8_t value) {
     const std::uint32_t linear = linear_address(address);
     if (linear >= kGraphicsMemoryStart && linear < kGraphicsMemoryStart + graphics_memory_.size()) {
         graphics_memory_[linear - kGraphicsMemoryStart] = value;
+        graphics_memory_changed_ = true;
         return;
     }
     if (linear >= kTextMemoryStart && linear < kTextMemoryStart + text_memory_.size()) {
         text_memory_[linear - kTextMemoryStart] = value;
+        text_memory_changed_ = true;
     }
 }
 
 std::span<std::uint8_t, kTextMemoryBytes> Machine::text_memory() {
     note_operation();
+    text_memory_changed_ = true;
     return std::span<std::uint8_t, kTextMemoryBytes>(text_memory_.data(), kTextMemoryBytes);
 }
 
 std::span<std::uint8_t, kGraphicsMemoryBytes> Machine::graphics_memory() {
     note_operation();
+    graphics_memory_changed_ = true;
     return std::span<std::uint8_t, kGraphicsMemoryBytes>(graphics_memory_.data(),
                                                          kGraphicsMemoryBytes);
 }
@@ -74,8 +81,14 @@ void Machine::fill_visible_state(std::uint64_t frame, std::uint64_t time_ns) {
     // Blinking characters and the cursor are on for 16 frames, then off for 16.
     constexpr std::uint64_t kBlinkHalfPeriodFrames = 16;
     visible_.mode = mode_;
-    std::copy_n(text_memory_.begin(), kTextMemoryBytes, visible_.text.begin());
-    std::copy_n(graphics_memory_.begin(), kGraphicsMemoryBytes, visible_.graphics.begin());
+    if (text_memory_changed_) {
+        std::copy_n(text_memory_.begin(), kTextMemoryBytes, visible_.text.begin());
+        text_memory_changed_ = false;
+    }
+    if (graphics_memory_changed_) {
+        std::copy_n(graphics_memory_.begin(), kGraphicsMemoryBytes, visible_.graphics.begin());
+        graphics_memory_changed_ = false;
+    }
     visible_.dac = dac_.entries();
     visible_.text_colour_to_dac = attribute_controller_.palette();
     visible_.cursor_column = static_cast<std::uint8_t>(cursor_.column + 1);

@@ -86,7 +86,8 @@ class Machine {
     // --- Memory. Unmapped addresses read 0xFF and ignore writes; the ROM ignores writes.
     std::uint8_t read_memory(FarPointer address);
     void write_memory(FarPointer address, std::uint8_t value);
-    // Whole-region access for bulk copies; take the span afresh for each use.
+    // Whole-region access for bulk copies. Take the span afresh for each use: the display sees
+    // changes made through a span taken since the last retrace, not through one kept from before.
     std::span<std::uint8_t, kTextMemoryBytes> text_memory();          // B800:0000, page 0
     std::span<std::uint8_t, kGraphicsMemoryBytes> graphics_memory();  // A000:0000
 
@@ -97,10 +98,10 @@ class Machine {
     void write_port(std::uint16_t port, std::uint8_t value);
 
     // --- Video BIOS, int 10h.
-    // AH=00h. Mode 13h clears its memory and loads the VGA's default 256-colour palette; mode 03h
-    // fills text memory with blanks in attribute 07 and loads the text palette (the 64 EGA colours
-    // in DAC 0 to 63, the rest black, attribute colours mapped to 0-5, 20, 7, 56-63). Either puts
-    // the cursor at the top left.
+    // AH=00h; other modes than these two are ignored. Mode 13h clears its memory and loads the
+    // VGA's default 256-colour palette; mode 03h fills text memory with blanks in attribute 07 and
+    // loads the text palette (the 64 EGA colours in DAC 0 to 63, the rest black, attribute colours
+    // mapped to 0-5, 20, 7, 56-63). Either puts the cursor at the top left.
     void set_video_mode(VideoMode mode);
     VideoMode video_mode();                                   // AH=0Fh
     void set_cursor_position(BiosCursor cursor);              // AH=02h, page 0
@@ -157,7 +158,11 @@ class Machine {
     bool break_checking_ = true;
     LastOperation last_operation_ = LastOperation::Other;
     std::uint8_t last_input_status_ = 0;
-    std::uint64_t frames_shown_ = 0;  // frame 0 begins at power-on and is never shown
+    std::uint64_t frames_shown_ = 0;  // the retrace at power-on is never shown
+    // Whether a memory has changed since the visible state last copied it (saves copying 68 KB at
+    // every retrace of a screen that stands still).
+    bool text_memory_changed_ = true;
+    bool graphics_memory_changed_ = true;
     std::array<std::uint8_t, 0x8000> text_memory_{};
     std::array<std::uint8_t, 0x10000> graphics_memory_{};
     VisibleState visible_{};

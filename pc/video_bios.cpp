@@ -19,10 +19,12 @@ constexpr std::uint8_t kLastRow = kTextRows - 1;
 void Machine::set_video_mode(VideoMode mode) {
     note_operation();
     show_frames_due();
+    if (mode != VideoMode::Text80x25 && mode != VideoMode::Graphics320x200) return;
     mode_ = mode;
     cursor_ = BiosCursor{};
     if (mode == VideoMode::Graphics320x200) {
         std::ranges::fill(graphics_memory_, 0);
+        graphics_memory_changed_ = true;
         load_graphics_palette();
         return;
     }
@@ -30,6 +32,7 @@ void Machine::set_video_mode(VideoMode mode) {
         text_memory_[cell] = kBlank;
         text_memory_[cell + 1] = kLightGreyOnBlack;
     }
+    text_memory_changed_ = true;
     load_text_palette();
 }
 

@@ -90,6 +90,30 @@ TEST_F(MachineTiming, BlinkPhaseIsSixteenFramesOnSixteenOff) {
     EXPECT_TRUE(display.frames[31].blink_on);   // frame 32
 }
 
+TEST_F(MachineTiming, EachFrameShowsTheMemoryOfItsRetrace) {
+    machine->write_memory({0xB800, 0}, 'a');
+    pc_test::wait_retrace(*machine);
+    machine->text_memory()[0] = 'b';
+    pc_test::wait_retrace(*machine);
+    pc_test::wait_retrace(*machine);
+    machine->set_video_mode(pc::VideoMode::Graphics320x200);
+    machine->write_memory({0xA000, 63999}, 9);
+    pc_test::wait_retrace(*machine);
+    machine->graphics_memory()[63999] = 10;
+    pc_test::wait_retrace(*machine);
+    machine->set_video_mode(pc::VideoMode::Text80x25);
+    pc_test::wait_retrace(*machine);
+    const std::uint8_t expected_characters[] = {'a', 'b', 'b', 'b', 'b', 0x20};
+    const std::uint8_t expected_pixels[] = {0, 0, 0, 9, 10, 10};
+    ASSERT_EQ(display.frames.size(), 6u);
+    for (std::size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(display.frames[i].first_character, expected_characters[i]) << i;
+        EXPECT_EQ(display.frames[i].last_pixel, expected_pixels[i]) << i;
+    }
+    EXPECT_EQ(display.frames[3].mode, pc::VideoMode::Graphics320x200);
+    EXPECT_EQ(display.frames[5].mode, pc::VideoMode::Text80x25);
+}
+
 TEST_F(MachineTiming, VisibleStateTellsTimeAndFrameNow) {
     machine->wait_ms(100);
     const pc::VisibleState& state = machine->visible_state();

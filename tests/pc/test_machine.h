@@ -18,6 +18,8 @@ struct ShownFrame {
     std::uint64_t time_us;
     bool blink_on;
     pc::VideoMode mode;
+    std::uint8_t first_character;  // B800:0000
+    std::uint8_t last_pixel;       // A000:63999
 };
 
 struct ScriptedKey {
@@ -32,7 +34,8 @@ class RecordingDisplay final : public pc::Display {
     std::vector<std::uint64_t> keyboard_looks_us;
 
     void show_frame(const pc::VisibleState& state) override {
-        frames.push_back({state.frame, state.time_us, state.blink_on, state.mode});
+        frames.push_back({state.frame, state.time_us, state.blink_on, state.mode, state.text[0],
+                          state.graphics[pc::kGraphicsMemoryBytes - 1]});
     }
     void deliver_keys(std::uint64_t now_us, pc::Keyboard& keyboard) override {
         keyboard_looks_us.push_back(now_us);

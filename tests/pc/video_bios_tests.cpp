@@ -123,6 +123,13 @@ TEST_F(VideoBios, TextModeAgainClearsTheScreenAndReloadsTheTextPalette) {
     expect_text_mode_state();
 }
 
+TEST_F(VideoBios, OtherModesAreIgnored) {
+    machine->write_memory({0xB800, 0}, 'k');
+    machine->set_video_mode(static_cast<pc::VideoMode>(0x12));
+    EXPECT_EQ(machine->video_mode(), pc::VideoMode::Text80x25);
+    EXPECT_EQ(machine->read_memory({0xB800, 0}), 'k');
+}
+
 TEST_F(VideoBios, CursorIsCountedFromZeroByTheBiosAndFromOneOnScreen) {
     machine->set_cursor_position({79, 24});
     EXPECT_EQ(machine->cursor_position(), (pc::BiosCursor{79, 24}));
