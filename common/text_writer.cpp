@@ -34,6 +34,7 @@ DosStatus TextWriter::flush() {
 }
 
 DosStatus TextWriter::write(std::string_view text) {
+    if (text.empty()) return {};
     if (used_ + text.size() > capacity_) {
         if (auto flushed = flush(); !flushed) return flushed;
         if (text.size() >= capacity_) return write_out(text.data(), text.size());
