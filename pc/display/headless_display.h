@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "pc/display.h"
 #include "pc/display/display_settings.h"

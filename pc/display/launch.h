@@ -4,6 +4,7 @@
 //   ADVERT_KEYS          headless: keys to press, "MS:KEY,..." in virtual milliseconds
 //   ADVERT_SNAPSHOTS     headless: virtual milliseconds at which to write T.png and T.vga
 //   ADVERT_SNAPSHOT_DIR  headless: where the pictures go (default: the current directory)
+//   ADVERT_VGA_ROM       the VGA BIOS ROM image (default: the one the seabios package installs)
 // The whole of a program's main() can be `return pc::display::launch(run);`.
 
 #include <functional>
@@ -20,8 +21,8 @@ using Program = std::function<void(Machine&)>;
 inline constexpr int kExitNormal = 0;
 inline constexpr int kExitFailed = 1;       // the machine could not start or a file not be written
 inline constexpr int kExitBadSettings = 2;  // an invalid variable; nothing has run
-inline constexpr int kExitWaitsForever =
-    3;  // headless: no more keys, and the program waits for one
+// Headless: the key script is used up and the program still waits for a key.
+inline constexpr int kExitWaitsForever = 3;
 
 // Reads the environment, builds the clock, the display and the machine, runs the program, shows the
 // screen it leaves behind and returns the exit code. Every problem ends in a one-line message on

@@ -30,8 +30,10 @@ class RgbImage {
     const Rgb& at(int x, int y) const { return pixels_[index(x, y)]; }
 
     // Rows one after the other, three bytes a pixel: the layout image files want.
-    const std::uint8_t* bytes() const { return &pixels_.data()->red; }
-    std::uint8_t* bytes() { return &pixels_.data()->red; }
+    const std::uint8_t* bytes() const {
+        return reinterpret_cast<const std::uint8_t*>(pixels_.data());
+    }
+    std::uint8_t* bytes() { return reinterpret_cast<std::uint8_t*>(pixels_.data()); }
 
   private:
     std::size_t index(int x, int y) const {
