@@ -1,9 +1,10 @@
 #pragma once
-// Drawing of one character cell of the wave scroller in mode 0x13 memory. Used by the scroller
-// alone; declared here so that it can be checked on its own.
+// The wave scroller's drawing in mode 0x13 memory: one frame of both lines, made of character
+// cells. Used by the scroller alone; declared here so that each piece can be checked on its own.
 
 #include <cstdint>
 
+#include "advert/wave_scroller.h"
 #include "pc/machine.h"
 
 namespace advert {
@@ -15,5 +16,9 @@ void ClearStrip(pc::Machine& pc, std::uint16_t x, std::uint16_t y);
 // font at rows y to y + 7 in colour on 0, and two rows of 0 above and below it.
 void DrawGlyph(pc::Machine& pc, pc::FarPointer font, std::uint8_t code, std::uint16_t x,
                std::uint16_t y, std::uint8_t colour);
+
+// Draws both lines for the frame counter's value: column i (1 to 38) at x = 8 i, its height and
+// colour taken from WaveTable at indices that advance with the frame.
+void DrawScrollerFrame(pc::Machine& pc, const WaveScroller& scroller, std::uint8_t frame);
 
 }  // namespace advert
