@@ -29,8 +29,16 @@ LaunchEnvironment read_environment() {
     environment.display.keys = variable(kKeysVariable);
     environment.display.snapshots = variable(kSnapshotsVariable);
     environment.display.snapshot_dir = variable(kSnapshotDirVariable);
-    environment.vga_rom_path = vga_rom_path_from_environment();
+    environment.vga_rom = variable(std::string(kVgaRomPathVariable).c_str());
     return environment;
+}
+
+bool is_given(const std::optional<std::string>& value) {
+    return value && !value->empty();
+}
+
+VgaRomLoad load_rom(const std::optional<std::string>& path) {
+    return load_vga_rom(is_given(path) ? *path : std::string(kDefaultVgaRomPath));
 }
 
 void report(std::ostream& errors, const std::string& message) {
@@ -78,9 +86,15 @@ int launch_with(const LaunchEnvironment& environment, const Program& program,
         report(errors, dir.message());
         return kExitBadSettings;
     }
-    VgaRomLoad load = load_vga_rom(environment.vga_rom_path);
+    VgaRomLoad load = load_rom(environment.vga_rom);
     if (!load.rom) {
-        report(errors, load.error);
+        // A ROM the user named is a bad setting; a missing installed one is a broken installation.
+        if (is_given(environment.vga_rom)) {
+            report(errors, std::string(kVgaRomPathVariable) + ": " + load.error);
+            return kExitBadSettings;
+        }
+        report(errors, load.error + " (install the seabios package or name an image in " +
+                           std::string(kVgaRomPathVariable) + ")");
         return kExitFailed;
     }
     switch (settings.value().kind) {

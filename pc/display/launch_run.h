@@ -3,18 +3,19 @@
 // the settings, starts the machine with the chosen display and runs the program. Messages go to
 // the stream given, one line each.
 
+#include <optional>
 #include <ostream>
+#include <string>
 
 #include "pc/display/display_settings.h"
 #include "pc/display/launch.h"
 
 namespace pc::display {
 
-// The ROM image to map (what ADVERT_VGA_ROM names, or the installed one) comes in with the
-// display's variables.
 struct LaunchEnvironment {
     DisplayEnvironment display;
-    std::string vga_rom_path;
+    // ADVERT_VGA_ROM: the VGA BIOS ROM image to map; unset or empty for the installed one.
+    std::optional<std::string> vga_rom = {};
 };
 
 int launch_with(const LaunchEnvironment& environment, const Program& program, std::ostream& errors);

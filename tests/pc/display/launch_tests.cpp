@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -19,7 +20,7 @@ class LaunchTest : public ::testing::Test {
   protected:
     LaunchEnvironment environment(DisplayEnvironment display = {}) const {
         if (!display.snapshot_dir) display.snapshot_dir = dir_.path().string();
-        return {display, std::string(kDefaultVgaRomPath)};
+        return {display};
     }
     int run(const LaunchEnvironment& environment, const Program& program) {
         errors_.str("");
@@ -88,13 +89,18 @@ INSTANTIATE_TEST_SUITE_P(
                       BadSettingsCase{{.snapshots = "5,4"}, "ADVERT_SNAPSHOTS"},
                       BadSettingsCase{{.snapshot_dir = "missing"}, "ADVERT_SNAPSHOT_DIR"}));
 
-TEST_F(LaunchTest, AMissingRomStopsBeforeTheProgramRuns) {
-    LaunchEnvironment bad_rom = environment();
-    bad_rom.vga_rom_path = (dir_.path() / "no-rom.bin").string();
-    bool ran = false;
-    EXPECT_EQ(run(bad_rom, [&ran](Machine&) { ran = true; }), kExitFailed);
-    EXPECT_FALSE(ran);
-    EXPECT_NE(errors().find("no-rom.bin"), std::string::npos) << errors();
+TEST_F(LaunchTest, ARomThatCannotBeUsedIsABadSetting) {
+    std::ofstream(dir_.path() / "blank.bin") << std::string(32768, '\0');
+    for (const char* name : {"no-rom.bin", "blank.bin"}) {
+        LaunchEnvironment bad_rom = environment();
+        bad_rom.vga_rom = (dir_.path() / name).string();
+        bool ran = false;
+        EXPECT_EQ(run(bad_rom, [&ran](Machine&) { ran = true; }), kExitBadSettings) << name;
+        EXPECT_FALSE(ran);
+        EXPECT_EQ(errors().rfind("ADVERT_VGA_ROM: ", 0), 0u) << errors();
+        EXPECT_NE(errors().find(name), std::string::npos) << errors();
+        EXPECT_EQ(errors().find('\n'), errors().size() - 1) << errors();
+    }
 }
 
 TEST_F(LaunchTest, AProgramWaitingForAKeyThatNeverComesIsStoppedWithThree) {
