@@ -23,15 +23,18 @@ void Machine::look_at_keyboard() {
 }
 
 bool Machine::key_waiting() {
-    const bool repeated_failure = last_operation_ == LastOperation::FailedKeyTest;
+    const bool polling_again = previous_was_poll_ && last_key_test_failed_;
     look_at_keyboard();
-    // Failing again straight away: keys arrive no sooner than the display's next frame.
-    if (!keyboard_.has_key() && repeated_failure) {
-        idle_until(vga_timing::retrace_start_ns(frames_shown_ + 1));
+    // Failing again straight away: sleep until the retrace bit next changes before asking the
+    // display again, so that a polling loop costs nothing and still sees a key at most one frame
+    // late.
+    if (!keyboard_.has_key() && polling_again) {
+        idle_until(vga_timing::next_retrace_edge_ns(clock_.now_ns()));
         look_at_keyboard();
     }
     const bool waiting = keyboard_.has_key();
-    last_operation_ = waiting ? LastOperation::Other : LastOperation::FailedKeyTest;
+    last_key_test_failed_ = !waiting;
+    previous_was_poll_ = !waiting;
     return waiting;
 }
 

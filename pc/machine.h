@@ -5,10 +5,14 @@
 // (int 16h) and the few DOS services the program uses (a millisecond wait, break checking).
 //
 // The machine owns no thread and no host timer. Time is the Clock's; it moves when the program
-// idles: a millisecond wait, a key read with no key, or a poll that reads the same thing again and
-// again (see read_port and key_waiting). Whenever machine time passes the start of a vertical
-// retrace, the machine hands the whole visible state to the Display, once per retrace, in order.
-// Before every look at the keyboard it lets the Display deliver the keys that have arrived.
+// idles: a millisecond wait, a key read with no key, or a poll that learns nothing new. A poll is a
+// read of port 3DA or a key test that finds no key; when one follows straight on another poll and
+// would give what that kind of poll gave last time, the machine idles until the retrace bit next
+// changes (the next moment anything polled can change) and gives the result then. So a retrace
+// wait returns exactly at the retrace start, and a polling loop costs the host nothing.
+// Whenever machine time passes the start of a vertical retrace, the machine hands the whole
+// visible state to the Display, once per retrace, in order. Before every look at the keyboard it
+// lets the Display deliver the keys that have arrived.
 //
 // A Display (or Ctrl-C with break checking on) may end the run from inside any of these calls by
 // throwing pc::StopRun (stop_run.h), which only the launcher catches.
@@ -78,7 +82,8 @@ struct FontInformation {
 class Machine {
   public:
     // Powers on: text mode 03h, screen blank in attribute 07, cursor at the top left, the standard
-    // text palette, break checking on. The clock should read 0 (power-on time).
+    // text palette, break checking on. Frames count from clock time 0; the first one shown is the
+    // first retrace after construction.
     Machine(Clock& clock, Display& display, VgaRom rom);
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
@@ -91,9 +96,7 @@ class Machine {
     std::span<std::uint8_t, kTextMemoryBytes> text_memory();          // B800:0000, page 0
     std::span<std::uint8_t, kGraphicsMemoryBytes> graphics_memory();  // A000:0000
 
-    // --- I/O ports. Unknown ports read 0xFF and ignore writes.
-    // A read of 3DA that follows straight on a read of 3DA and would give the same value again
-    // idles until the value changes and gives the new one, so that retrace polling costs nothing.
+    // --- I/O ports. Unknown ports read 0xFF and ignore writes. A read of 3DA is a poll (above).
     std::uint8_t read_port(std::uint16_t port);
     void write_port(std::uint16_t port, std::uint8_t value);
 
@@ -109,8 +112,7 @@ class Machine {
     FontInformation font_information(FontSelector selector);  // AX=1130h
 
     // --- Keyboard BIOS, int 16h. Extended keys have character code 0 (Up is 0x4800).
-    // AH=01h: whether a key is waiting; the key stays in the buffer. A failed test that follows
-    // straight on a failed test idles until the next retrace first.
+    // AH=01h: whether a key is waiting; the key stays in the buffer. A failed test is a poll.
     bool key_waiting();
     // AH=00h: takes the oldest key (scan code high, character low), idling until one arrives.
     std::uint16_t read_key();
@@ -132,10 +134,7 @@ class Machine {
     const VgaDac& dac() const { return dac_; }
 
   private:
-    // The previous operation, for telling a repeated poll from a loop that does something.
-    enum class LastOperation : std::uint8_t { Other, InputStatusRead, FailedKeyTest };
-
-    void note_operation() { last_operation_ = LastOperation::Other; }
+    void note_operation() { previous_was_poll_ = false; }
     std::uint8_t read_input_status();
     std::uint8_t input_status_at(std::uint64_t ns) const;
     // Lets time pass to deadline_ns, showing every retrace begun on the way.
@@ -156,8 +155,10 @@ class Machine {
     VideoMode mode_ = VideoMode::Text80x25;
     BiosCursor cursor_;
     bool break_checking_ = true;
-    LastOperation last_operation_ = LastOperation::Other;
+    // For telling a loop of polls that learn nothing from a loop that does something.
+    bool previous_was_poll_ = false;
     std::uint8_t last_input_status_ = 0;
+    bool last_key_test_failed_ = false;
     std::uint64_t frames_shown_ = 0;  // the retrace at power-on is never shown
     // Whether a memory has changed since the visible state last copied it (saves copying 68 KB at
     // every retrace of a screen that stands still).

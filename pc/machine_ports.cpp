@@ -60,15 +60,15 @@ std::uint8_t Machine::input_status_at(std::uint64_t ns) const {
 std::uint8_t Machine::read_input_status() {
     const std::uint64_t now = clock_.now_ns();
     std::uint8_t value = input_status_at(now);
-    // Reading the same value again straight away: nothing can change before the next edge of the
-    // retrace, so sleep until then and give the value that the edge brings (even when a real clock
-    // wakes a little later).
-    if (last_operation_ == LastOperation::InputStatusRead && value == last_input_status_) {
+    // Polling again for the same value: nothing can change before the next edge of the retrace, so
+    // sleep until then and give the value that the edge brings (even when a real clock wakes a
+    // little later).
+    if (previous_was_poll_ && value == last_input_status_) {
         const std::uint64_t edge = vga_timing::next_retrace_edge_ns(now);
         idle_until(edge);
         value = input_status_at(edge);
     }
-    last_operation_ = LastOperation::InputStatusRead;
+    previous_was_poll_ = true;
     last_input_status_ = value;
     attribute_controller_.reset_flip_flop();
     return value;

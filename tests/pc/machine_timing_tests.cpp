@@ -121,16 +121,35 @@ TEST_F(MachineTiming, VisibleStateTellsTimeAndFrameNow) {
     EXPECT_EQ(state.frame, pc::vga_timing::frame_at(100'000'000));
 }
 
-TEST_F(MachineTiming, RepeatedFailedKeyTestsIdleFromRetraceToRetrace) {
+TEST_F(MachineTiming, RepeatedFailedKeyTestsIdleFromEdgeToEdgeOfTheRetrace) {
     display.keys = {{100'000, pc::kKeyEnter}};
     int tests = 0;
     while (++tests, !machine->key_waiting()) {
     }
-    // The key arrives at 100 ms; the poll sees it at the first retrace after that.
-    const std::uint64_t seen_frame = pc::vga_timing::frame_at(100'000'000) + 1;
-    EXPECT_EQ(clock.now_ns(), retrace_start_ns(seen_frame));
-    EXPECT_EQ(static_cast<std::uint64_t>(tests), seen_frame + 1);
-    EXPECT_EQ(display.frames.size(), seen_frame);
+    // The key arrives at 100 ms; the poll sees it at the first edge of the retrace bit after that.
+    std::uint64_t edge = 0;
+    int edges = 0;
+    while (edge < 100'000'000)
+        edge = pc::vga_timing::next_retrace_edge_ns(edge), ++edges;
+    EXPECT_EQ(clock.now_ns(), edge);
+    EXPECT_EQ(tests, edges + 1);
+    EXPECT_EQ(display.frames.size(), pc::vga_timing::frame_at(edge));
+}
+
+TEST_F(MachineTiming, LoopOfKeyTestsAndRetraceReadsSeesEveryEdgeAndTheKey) {
+    display.keys = {{500'000, pc::kKeyEsc}};
+    std::uint8_t previous = machine->read_port(pc::ports::kInputStatus1);
+    int changes = 0;
+    while (!machine->key_waiting()) {
+        const std::uint8_t status = machine->read_port(pc::ports::kInputStatus1);
+        if (status != previous) ++changes;
+        previous = status;
+    }
+    const std::uint64_t frames = pc::vga_timing::frame_at(clock.now_ns());
+    EXPECT_GE(clock.now_ns(), 500'000'000u);
+    EXPECT_LT(clock.now_ns(), 500'000'000u + pc::vga_timing::retrace_start_ns(1));
+    EXPECT_GE(changes, static_cast<int>(2 * frames) - 1);  // both edges of every retrace
+    EXPECT_EQ(display.frames.size(), frames);
 }
 
 TEST_F(MachineTiming, KeyTestsWithWorkBetweenThemDoNotIdle) {
