@@ -104,20 +104,26 @@ TEST_F(LaunchTest, ARomThatCannotBeUsedIsABadSetting) {
 }
 
 TEST_F(LaunchTest, AProgramWaitingForAKeyThatNeverComesIsStoppedWithThree) {
-    std::uint64_t last_look_ns = 0;
-    const int code = run(environment({.keys = "1000:a"}), [&last_look_ns](Machine& machine) {
-        while (!machine.key_waiting())
-            last_look_ns = machine.now_ns();
+    std::uint64_t first_empty_ns = 0;
+    std::uint64_t last_empty_ns = 0;
+    const int code = run(environment({.keys = "1000:a"}), [&](Machine& machine) {
+        wait_for_key_forever(machine);
         machine.read_key();
         machine.text_memory()[0] = 'W';
-        while (!machine.key_waiting())
-            last_look_ns = machine.now_ns();
+        while (!machine.key_waiting()) {
+            if (first_empty_ns == 0) first_empty_ns = machine.now_ns();
+            last_empty_ns = machine.now_ns();
+        }
     });
     EXPECT_EQ(code, kExitWaitsForever);
     EXPECT_EQ(errors().find('\n'), errors().size() - 1) << errors();
-    // Ten minutes of machine time from the first empty look after the key.
-    EXPECT_GE(last_look_ns, 601'000'000'000u);
-    EXPECT_LT(last_look_ns, 601'100'000'000u);
+    // Stopped at the first look ten minutes of machine time after the first empty one; the
+    // waiting program looks once a retrace.
+    const std::uint64_t ten_minutes_ns = 600'000'000'000;
+    const std::uint64_t frame_ns = 14'268'124;
+    EXPECT_GE(first_empty_ns, 1'000'000'000u);
+    EXPECT_LT(last_empty_ns - first_empty_ns, ten_minutes_ns);
+    EXPECT_GE(last_empty_ns - first_empty_ns, ten_minutes_ns - frame_ns);
     const auto end = snapshot("end");
     ASSERT_TRUE(end.has_value());
     EXPECT_EQ(end->character(1, 1), 'W');
