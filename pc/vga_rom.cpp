@@ -1,9 +1,14 @@
 #include "pc/vga_rom.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 
 namespace pc {
 namespace {
@@ -30,6 +35,18 @@ std::optional<std::size_t> find_table(std::span<const std::uint8_t> image,
     if (offset + table_bytes > image.size()) return std::nullopt;
     return offset;
 }
+
+// Closes the file when the load is over, however it ends.
+struct OpenFile {
+    explicit OpenFile(const std::string& path)
+        : descriptor(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~OpenFile() {
+        if (descriptor >= 0) close(descriptor);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int descriptor;
+};
 
 }  // namespace
 
@@ -58,26 +75,30 @@ std::span<const std::uint8_t, 16> VgaRom::glyph_8x16(std::uint8_t code) const {
 }
 
 VgaRomLoad load_vga_rom(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return {std::nullopt, "cannot read the VGA BIOS ROM image " + path};
-    std::vector<std::uint8_t> image;
-    image.reserve(kSegmentBytes);
-    file.seekg(0, std::ios::end);
-    const std::streamoff size = file.tellg();
-    if (size < 0) return {std::nullopt, "cannot read the VGA BIOS ROM image " + path};
-    if (static_cast<std::size_t>(size) > kSegmentBytes) {
-        return {std::nullopt, "the VGA BIOS ROM image " + path + " is larger than 64 KiB"};
+    const auto failure = [&path](const std::string& reason) {
+        return VgaRomLoad{std::nullopt,
+                          "cannot use the VGA BIOS ROM image " + path + ": " + reason};
+    };
+    const OpenFile file(path);
+    if (file.descriptor < 0) return failure(std::strerror(errno));
+    struct stat status {};
+    if (fstat(file.descriptor, &status) != 0) return failure(std::strerror(errno));
+    if (S_ISDIR(status.st_mode)) return failure(std::strerror(EISDIR));
+    if (!S_ISREG(status.st_mode)) return failure("not a regular file");
+    if (static_cast<std::uint64_t>(status.st_size) > kSegmentBytes) {
+        return failure("larger than the 64 KiB of segment C000");
     }
-    file.seekg(0);
-    image.resize(static_cast<std::size_t>(size));
-    if (!file.read(reinterpret_cast<char*>(image.data()), size)) {
-        return {std::nullopt, "cannot read the VGA BIOS ROM image " + path};
+    std::vector<std::uint8_t> image(static_cast<std::size_t>(status.st_size));
+    std::size_t filled = 0;
+    while (filled < image.size()) {
+        const ssize_t got = read(file.descriptor, image.data() + filled, image.size() - filled);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return failure(std::strerror(errno));
+        if (got == 0) return failure("shorter than its size");
+        filled += static_cast<std::size_t>(got);
     }
     std::optional<VgaRom> rom = VgaRom::from_image(std::move(image));
-    if (!rom) {
-        return {std::nullopt,
-                "the VGA BIOS ROM image " + path + " holds no 8x8 and 8x16 character sets"};
-    }
+    if (!rom) return failure("no 8x8 and 8x16 character sets in it");
     return {std::move(rom), {}};
 }
 

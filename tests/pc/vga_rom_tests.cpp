@@ -101,23 +101,32 @@ class VgaRomLoading : public ::testing::Test {
     }
 };
 
-TEST_F(VgaRomLoading, BadImagesGiveAReasonNamingTheFile) {
-    std::vector<std::uint8_t> real = pc_test::read_file_bytes(std::string(pc::kDefaultVgaRomPath));
+struct BadImage {
+    std::string path;
+    std::string reason;
+};
+
+TEST_F(VgaRomLoading, BadImagesGiveAOneLineReasonNamingTheFile) {
+    const std::vector<std::uint8_t> real =
+        pc_test::read_file_bytes(std::string(pc::kDefaultVgaRomPath));
     std::vector<std::uint8_t> too_large = real;
     too_large.resize(0x10001);
     std::vector<std::uint8_t> without_8x16 = real;
     without_8x16[pc_test::system_rom().font_8x16_offset() + 18] ^= 0xFF;
-    const std::string cases[] = {
-        (directory / "missing.bin").string(),
-        directory.string(),
-        write_file("empty.bin", {}),
-        write_file("large.bin", too_large),
-        write_file("no-8x16.bin", without_8x16),
+    const BadImage cases[] = {
+        {(directory / "missing.bin").string(), "No such file or directory"},
+        {directory.string(), "Is a directory"},
+        {"/dev/null", "not a regular file"},
+        {write_file("empty.bin", {}), "no 8x8 and 8x16 character sets"},
+        {write_file("large.bin", too_large), "larger than the 64 KiB"},
+        {write_file("no-8x16.bin", without_8x16), "no 8x8 and 8x16 character sets"},
     };
-    for (const std::string& path : cases) {
-        const pc::VgaRomLoad load = pc::load_vga_rom(path);
-        EXPECT_FALSE(load.rom.has_value()) << path;
-        EXPECT_NE(load.error.find(path), std::string::npos) << load.error;
+    for (const BadImage& bad : cases) {
+        const pc::VgaRomLoad load = pc::load_vga_rom(bad.path);
+        EXPECT_FALSE(load.rom.has_value()) << bad.path;
+        EXPECT_EQ(load.error.rfind("cannot use the VGA BIOS ROM image " + bad.path + ": ", 0), 0u)
+            << load.error;
+        EXPECT_NE(load.error.find(bad.reason), std::string::npos) << load.error;
         EXPECT_EQ(load.error.find('\n'), std::string::npos) << load.error;
     }
 }
