@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -129,6 +130,42 @@ TEST_F(VgaRomLoading, BadImagesGiveAOneLineReasonNamingTheFile) {
         EXPECT_NE(load.error.find(bad.reason), std::string::npos) << load.error;
         EXPECT_EQ(load.error.find('\n'), std::string::npos) << load.error;
     }
+}
+
+// Loads path as an unprivileged user (the tests may run as root, who may read anything) and gives
+// the error line, or "loaded".
+std::string load_error_as_nobody(const std::string& path) {
+    int pipe_ends[2];
+    if (pipe(pipe_ends) != 0) return "no pipe";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipe_ends[0]);
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(1);
+        const pc::VgaRomLoad load = pc::load_vga_rom(path);
+        const std::string answer = load.rom ? "loaded" : load.error;
+        const ssize_t written = write(pipe_ends[1], answer.data(), answer.size());
+        _exit(written == static_cast<ssize_t>(answer.size()) ? 0 : 1);
+    }
+    close(pipe_ends[1]);
+    std::string answer;
+    char buffer[512];
+    for (ssize_t got; (got = read(pipe_ends[0], buffer, sizeof buffer)) > 0;)
+        answer.append(buffer, got);
+    close(pipe_ends[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return answer;
+}
+
+TEST_F(VgaRomLoading, AnImageThatMayNotBeReadIsDenied) {
+    const std::string path =
+        write_file("locked.bin", pc_test::read_file_bytes(std::string(pc::kDefaultVgaRomPath)));
+    std::filesystem::permissions(directory, std::filesystem::perms::owner_all |
+                                                std::filesystem::perms::others_exec |
+                                                std::filesystem::perms::group_exec);
+    std::filesystem::permissions(path, std::filesystem::perms::none);
+    EXPECT_EQ(load_error_as_nobody(path),
+              "cannot use the VGA BIOS ROM image " + path + ": Permission denied");
 }
 
 TEST_F(VgaRomLoading, ACopyOfTheImageLoads) {
