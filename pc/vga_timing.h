@@ -4,6 +4,8 @@
 // 31.78 us and 70.086 frames a second. The arithmetic stays in integers: a line lasts exactly
 // 32,000,000 / 1,007 ns, a frame 449 times that (14,268,123.1 ns).
 //
+// Products stay within 64 bits for about 200 days of machine time.
+//
 // Power-on is the start of line 0, which is the start of the vertical retrace of frame 0. Frame n's
 // retrace begins with line 449 n and lasts 2 lines; that is when bit 3 of port 3DA reads 1.
 
