@@ -1,7 +1,9 @@
 #pragma once
-// A fresh directory for one test, removed with everything in it afterwards.
+// A fresh directory for one test, removed with everything in it afterwards. Its name holds the
+// process id, so that test runs of several builds at once keep apart.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -12,8 +14,8 @@ class TempDir {
   public:
     TempDir() {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name =
-            std::string("pc_display_") + test->test_suite_name() + "_" + test->name();
+        std::string name = "pc_display_" + std::to_string(getpid()) + "_" +
+                           test->test_suite_name() + "_" + test->name();
         for (char& c : name) {
             if (c == '/') c = '_';
         }
