@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "pc/clock.h"
@@ -50,5 +52,10 @@ struct AdvertMachine {
 constexpr std::size_t CellOffset(int column, int row) {
     return static_cast<std::size_t>(((row - 1) * 80 + (column - 1)) * 2);
 }
+
+// The text cells in which two screens differ, one line each ("" when they are equal): a short,
+// readable account of a fault in a whole-screen comparison.
+std::string DifferingCells(std::span<const std::uint8_t> actual,
+                           std::span<const std::uint8_t> expected);
 
 }  // namespace advert::testing

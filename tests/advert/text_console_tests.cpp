@@ -131,7 +131,7 @@ TEST_F(TextConsoleTest, PassingTheBottomRowScrollsTheWindowOnly) {
             WriteText(machine.pc, console, "*");
         }
 
-        EXPECT_EQ(Memory(), expected);
+        EXPECT_EQ(testing::DifferingCells(Memory(), expected), "");
         ExpectCursorAt(w.left, w.bottom);
     }
 }
@@ -206,7 +206,7 @@ TEST_F(TextConsoleTest, ClearInTextModeBlanksTheWindowOnly) {
     MoveCursor(machine.pc, console, 20, 5);
     SetAttribute(console, 0x1E);
     ClearScreen(machine.pc, console);
-    EXPECT_EQ(Memory(), expected);
+    EXPECT_EQ(testing::DifferingCells(Memory(), expected), "");
     ExpectCursorAt(8, 6);
 }
 

@@ -59,7 +59,7 @@ TEST(RowShiftTest, CharactersMoveLeftAndAttributesRightLeavingEachOthersBytesAlo
         ShiftRowLeft(machine.pc, row);
         ShiftRowRight(machine.pc, row);
 
-        EXPECT_EQ(Memory(machine.pc), expected);
+        EXPECT_EQ(testing::DifferingCells(Memory(machine.pc), expected), "");
         // Cell 80 keeps its character, cell 1 its attribute: the ends are doubled.
         EXPECT_EQ(expected[CellOffset(79, row)], expected[CellOffset(80, row)]);
         EXPECT_EQ(expected[CellOffset(1, row) + 1], expected[CellOffset(2, row) + 1]);
@@ -74,7 +74,7 @@ TEST(RowShiftTest, RowsOffTheScreenAreIgnored) {
         ShiftRowLeft(machine.pc, row);
         ShiftRowRight(machine.pc, row);
     }
-    EXPECT_EQ(Memory(machine.pc), before);
+    EXPECT_EQ(testing::DifferingCells(Memory(machine.pc), before), "");
 }
 
 TEST(SparkleTest, FirstSparklesFromSeedZeroAreAlwaysTheSame) {

@@ -1,0 +1,126 @@
+// The passes of the two banner loops: one retrace a pass, the banner one cell a pass, a colour step
+// every second pass, and the end of a loop on a waiting key without moving the banner on.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "advert/banner_screens.h"
+#include "advert/screen_image.h"
+#include "advert_machine.h"
+#include "pc/key_names.h"
+#include "pc/vga_timing.h"
+
+namespace advert {
+namespace {
+
+using testing::CellOffset;
+
+class BannerScreensTest : public ::testing::Test {
+  protected:
+    BannerScreensTest() {
+        StartConsole(machine.pc, state.console);
+        std::ranges::copy(ScreenImage, machine.pc.text_memory().begin());
+        SetWindow(machine.pc, state.console, 8, 6, 71, 15);
+        SetAttribute(state.console, 0x07);
+        ClearScreen(machine.pc, state.console);
+    }
+    std::string Text(int column, int row, int length) {
+        std::string text;
+        for (int i = 0; i < length; ++i)
+            text += static_cast<char>(machine.pc.text_memory()[CellOffset(column + i, row)]);
+        return text;
+    }
+    std::uint8_t Attribute(int column, int row) {
+        return machine.pc.text_memory()[CellOffset(column, row) + 1];
+    }
+
+    testing::AdvertMachine machine;
+    AdvertState state;
+};
+
+// The seed after n draws from 0, worked out from the generator's rule.
+std::uint32_t SeedAfter(int draws) {
+    std::uint32_t seed = 0;
+    for (int i = 0; i < draws; ++i)
+        seed = seed * 134775813u + 1;
+    return seed;
+}
+
+TEST_F(BannerScreensTest, AKeyWaitingBeforeTheFramedLoopEndsItAfterOnePass) {
+    machine.pc.keyboard().press(pc::kKeyUp);
+    RunFramedScreenLoop(machine.pc, state);
+    EXPECT_EQ(state.banner.BannerPos, 1) << "not moved on in the pass that ends the loop";
+    EXPECT_EQ(state.banner.FrameCount, 1);
+    EXPECT_EQ(state.banner.ColourCount, 1);
+    EXPECT_EQ(Text(78, 24, 3), " TT");
+    EXPECT_EQ(state.random.seed, SeedAfter(2 * 45)) << "45 sparkles of two draws";
+    EXPECT_EQ(machine.pc.now_ns(), pc::vga_timing::retrace_start_ns(1));
+    EXPECT_TRUE(machine.pc.keyboard().has_key()) << "the loop leaves the key for its caller";
+}
+
+TEST_F(BannerScreensTest, AKeyWaitingBeforeTheContactLoopEndsItAfterOnePass) {
+    ClearScreen(machine.pc, state.console);
+    SetWindow(machine.pc, state.console, 1, 1, 80, 25);
+    machine.pc.keyboard().press(pc::kKeySpace);
+    RunContactScreenLoop(machine.pc, state);
+    EXPECT_EQ(state.banner.BannerPos, 1);
+    EXPECT_EQ(Text(79, 11, 2), "TT");
+    EXPECT_EQ(Text(20, 16, 6), " Fido ");
+    EXPECT_EQ(Text(15, 5, 12), " RING NOW - ");
+    EXPECT_EQ(Text(25, 23, 25), "Press any key to Continue");
+    EXPECT_EQ(Attribute(20, 16), 0x03);
+    EXPECT_EQ(Attribute(15, 5), 0x8C);
+    EXPECT_EQ(Attribute(25, 23), 0x09);
+    EXPECT_EQ(state.random.seed, 0u) << "no sparkles on the contact screen";
+}
+
+TEST_F(BannerScreensTest, EachPassMovesTheTextOneCellAndEverySecondStepsTheColour) {
+    // Row 24 of the picture is blank in white on black (0F) before the banner enters.
+    struct AfterPass {
+        std::string tail;  // columns 75 to 80
+        std::uint8_t colour_count, frame_count;
+        std::uint8_t attributes[4];  // columns 1 to 4
+    };
+    const AfterPass passes[] = {
+        {"    TT", 1, 1, {0x0F, 0x0F, 0x0F, 0x0F}},
+        {"   Thh", 2, 0, {0x08, 0x08, 0x0F, 0x0F}},  // BannerColours[2]
+        {"  Thee", 2, 1, {0x08, 0x08, 0x0F, 0x0F}},
+        {" The  ", 3, 0, {0x07, 0x07, 0x08, 0x0F}},  // BannerColours[3]
+    };
+    for (std::size_t i = 0; i < std::size(passes); ++i) {
+        SCOPED_TRACE(i + 1);
+        EXPECT_FALSE(FramedScreenPass(machine.pc, state));
+        EXPECT_EQ(Text(75, 24, 6), passes[i].tail);
+        EXPECT_EQ(state.banner.BannerPos, i + 2);
+        EXPECT_EQ(state.banner.ColourCount, passes[i].colour_count);
+        EXPECT_EQ(state.banner.FrameCount, passes[i].frame_count);
+        for (int column = 1; column <= 4; ++column)
+            EXPECT_EQ(Attribute(column, 24), passes[i].attributes[column - 1]) << column;
+        EXPECT_EQ(machine.pc.now_ns(), pc::vga_timing::retrace_start_ns(i + 1));
+    }
+}
+
+TEST_F(BannerScreensTest, PositionsPastTheTextPutCodeZeroAndTheCycleHas38) {
+    state.banner.BannerPos = 35;
+    FramedScreenPass(machine.pc, state);
+    EXPECT_EQ(machine.pc.text_memory()[CellOffset(80, 24)], 0);
+    EXPECT_EQ(state.banner.BannerPos, 36);
+    state.banner.BannerPos = 38;
+    FramedScreenPass(machine.pc, state);
+    EXPECT_EQ(state.banner.BannerPos, 1);
+    FramedScreenPass(machine.pc, state);
+    EXPECT_EQ(machine.pc.text_memory()[CellOffset(80, 24)], 'T');
+}
+
+TEST_F(BannerScreensTest, ColourCountWrapsFrom255To0) {
+    state.banner.ColourCount = 255;  // colour index 255 mod 18 = 3
+    state.banner.FrameCount = 1;
+    FramedScreenPass(machine.pc, state);
+    EXPECT_EQ(state.banner.ColourCount, 0);
+    EXPECT_EQ(Attribute(1, 24), 0x08) << "BannerColours[0]";
+}
+
+}  // namespace
+}  // namespace advert
