@@ -23,9 +23,10 @@ void WriteZeroWord(pc::Machine& pc, pc::FarPointer address) {
 }  // namespace
 
 void ClearStrip(pc::Machine& pc, std::uint16_t x, std::uint16_t y) {
-    for (std::uint16_t row = y; row != static_cast<std::uint16_t>(y + 2); ++row) {
-        for (std::uint16_t word = 0; word < 4; ++word) {
-            WriteZeroWord(pc, Pixel(static_cast<std::uint16_t>(x + 2 * word), row));
+    for (int row = 0; row < 2; ++row) {
+        for (int word = 0; word < 4; ++word) {
+            WriteZeroWord(pc, Pixel(static_cast<std::uint16_t>(x + 2 * word),
+                                    static_cast<std::uint16_t>(y + row)));
         }
     }
 }
