@@ -80,10 +80,31 @@ DosStatus TextReader::next_line() {
     return {};
 }
 
-DosResult<bool> TextReader::at_end() {
+DosResult<bool> TextReader::at_end_after_refill() {
     auto more = refill();
     if (!more) return Unexpected{more.error()};
     return !*more;
+}
+
+DosResult<std::size_t> TextReader::read_line_start(char* out, std::size_t max) {
+    if (buffered()) {
+        const char* start = buffer_.get() + position_;
+        const auto* cr =
+            static_cast<const char*>(std::memchr(start, kCarriageReturn, limit_ - position_));
+        // Whole in the buffer, with the byte after the CR that may be its LF.
+        if (cr && cr + 1 < buffer_.get() + limit_) {
+            const auto length = static_cast<std::size_t>(cr - start);
+            const std::size_t taken = std::min(length, max);
+            std::memcpy(out, start, taken);
+            position_ += length + 1;
+            if (buffer_[position_] == kLineFeed) ++position_;
+            return taken;
+        }
+    }
+    auto taken = read_field(out, max);
+    if (!taken) return taken;
+    if (auto moved = next_line(); !moved) return Unexpected{moved.error()};
+    return taken;
 }
 
 }  // namespace bbs

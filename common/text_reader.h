@@ -44,13 +44,23 @@ class TextReader {
     DosStatus next_line();
 
     // True at the physical end or at the end-of-file mark.
-    DosResult<bool> at_end();
+    DosResult<bool> at_end() {
+        if (buffered()) return false;
+        return at_end_after_refill();
+    }
+
+    // Fixed-width read of at most max characters, then next line: the way a program reads the
+    // fields at the start of a line and passes over the rest. One search when the line lies whole
+    // in the buffer.
+    DosResult<std::size_t> read_line_start(char* out, std::size_t max);
 
     // Reads line after line, each as a fixed-width read of at most N characters into field and a
     // move to the next line, as long as go_on(field) holds; the line that ends it is read too. At
     // the end of the file the field is empty and the skip ends whatever go_on says. The same as
     // read() and next_line() in a loop, but lines that lie whole in the buffer are walked with a
-    // block-wise search for their line ends, a few instructions per line.
+    // block-wise search for their line ends, and a line that starts with the same N characters as
+    // the last one go_on passed is passed without asking again: go_on must depend on the field
+    // alone.
     template <std::size_t N, class GoOn>
     DosStatus skip_lines(ShortString<N>& field, GoOn go_on);
 
@@ -60,10 +70,13 @@ class TextReader {
     // Makes at least one unread byte available unless the file has ended; false at the end.
     DosResult<bool> refill();
     bool buffered() const { return position_ < limit_; }
+    DosResult<bool> at_end_after_refill();
     // The fast part of skip_lines: true when go_on ended the skip, false when the next line does
-    // not lie whole in the buffer (with the byte after its CR, which may be its LF).
+    // not lie whole in the buffer (with the byte after its CR, which may be its LF). passed holds
+    // the last field of N characters that go_on passed, passed_length is 0 while there is none.
     template <std::size_t N, class GoOn>
-    bool skip_buffered_lines(ShortString<N>& field, GoOn& go_on);
+    bool skip_buffered_lines(ShortString<N>& field, GoOn& go_on, char (&passed)[N],
+                             std::size_t& passed_length);
 
     FileDescriptor file_;
     std::unique_ptr<char[]> buffer_;
@@ -76,8 +89,10 @@ class TextReader {
 
 template <std::size_t N, class GoOn>
 DosStatus TextReader::skip_lines(ShortString<N>& field, GoOn go_on) {
+    char passed[N];
+    std::size_t passed_length = 0;
     for (;;) {
-        if (skip_buffered_lines(field, go_on)) return {};
+        if (skip_buffered_lines(field, go_on, passed, passed_length)) return {};
         auto end = at_end();
         if (!end) return Unexpected{end.error()};
         if (*end) {
@@ -91,37 +106,57 @@ DosStatus TextReader::skip_lines(ShortString<N>& field, GoOn go_on) {
 }
 
 template <std::size_t N, class GoOn>
-bool TextReader::skip_buffered_lines(ShortString<N>& field, GoOn& go_on) {
+bool TextReader::skip_buffered_lines(ShortString<N>& field, GoOn& go_on, char (&passed)[N],
+                                     std::size_t& passed_length) {
     const char* const bytes = buffer_.get();
+    const std::size_t limit = limit_;
     std::size_t line = position_;
-    if (line >= limit_) return false;
-    // The buffer has a block of room behind its capacity, so whole blocks can always be loaded;
-    // bits from behind limit_ are cleared.
-    std::size_t block = line - line % kSearchBlockSize;
-    const auto in_block = [&](std::size_t start) {
+    if (line + N > limit) return false;
+    // The buffer has a block of room behind its capacity, so whole blocks can always be loaded
+    // and the byte after a CR always read; bits from behind the limit are cleared.
+    const auto carriage_returns_from = [&](std::size_t start) {
         std::uint64_t mask = carriage_returns_in_block(bytes + start);
-        if (limit_ - start < kSearchBlockSize) mask &= (std::uint64_t{1} << (limit_ - start)) - 1;
+        if (limit - start < kSearchBlockSize) mask &= (std::uint64_t{1} << (limit - start)) - 1;
         return mask;
     };
-    std::uint64_t ends = in_block(block) & (~std::uint64_t{0} << (line - block));
+    std::size_t block = line;
+    std::uint64_t ends = carriage_returns_from(block);
+    // Each round: line is the start of a line whose first N bytes are buffered.
     for (;;) {
         while (ends == 0) {
             block += kSearchBlockSize;
-            if (block >= limit_) return false;
-            ends = in_block(block);
+            if (block >= limit) {
+                position_ = line;
+                return false;
+            }
+            ends = carriage_returns_from(block);
         }
         const std::size_t cr = block + static_cast<std::size_t>(std::countr_zero(ends));
         ends &= ends - 1;
-        std::size_t next = cr + 1;
-        if (next >= limit_) return false;
-        if (bytes[next] == '\n') ++next;
-        const std::size_t width = std::min(N, cr - line);
-        std::memcpy(field.data(), bytes + line, width);
-        field.set_length(width);
-        position_ = next;
-        if (!go_on(field)) return true;
+        // The passed field holds no CR, so a line that starts with it has at least N characters.
+        const bool same_as_passed = passed_length == N && std::memcmp(bytes + line, passed, N) == 0;
+        if (!same_as_passed) {
+            if (cr + 1 >= limit) break;
+            const std::size_t width = cr - line < N ? cr - line : N;
+            std::memcpy(field.data(), bytes + line, width);
+            field.set_length(width);
+            if (!go_on(field)) {
+                position_ = cr + 1 + (bytes[cr + 1] == '\n' ? 1 : 0);
+                return true;
+            }
+            if (width == N) {
+                std::memcpy(passed, bytes + line, N);
+                passed_length = N;
+            }
+        }
+        // When the next line's first N bytes (or the LF before it) are not all buffered, this line
+        // is left to the plain reads, which ask go_on about it again.
+        const std::size_t next = cr + 1 + (bytes[cr + 1] == '\n' ? 1 : 0);
+        if (next + N > limit) break;
         line = next;
     }
+    position_ = line;
+    return false;
 }
 
 }  // namespace bbs
