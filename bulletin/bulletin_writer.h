@@ -1,0 +1,28 @@
+#pragma once
+// The bytes of the bulletin "TODAYS INCOMING CALLERS": an ANSI screen in code page 437 that the
+// BBS shows to its callers. Header before the scan, one row per listed call, footer after it.
+
+#include <cstdint>
+#include <string_view>
+
+#include "common/dos_error.h"
+#include "common/text_writer.h"
+
+namespace bbs::zembran {
+
+// The BBS named in the credit line, and its number (15 characters).
+inline constexpr std::string_view kCreditTelephone = "+44 1632 960789";
+
+DosStatus write_header(TextWriter& TC, std::uint16_t DAY, std::uint16_t MONTH, std::uint16_t YEAR);
+
+struct CallRow {
+    std::string_view SND;    // time, at most 9 characters
+    std::string_view SPEED;  // at most 6 characters after the speed cut
+    std::string_view LIN;    // caller, at most 20 characters after the text cut
+    std::string_view LOCAT;  // location, at most 20 characters after the text cut
+};
+DosStatus write_row(TextWriter& TC, const CallRow& row);
+
+DosStatus write_footer(TextWriter& TC, std::int32_t N);
+
+}  // namespace bbs::zembran

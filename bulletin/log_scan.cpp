@@ -1,0 +1,158 @@
+#include "bulletin/log_scan.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "bulletin/cuts.h"
+#include "bulletin/failure_sites.h"
+#include "bulletin/text_order.h"
+
+namespace bbs::zembran {
+
+namespace {
+
+constexpr std::string_view kFirstDay = "01";
+constexpr std::string_view kLastDay = "31";
+constexpr std::string_view kFirstMonth = "/01";
+constexpr std::string_view kLastMonth = "/12";
+
+// Kinds of call that are not listed: a human at the keyboard instead of a modem that was left to
+// the BBS, a running event, a mailer handshake.
+constexpr std::string_view kNotListedKinds[] = {"Human ", "! Runn", "Handsh"};
+
+Unexpected<Failure> failed(const DosStatus& status, Location site) {
+    return Unexpected{Failure{status.error(), site}};
+}
+
+// One way of reading a line: its fields one after another with fixed-width reads, then the move
+// to the next line; a field past the end of its line is empty. The reads of consecutive fields
+// take consecutive characters and all stop at the line end, so one read as wide as all the fields
+// together, cut into the fields, gives the same.
+template <std::size_t N>
+void cut_field(ShortString<N>& field, const char* line, std::size_t length, std::size_t start) {
+    // A whole field width is copied, a constant size the compiler turns into a few moves; only
+    // the characters of the line count.
+    std::memcpy(field.data(), line + start, N);
+    field.set_length(start < length ? length - start : 0);
+}
+
+template <class... Fields>
+RunStatus read_line(TextReader& F, Location site, Fields&... fields) {
+    constexpr std::size_t kWidth = (Fields::kMaxLength + ...);
+    char characters[kWidth] = {};
+    auto taken = F.read_line_start(characters, kWidth);
+    if (!taken) return failed(Unexpected{taken.error()}, site);
+    std::size_t start = 0;
+    ((cut_field(fields, characters, *taken, start), start += Fields::kMaxLength), ...);
+    return {};
+}
+
+bool is_day(std::string_view field) {
+    return sorts_within(field, kFirstDay, kLastDay);
+}
+
+bool is_month(std::string_view field) {
+    return sorts_within(field, kFirstMonth, kLastMonth);
+}
+
+// Reads month lines until one of the current month or one that is not dated; that line is used
+// up. The day field of each line goes to TIM, its month field to TOM.
+RunStatus month_skip(TextReader& F, RunState& state) {
+    ShortString<5> prefix;
+    const auto go_on = [&](const ShortString<5>& line_start) {
+        const std::string_view tom =
+            line_start.view().substr(std::min<std::size_t>(2, line_start.size()));
+        return !same_text(tom, state.M) && is_month(tom);
+    };
+    if (auto skipped = F.skip_lines(prefix, go_on); !skipped)
+        return failed(skipped, sites::kReadMonthLine);
+    const std::string_view last = prefix;
+    state.TIM = last.substr(0, 2);
+    state.TOM = last.substr(state.TIM.size());
+    return {};
+}
+
+// Reads lines until one of the day in S or one that is not of a day at all; that line is used up.
+// Only the day field of each line is kept, in TIM; after a line that is not of a day TIM is S.
+RunStatus day_skip(TextReader& F, RunState& state) {
+    if (same_text(state.TIM, state.S)) return {};
+    const auto go_on = [&](const ShortString<2>& day) {
+        return !same_text(day, state.S) && is_day(day);
+    };
+    if (auto skipped = F.skip_lines(state.TIM, go_on); !skipped)
+        return failed(skipped, sites::kReadDaySkipLine);
+    if (!is_day(state.TIM)) state.TIM = state.S;
+    return {};
+}
+
+bool is_listed_kind(std::string_view REM) {
+    for (std::string_view kind : kNotListedKinds) {
+        if (REM == kind) return false;
+    }
+    return true;
+}
+
+enum class Search { Found, LogEnded };
+
+// Reads lines as SysOp lines until one carries SYSO; whatever lies between is passed over.
+RunResult<Search> sysop_search(TextReader& F, RunState& state) {
+    for (;;) {
+        auto end = F.at_end();
+        if (!end) return failed(Unexpected{end.error()}, sites::kSysOpSearchEndTest);
+        if (*end) return Search::LogEnded;
+        if (auto read = read_line(F, sites::kReadSysOpLine, state.TIM, state.V, state.SND,
+                                  state.SYS, state.LIN);
+            !read)
+            return Unexpected{read.error()};
+        if (state.SYS == state.SYSO) return Search::Found;
+    }
+}
+
+// One pass: the skips, then at most one call from its incoming-call line to its System line.
+RunStatus run_pass(TextReader& F, RunState& state, CallListing& listing, bool first_pass) {
+    if (first_pass) {
+        if (auto skipped = month_skip(F, state); !skipped) return skipped;
+    }
+    if (auto skipped = day_skip(F, state); !skipped) return skipped;
+
+    if (auto read = read_line(F, sites::kReadIncomingCallLine, state.TIM, state.STUF, state.INC,
+                              state.CALL, state.CON);
+        !read)
+        return read;
+    if (state.INC != "Incoming") return {};
+    state.SPEED = speed_cut(state.CON);
+
+    if (auto read = read_line(F, sites::kReadKindLine, state.TIM, state.V, state.SND, state.REM);
+        !read)
+        return read;
+    if (!is_listed_kind(state.REM)) return {};
+
+    auto search = sysop_search(F, state);
+    if (!search) return Unexpected{search.error()};
+    if (*search == Search::LogEnded) return {};
+
+    text_cut(state.LIN);
+    // The System line's day field becomes the day key: its day rules the later day skips.
+    if (auto read =
+            read_line(F, sites::kReadSystemLine, state.S, state.SNDA, state.SYST, state.LOCAT);
+        !read)
+        return read;
+    text_cut(state.LOCAT);
+    if (auto listed = listing.list_call(state); !listed) return failed(listed, sites::kWriteRow);
+    ++state.N;
+    return {};
+}
+
+}  // namespace
+
+RunStatus scan_log(TextReader& F, RunState& state, CallListing& listing) {
+    for (bool first_pass = true;; first_pass = false) {
+        auto end = F.at_end();
+        if (!end) return failed(Unexpected{end.error()}, sites::kLogEndTest);
+        if (*end) return {};
+        if (auto pass = run_pass(F, state, listing, first_pass); !pass) return pass;
+    }
+}
+
+}  // namespace bbs::zembran

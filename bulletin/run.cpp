@@ -1,0 +1,95 @@
+#include "bulletin/run.h"
+
+#include <optional>
+
+#include "bulletin/bulletin_writer.h"
+#include "bulletin/failure_sites.h"
+#include "bulletin/log_scan.h"
+#include "bulletin/run_state.h"
+#include "common/control_file.h"
+#include "common/file_descriptor.h"
+#include "common/text_reader.h"
+
+namespace bbs::zembran {
+
+namespace {
+
+// Small enough that each block the system copies stays in the processor's cache; larger blocks
+// make the copy itself slower than the scan.
+constexpr std::size_t kLogBufferSize = 64 * 1024;
+
+Unexpected<Failure> failed(DosError error, Location site) {
+    return Unexpected{Failure{error, site}};
+}
+
+DosStatus write_start_lines(TextWriter& console, const RunState& state) {
+    DosStatus status = console.write_number(state.DAY);
+    if (status) status = console.write("-");
+    if (status) status = console.write_number(state.MONTH);
+    if (status) status = console.write("-");
+    if (status) status = console.write_number(state.YEAR);
+    if (status) status = console.write_line();
+    if (status) status = console.write_line("Running ZEMBRAN version 1.01");
+    if (status) status = console.write_line("Please wait.................");
+    // On the screen before anything else happens, also when the run stops at the control file.
+    if (status) status = console.flush();
+    return status;
+}
+
+class BulletinRows final : public CallListing {
+  public:
+    explicit BulletinRows(TextWriter& TC) : TC_(TC) {}
+    DosStatus list_call(const RunState& state) override {
+        return write_row(TC_, {state.SND, state.SPEED, state.LIN, state.LOCAT});
+    }
+
+  private:
+    TextWriter& TC_;
+};
+
+}  // namespace
+
+RunStatus run_bulletin(const RunDate& date, TextWriter& console, std::string_view control_file) {
+    RunState state;
+    state.YEAR = date.year;
+    state.MONTH = date.month;
+    state.DAY = date.day;
+
+    if (auto written = write_start_lines(console, state); !written)
+        return failed(written.error(), sites::kConsoleStartLines);
+
+    state.S = day_key(date);
+    state.M = month_key(date);
+
+    auto control = read_control_file(control_file);
+    if (!control) return failed(control.error(), sites::kReadControlFile);
+    state.LOGPATH = control->line1;
+    state.ANSPATH = control->line2;
+
+    // The log must open before the bulletin is touched: a missing log keeps the last bulletin.
+    auto log = open_for_reading(state.LOGPATH);
+    if (!log) return failed(log.error(), sites::kOpenLog);
+    TextReader F(std::move(*log), kLogBufferSize);
+    auto bulletin = create_for_writing(state.ANSPATH);
+    if (!bulletin) return failed(bulletin.error(), sites::kCreateBulletin);
+    // Without a bulletin file the bulletin goes to the console, behind the start lines.
+    std::optional<TextWriter> bulletin_file;
+    if (!bulletin->is_standard_stream()) bulletin_file.emplace(std::move(*bulletin));
+    TextWriter& TC = bulletin_file ? *bulletin_file : console;
+
+    state.SYSO = "SysOp";
+    state.N = 0;
+
+    if (auto written = write_header(TC, state.DAY, state.MONTH, state.YEAR); !written)
+        return failed(written.error(), sites::kWriteHeader);
+    BulletinRows rows(TC);
+    if (auto scanned = scan_log(F, state, rows); !scanned) return scanned;
+    if (auto written = write_footer(TC, state.N); !written)
+        return failed(written.error(), sites::kWriteFooter);
+
+    if (auto closed = F.close(); !closed) return failed(closed.error(), sites::kCloseLog);
+    if (auto closed = TC.close(); !closed) return failed(closed.error(), sites::kCloseBulletin);
+    return {};
+}
+
+}  // namespace bbs::zembran

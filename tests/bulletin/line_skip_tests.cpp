@@ -1,0 +1,163 @@
+// The skips of the scan walk lines through TextReader::skip_lines, which takes a fast way through
+// lines that lie whole in the buffer. Whatever the bytes and the buffer size, it must read exactly
+// the lines that plain fixed-width reads and line moves would read, and stop on the same one.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/carriage_return_search.h"
+#include "common/text_reader.h"
+#include "temp_dir.h"
+
+namespace bbs::zembran {
+namespace {
+
+using testing::TempDir;
+
+constexpr std::size_t kBufferSizes[] = {
+    1, 2, 3, 7, 63, 64, 65, 130, TextReader::kDefaultBufferSize};
+
+TextReader reader_over(const TempDir& dir, std::string_view bytes, std::size_t buffer_size) {
+    auto file = open_for_reading(dir.write("log", bytes));
+    EXPECT_TRUE(file.ok());
+    return TextReader(std::move(*file), buffer_size);
+}
+
+// Where a walk ended: the field of the line that ended it, and everything left after it.
+struct Stop {
+    std::string field;
+    std::string rest;
+    friend bool operator==(const Stop&, const Stop&) = default;
+};
+
+void PrintTo(const Stop& stop, std::ostream* os) {
+    *os << "field \"" << stop.field << "\", " << stop.rest.size() << " bytes left";
+}
+
+std::string rest_of(TextReader& reader) {
+    std::string rest;
+    for (;;) {
+        auto end = reader.at_end();
+        EXPECT_TRUE(end.ok());
+        if (*end) return rest;
+        char chunk[16];
+        auto taken = reader.read_field(chunk, sizeof chunk);
+        EXPECT_TRUE(taken.ok());
+        rest.append(chunk, *taken);
+        if (*taken == 0) {
+            rest += "<line end>";
+            EXPECT_TRUE(reader.next_line().ok());
+        }
+    }
+}
+
+// Stops at a line starting "ST", or at a line shorter than the field.
+bool go_on(std::string_view field) {
+    return field != "ST" && field.size() == 2;
+}
+
+Stop plain_walk(std::string_view bytes, std::size_t buffer_size) {
+    TempDir dir;
+    TextReader reader = reader_over(dir, bytes, buffer_size);
+    ShortString<2> field;
+    for (;;) {
+        auto end = reader.at_end();
+        EXPECT_TRUE(end.ok());
+        if (*end) {
+            field = "";
+            break;
+        }
+        EXPECT_TRUE(reader.read(field).ok());
+        EXPECT_TRUE(reader.next_line().ok());
+        if (!go_on(field)) break;
+    }
+    return {std::string(field.view()), rest_of(reader)};
+}
+
+Stop skip_walk(std::string_view bytes, std::size_t buffer_size) {
+    TempDir dir;
+    TextReader reader = reader_over(dir, bytes, buffer_size);
+    ShortString<2> field;
+    EXPECT_TRUE(reader.skip_lines(field, [](const ShortString<2>& f) { return go_on(f); }).ok());
+    return {std::string(field.view()), rest_of(reader)};
+}
+
+struct SkipCase {
+    const char* name;
+    std::string bytes;
+};
+
+void PrintTo(const SkipCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SkipLines : public ::testing::TestWithParam<SkipCase> {};
+
+TEST_P(SkipLines, ReadsTheSameLinesAsPlainReads) {
+    for (std::size_t buffer : kBufferSizes) {
+        SCOPED_TRACE("buffer of " + std::to_string(buffer));
+        EXPECT_EQ(skip_walk(GetParam().bytes, buffer), plain_walk(GetParam().bytes, buffer));
+    }
+}
+
+std::string long_lines(int count, std::size_t length) {
+    std::string bytes;
+    for (int i = 0; i < count; ++i)
+        bytes += std::string(length, 'x') + "\r\n";
+    return bytes + "ST stop\r\nafter\r\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SkipLines,
+    ::testing::Values(SkipCase{"empty file", ""},
+                      SkipCase{"stops at the marked line", "ab 1\r\ncd 2\r\nST 3\r\nef 4\r\n"},
+                      SkipCase{"lone LF is part of the line", "ab\ncd\r\nST\nx\r\nrest\r\n"},
+                      SkipCase{"LF after CR belongs to the line end", "ab\r\n\nST\r\nST\r\nrest"},
+                      SkipCase{"CR alone ends a line", "ab\rcd\rST\rrest\r"},
+                      SkipCase{"short line ends the walk", "ab\r\ncd\r\nx\r\nrest\r\n"},
+                      SkipCase{"empty line ends the walk", "ab\r\n\r\nrest\r\n"},
+                      SkipCase{"end of file without line end", "ab\r\ncd"},
+                      SkipCase{"runs to the end", "ab\r\ncd\r\nef\r\n"},
+                      SkipCase{"end-of-file mark in a line", "ab\r\ncd\x1aST\r\nrest\r\n"},
+                      SkipCase{"end-of-file mark at a line start", "ab\r\n\x1aST\r\n"},
+                      SkipCase{"CR as the very last byte", "ab\r\ncd\r"},
+                      SkipCase{"NUL bytes are ordinary", std::string("a\0\r\n\0\0\r\nST\r\n", 11)},
+                      SkipCase{"lines longer than a block", long_lines(5, 200)},
+                      SkipCase{"lines of exactly a block", long_lines(9, 62)},
+                      SkipCase{"one line longer than the buffer", long_lines(1, 300000)},
+                      SkipCase{"no line end at all", std::string(1000, 'q')}));
+
+TEST(SkipLinesRandom, ReadsTheSameLinesAsPlainReadsOnRandomBytes) {
+    std::mt19937 random(1997);
+    // Few distinct bytes, so that line ends, LFs, marks and the stop text all come up often.
+    constexpr char kAlphabet[] = {'S', 'T', '\r', '\n', 'a', '\r', 'S', '\x1a'};
+    for (int round = 0; round < 200; ++round) {
+        std::string bytes(random() % 400, ' ');
+        for (char& byte : bytes)
+            byte = kAlphabet[random() % (round % 2 ? 7 : 8)];
+        for (std::size_t buffer : {1, 5, 64, 100, 4096}) {
+            SCOPED_TRACE("round " + std::to_string(round) + ", buffer " + std::to_string(buffer));
+            ASSERT_EQ(skip_walk(bytes, buffer), plain_walk(bytes, buffer));
+        }
+    }
+}
+
+TEST(CarriageReturnSearch, FindsEveryCarriageReturnOfABlock) {
+    std::mt19937 random(6);
+    for (int round = 0; round < 100; ++round) {
+        char block[kSearchBlockSize];
+        std::uint64_t expected = 0;
+        for (std::size_t i = 0; i < kSearchBlockSize; ++i) {
+            block[i] = static_cast<char>(random() % 4 == 0 ? '\r' : random() % 256);
+            if (block[i] == '\r') expected |= std::uint64_t{1} << i;
+        }
+        EXPECT_EQ(carriage_returns_in_block(block), expected);
+        EXPECT_EQ(carriage_returns_in_block_portable(block), expected);
+    }
+}
+
+}  // namespace
+}  // namespace bbs::zembran
