@@ -14,7 +14,15 @@ LastCallerFile::LastCallerFile(std::size_t buffer_records)
 DosStatus LastCallerFile::open(std::string_view path) {
     auto opened = open_for_reading_and_writing(path);
     if (!opened) return Unexpected{opened.error()};
-    file_ = std::move(*opened);
+    struct stat info {};
+    if (::fstat(opened->get(), &info) != 0)
+        return Unexpected{dos_error_from_errno(errno, FileOperation::Open)};
+    if (!opened->is_standard_stream() && S_ISFIFO(info.st_mode)) return Unexpected{kAccessDenied};
+    return open(std::move(*opened));
+}
+
+DosStatus LastCallerFile::open(FileDescriptor file) {
+    file_ = std::move(file);
     buffer_ = std::make_unique_for_overwrite<unsigned char[]>(capacity_);
 
     struct stat info {};

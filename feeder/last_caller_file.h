@@ -28,8 +28,11 @@ class LastCallerFile {
     explicit LastCallerFile(std::size_t buffer_records = kDefaultBufferRecords);
 
     // Opens the existing file for reading and writing (the BBS package expects its readers to ask
-    // for both, although nothing is written); an empty path is the standard input.
+    // for both, although nothing is written); an empty path is the standard input. A named pipe is
+    // refused: held open for writing by the feeder itself, it would never end.
     DosStatus open(std::string_view path);
+    // Takes a file already open: a disk file, or a stream that is read to its end now.
+    DosStatus open(FileDescriptor file);
     // The number of whole records in the file now; a partial record at the end is left out.
     DosResult<std::uint32_t> count();
     // True when the position is at or beyond the file's current length.

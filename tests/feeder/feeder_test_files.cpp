@@ -1,0 +1,149 @@
+#include "feeder_test_files.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace bbs::feeder::testing {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "zemfeed-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+    // An ordinary user must be able to enter it for the runs that check permissions.
+    fs::permissions(path_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+}
+
+void TempDir::write(std::string_view name, std::string_view bytes) const {
+    std::ofstream out(path_ / name, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + std::string(name));
+}
+
+void TempDir::append(std::string_view name, std::string_view bytes) const {
+    std::ofstream out(path_ / name, std::ios::binary | std::ios::app);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot append to " + std::string(name));
+}
+
+std::string TempDir::read(std::string_view name) const {
+    std::ifstream in(path_ / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool TempDir::exists(std::string_view name) const {
+    return fs::exists(path_ / name);
+}
+
+void TempDir::set_mode(std::string_view name, mode_t mode) const {
+    if (::chmod(file(name).c_str(), mode) != 0) throw std::runtime_error("chmod failed");
+}
+
+std::map<std::string, std::string> TempDir::files() const {
+    std::map<std::string, std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(path_)) {
+        if (!entry.is_regular_file()) continue;
+        const std::string name = fs::relative(entry.path(), path_).string();
+        found[name] = read(name);
+    }
+    return found;
+}
+
+namespace {
+
+void put_string(std::string& record, std::size_t offset, std::size_t max, std::string_view value) {
+    record[offset] = static_cast<char>(value.size());
+    for (std::size_t i = 0; i < value.size() && i < max; ++i)
+        record[offset + 1 + i] = value[i];
+}
+
+std::string shell_quoted(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
+    }
+    return out + "'";
+}
+
+}  // namespace
+
+std::string record_bytes(const Call& call) {
+    // The bytes after each value are undefined; filling them shows they are never taken.
+    std::string record(118, '~');
+    record[0] = static_cast<char>(call.line);
+    put_string(record, 1, 35, call.name);
+    put_string(record, 37, 35, call.handle);
+    put_string(record, 73, 25, call.city);
+    record[99] = static_cast<char>(call.baud & 0xFF);
+    record[100] = static_cast<char>(call.baud >> 8);
+    const auto times = static_cast<std::uint32_t>(call.times);
+    for (int i = 0; i < 4; ++i)
+        record[101 + i] = static_cast<char>(times >> (8 * i) & 0xFF);
+    put_string(record, 105, 5, call.logon);
+    put_string(record, 111, 5, call.logoff);
+    record[117] = static_cast<char>(call.attribute);
+    return record;
+}
+
+RunOutcome run_program(const std::string& program, const TempDir& dir, const RunOptions& options) {
+    TempDir output;
+    const std::string console = output.file("console");
+
+    // faketime preloads itself ahead of a sanitizer runtime; a sanitized program must allow that.
+    std::string asan_options = "verify_asan_link_order=0";
+    if (const char* inherited = std::getenv("ASAN_OPTIONS"))
+        asan_options = std::string(inherited) + ":" + asan_options;
+
+    std::string command = "cd " + shell_quoted(dir.path().string()) + " && ";
+    if (options.input_through_pipe)
+        command += "cat " + shell_quoted(options.standard_input) + " | ";
+    command += "env ASAN_OPTIONS=" + shell_quoted(asan_options) + " ";
+    if (options.unprivileged && ::geteuid() == 0)
+        command += "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    command += "faketime " + shell_quoted(options.date) + " " + shell_quoted(program);
+    if (!options.input_through_pipe) {
+        command += " < " + shell_quoted(options.standard_input.empty() ? std::string("/dev/null")
+                                                                       : options.standard_input);
+    }
+    command += " > " + shell_quoted(console);
+
+    const int status = std::system(command.c_str());
+    RunOutcome outcome;
+    if (status != -1 && WIFEXITED(status)) outcome.exit_code = WEXITSTATUS(status);
+    outcome.console = output.read("console");
+    return outcome;
+}
+
+std::string joined(std::initializer_list<std::string_view> pieces) {
+    std::string text;
+    for (auto piece : pieces)
+        text += piece;
+    return text;
+}
+
+std::string dos_lines(std::initializer_list<std::string_view> lines) {
+    std::string text;
+    for (auto line : lines) {
+        text += line;
+        text += "\r\n";
+    }
+    return text;
+}
+
+}  // namespace bbs::feeder::testing

@@ -1,0 +1,77 @@
+#pragma once
+// What the feeder's tests build on: a temporary directory to run in, last-caller records built byte
+// by byte, and runs of the built programs with the date fixed.
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace bbs::feeder::testing {
+
+class TempDir {
+  public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::string file(std::string_view name) const { return (path_ / name).string(); }
+    void write(std::string_view name, std::string_view bytes) const;
+    void append(std::string_view name, std::string_view bytes) const;
+    std::string read(std::string_view name) const;
+    bool exists(std::string_view name) const;
+    void set_mode(std::string_view name, mode_t mode) const;
+    // Every regular file below the directory, by its relative name, with its bytes.
+    std::map<std::string, std::string> files() const;
+
+  private:
+    std::filesystem::path path_;
+};
+
+// The fields of one LASTCALL record, in the form a test states them.
+struct Call {
+    std::string name = "Jane Doe";
+    std::string city = "Bristol";
+    std::uint16_t baud = 28800;
+    std::string logon = "18:46";
+    std::string handle = "jd";
+    std::string logoff = "19:02";
+    std::uint8_t line = 1;
+    std::int32_t times = 42;
+    std::uint8_t attribute = 0;
+};
+
+// The 118 bytes of the record as the BBS package stores it: a value longer than its field is
+// stored with its true length byte and as many characters as fit (a record outside the format).
+std::string record_bytes(const Call& call);
+
+struct RunOptions {
+    std::string date = "1997-06-23 12:00:00";
+    std::string standard_input = {};  // a file to read as standard input, or nothing
+    bool input_through_pipe = false;
+    bool unprivileged = false;  // run as an ordinary user, so that file permissions hold
+};
+
+struct RunOutcome {
+    int exit_code = -1;
+    std::string console;
+};
+
+// Runs the program in the directory under faketime; the console output is kept apart from the
+// directory, so that the directory holds only what the program wrote.
+RunOutcome run_program(const std::string& program, const TempDir& dir,
+                       const RunOptions& options = {});
+
+// The pieces one after the other. (Joining with + trips a false -Wrestrict of g++ 12 when a literal
+// comes first.)
+std::string joined(std::initializer_list<std::string_view> pieces);
+
+// The CR LF line ends of DOS text files.
+std::string dos_lines(std::initializer_list<std::string_view> lines);
+
+}  // namespace bbs::feeder::testing
