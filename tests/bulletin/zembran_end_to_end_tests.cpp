@@ -1,0 +1,375 @@
+// The built zembran, run in a temporary directory with its date fixed by faketime: console
+// bytes, exit codes, the bulletin file, and what each failure leaves behind.
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "bulletin_files.h"
+#include "temp_dir.h"
+
+namespace bbs::zembran {
+namespace {
+
+using testing::TempDir;
+
+std::string dated(std::string_view day_month, std::string_view time, std::string_view text) {
+    return std::string(day_month) + " " + std::string(time) + " " + std::string(text) + "\r\n";
+}
+
+// A line of the day, then the call of the worked example.
+std::string example_log(std::string_view day_month = "23/06") {
+    return dated(day_month, "18:40:00", " Begin, FrontDoor 2.12") +
+           dated(day_month, "18:46:12", "  Incoming call: CONNECT 14400") +
+           dated(day_month, "18:46:14", "Remote caller detected") +
+           dated(day_month, "18:46:15", "SysOp: Mavis Grubbins, Greenford") +
+           dated(day_month, "18:46:15", "System: Greenford,");
+}
+
+std::string start_lines(std::string_view date) {
+    return std::string(date) +
+           "\r\nRunning ZEMBRAN version 1.01\r\nPlease wait.................\r\n";
+}
+
+struct RunOutcome {
+    int exit_code = -1;
+    std::string console;
+};
+
+struct RunOptions {
+    std::string date = "1997-06-23";
+    bool unprivileged = false;    // as nobody, for access checks that root would pass
+    std::string standard_input;   // a file to read the standard input from
+    std::string standard_output;  // where the console goes; a captured file when empty
+};
+
+RunOptions on_date(std::string date) {
+    RunOptions options;
+    options.date = std::move(date);
+    return options;
+}
+RunOptions as_nobody(bool unprivileged) {
+    RunOptions options;
+    options.unprivileged = unprivileged;
+    return options;
+}
+RunOptions reading_from(std::string file) {
+    RunOptions options;
+    options.standard_input = std::move(file);
+    return options;
+}
+RunOptions writing_to(std::string file) {
+    RunOptions options;
+    options.standard_output = std::move(file);
+    return options;
+}
+
+RunOutcome run_zembran(const TempDir& dir, const RunOptions& options = {}) {
+    TempDir capture;
+    const std::string console_file =
+        options.standard_output.empty() ? capture.file("console") : options.standard_output;
+    // The sanitizer runtime must accept faketime's library preloaded ahead of it.
+    std::string command =
+        "cd '" + dir.path().string() +
+        "' && "
+        "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0:detect_leaks=0\" ";
+    if (options.unprivileged) command += "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    command += "faketime '" + options.date + " 12:00:00' '" ZEMBRAN_PATH "'";
+    command +=
+        " < '" +
+        (options.standard_input.empty() ? std::string("/dev/null") : options.standard_input) + "'";
+    command += " > '" + console_file + "'";
+    const int status = std::system(command.c_str());
+    RunOutcome run;
+    if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
+    if (options.standard_output.empty()) run.console = capture.read("console");
+    return run;
+}
+
+std::string control(std::string_view log, std::string_view bulletin) {
+    return std::string(log) + "\r\n" + std::string(bulletin) + "\r\n";
+}
+
+// --- The worked examples and the date ---
+
+TEST(ZembranRun, WritesTheWorkedExampleOf789Bytes) {
+    TempDir dir;
+    dir.write("zembran.ctl", control("mailer.log", "callers.ans"));
+    dir.write("mailer.log", example_log());
+    const RunOutcome run = run_zembran(dir, on_date("1997-06-23"));
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.console, start_lines("23-6-1997"));
+    const std::string bulletin = dir.read("callers.ans");
+    EXPECT_EQ(bulletin, testing::bulletin("23-6-1997", {testing::example_row()}, "1"));
+    EXPECT_EQ(bulletin.size(), 789u);
+}
+
+TEST(ZembranRun, AnEmptyLogGivesTheBulletinOf717Bytes) {
+    TempDir dir;
+    dir.write("zembran.ctl", control("mailer.log", "callers.ans"));
+    dir.write("mailer.log", "");
+    dir.write("callers.ans",
+              "the bulletin of an earlier run, longer than the new one " + std::string(2000, '#'));
+    const RunOutcome run = run_zembran(dir, on_date("1997-06-05"));
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.console, start_lines("5-6-1997"));
+    const std::string bulletin = dir.read("callers.ans");
+    EXPECT_EQ(bulletin, testing::bulletin("5-6-1997", {}, "0"));
+    EXPECT_EQ(bulletin.size(), 717u);
+}
+
+struct DateCase {
+    const char* date;
+    const char* day_month;  // the keys of that date, as the log writes them
+    const char* shown;      // the date on the console and in the header
+};
+
+void PrintTo(const DateCase& c, std::ostream* os) {
+    *os << c.date;
+}
+
+class ZembranDate : public ::testing::TestWithParam<DateCase> {};
+
+TEST_P(ZembranDate, BuildsTheKeysOfTheDayAndShowsTheDateWithoutLeadingZeros) {
+    const DateCase& c = GetParam();
+    TempDir dir;
+    dir.write("zembran.ctl", control("mailer.log", "callers.ans"));
+    dir.write("mailer.log", example_log(c.day_month));
+    const RunOutcome run = run_zembran(dir, on_date(c.date));
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.console, start_lines(c.shown));
+    EXPECT_EQ(dir.read("callers.ans"), testing::bulletin(c.shown, {testing::example_row()}, "1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Dates, ZembranDate,
+                         ::testing::Values(DateCase{"1998-01-01", "01/01", "1-1-1998"},
+                                           DateCase{"1997-12-31", "31/12", "31-12-1997"},
+                                           DateCase{"1997-12-23", "23/12", "23-12-1997"},
+                                           DateCase{"2026-06-05", "05/06", "5-6-2026"}));
+
+// --- The control file ---
+
+TEST(ZembranControlFile, LinesAfterTheSecondAreIgnored) {
+    TempDir dir;
+    dir.write("zembran.ctl", control("mailer.log", "callers.ans") + "other.ans\r\n");
+    dir.write("mailer.log", example_log());
+    EXPECT_EQ(run_zembran(dir).exit_code, 0);
+    EXPECT_EQ(dir.read("callers.ans").size(), 789u);
+    EXPECT_FALSE(dir.exists("other.ans"));
+}
+
+struct ConsoleBulletinCase {
+    const char* name;
+    std::string control_file;
+};
+
+void PrintTo(const ConsoleBulletinCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ZembranBulletinOnConsole : public ::testing::TestWithParam<ConsoleBulletinCase> {};
+
+TEST_P(ZembranBulletinOnConsole, WritesTheBulletinAfterTheStartLines) {
+    TempDir dir;
+    dir.write("zembran.ctl", GetParam().control_file);
+    dir.write("mailer.log", example_log());
+    const RunOutcome run = run_zembran(dir);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.console, start_lines("23-6-1997") +
+                               testing::bulletin("23-6-1997", {testing::example_row()}, "1"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2)
+        << "no file besides the control file and the log";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ZembranBulletinOnConsole,
+    ::testing::Values(ConsoleBulletinCase{"empty second line", "mailer.log\r\n\r\n"},
+                      ConsoleBulletinCase{"only one line", "mailer.log\r\n"},
+                      ConsoleBulletinCase{"one line without line end", "mailer.log"},
+                      ConsoleBulletinCase{"line ends of CR alone", "mailer.log\r\rignored\r"}));
+
+TEST(ZembranControlFile, AnEmptyFileReadsTheLogFromStandardInput) {
+    TempDir dir;
+    dir.write("zembran.ctl", "");
+    TempDir elsewhere;
+    const std::string log = elsewhere.write("piped.log", example_log());
+    const RunOutcome run = run_zembran(dir, reading_from(log));
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.console, start_lines("23-6-1997") +
+                               testing::bulletin("23-6-1997", {testing::example_row()}, "1"));
+}
+
+TEST(ZembranControlFile, LineFeedsAloneDoNotEndLines) {
+    // The whole file is one line, so the log's name holds the line feeds and names no file.
+    TempDir dir;
+    dir.write("zembran.ctl", "mailer.log\ncallers.ans\n");
+    dir.write("mailer.log", example_log());
+    const RunOutcome run = run_zembran(dir);
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.console, start_lines("23-6-1997") + "Runtime error 002 at 0001:0003.\r\n");
+    EXPECT_FALSE(dir.exists("callers.ans"));
+}
+
+TEST(ZembranControlFile, OnlyThe255FirstCharactersAreThePathAndThe79FirstNameTheFile) {
+    TempDir dir;
+    const std::string name(79, 'L');
+    dir.write("zembran.ctl", control(name + std::string(221, 'x'), "callers.ans"));
+    dir.write(name, example_log());
+    EXPECT_EQ(run_zembran(dir).exit_code, 0);
+    EXPECT_EQ(dir.read("callers.ans").size(), 789u);
+}
+
+TEST(ZembranControlFile, BlanksArePartOfThePath) {
+    TempDir dir;
+    dir.write("zembran.ctl", control(" mailer log ", "callers.ans "));
+    dir.write(" mailer log ", example_log());
+    EXPECT_EQ(run_zembran(dir).exit_code, 0);
+    EXPECT_EQ(dir.read("callers.ans ").size(), 789u);
+    EXPECT_FALSE(dir.exists("callers.ans"));
+}
+
+// --- Failures: the message after the start lines, the exit code, and the files left ---
+
+TEST(ZembranFailure, MissingControlFileTouchesNoFile) {
+    TempDir dir;
+    dir.write("mailer.log", example_log());
+    const RunOutcome run = run_zembran(dir);
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.console, start_lines("23-6-1997") + "Runtime error 002 at 0001:0002.\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+struct OpenFailureCase {
+    const char* name;
+    std::string log_path;
+    std::string bulletin_path;
+    int exit_code;
+    std::string message;
+    bool unprivileged = false;
+};
+
+void PrintTo(const OpenFailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ZembranOpenFailure : public ::testing::TestWithParam<OpenFailureCase> {};
+
+// The directory holds: the log, an earlier bulletin (read-only), a directory, a read-only
+// directory and an unreadable log.
+TEST_P(ZembranOpenFailure, StopsAndLeavesTheEarlierBulletinAsItWas) {
+    const OpenFailureCase& c = GetParam();
+    TempDir dir;
+    dir.write("zembran.ctl", control(c.log_path, c.bulletin_path));
+    dir.write("mailer.log", example_log());
+    const std::string earlier = "the bulletin of the last good run\r\n";
+    dir.write("callers.ans", earlier);
+    ::chmod(dir.file("callers.ans").c_str(), 0444);
+    std::filesystem::create_directory(dir.path() / "folder");
+    std::filesystem::create_directory(dir.path() / "locked");
+    ::chmod(dir.file("locked").c_str(), 0555);
+    dir.write("secret.log", example_log());
+    ::chmod(dir.file("secret.log").c_str(), 0000);
+
+    const RunOutcome run = run_zembran(dir, as_nobody(c.unprivileged));
+    EXPECT_EQ(run.exit_code, c.exit_code);
+    EXPECT_EQ(run.console, start_lines("23-6-1997") + c.message);
+    EXPECT_EQ(dir.read("callers.ans"), earlier);
+    EXPECT_FALSE(dir.exists("locked/callers.ans"));
+    EXPECT_FALSE(dir.exists("folder/callers.ans"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ZembranOpenFailure,
+    ::testing::Values(OpenFailureCase{"missing log", "missing.log", "callers.ans", 2,
+                                      "Runtime error 002 at 0001:0003.\r\n"},
+                      OpenFailureCase{"missing directory of the log", "nowhere/mailer.log",
+                                      "callers.ans", 3, "Runtime error 003 at 0001:0003.\r\n"},
+                      OpenFailureCase{"log is a directory", "folder", "callers.ans", 5,
+                                      "Runtime error 005 at 0001:0003.\r\n"},
+                      OpenFailureCase{"log may not be read", "secret.log", "callers.ans", 5,
+                                      "Runtime error 005 at 0001:0003.\r\n", true},
+                      OpenFailureCase{"missing directory of the bulletin", "mailer.log",
+                                      "nowhere/callers.ans", 3,
+                                      "Runtime error 003 at 0001:0004.\r\n"},
+                      OpenFailureCase{"bulletin is a directory", "mailer.log", "folder", 5,
+                                      "Runtime error 005 at 0001:0004.\r\n"},
+                      OpenFailureCase{"bulletin file is read-only", "mailer.log", "callers.ans", 5,
+                                      "Runtime error 005 at 0001:0004.\r\n", true},
+                      OpenFailureCase{"bulletin directory is read-only", "mailer.log",
+                                      "locked/callers.ans", 5,
+                                      "Runtime error 005 at 0001:0004.\r\n", true}));
+
+TEST(ZembranFailure, FullDiskUnderTheBulletinIsError101) {
+    TempDir dir;
+    dir.write("zembran.ctl", control("mailer.log", "/dev/full"));
+    dir.write("mailer.log", example_log());
+    const RunOutcome run = run_zembran(dir);
+    EXPECT_EQ(run.exit_code, 101);
+    EXPECT_EQ(run.console, start_lines("23-6-1997") + "Runtime error 101 at 0001:0008.\r\n");
+}
+
+TEST(ZembranFailure, FullDiskUnderTheConsoleIsError101) {
+    TempDir dir;
+    dir.write("zembran.ctl", control("mailer.log", "callers.ans"));
+    dir.write("mailer.log", example_log());
+    const RunOutcome run = run_zembran(dir, writing_to("/dev/full"));
+    EXPECT_EQ(run.exit_code, 101);
+    EXPECT_FALSE(dir.exists("callers.ans")) << "the run stops at its start lines";
+}
+
+TEST(ZembranFailure, ABulletinTooLargeForTheDiskStopsAtARow) {
+    // More rows than the write buffer holds: the full disk is met while the rows are written.
+    TempDir dir;
+    dir.write("zembran.ctl", control("mailer.log", "/dev/full"));
+    std::string log = example_log();
+    for (int i = 0; i < 2000; ++i)
+        log += example_log().substr(example_log().find("\r\n") + 2);
+    dir.write("mailer.log", log);
+    const RunOutcome run = run_zembran(dir);
+    EXPECT_EQ(run.exit_code, 101);
+    EXPECT_EQ(run.console, start_lines("23-6-1997") + "Runtime error 101 at 0002:0009.\r\n");
+}
+
+// --- Bad input ---
+
+TEST(ZembranBadInput, BinaryLogGivesAWholeBulletin) {
+    TempDir dir;
+    dir.write("zembran.ctl", control("mailer.log", "callers.ans"));
+    std::string log = example_log();
+    std::uint64_t value = 88172645463325252ULL;
+    for (int i = 0; i < 3000000; ++i) {
+        value ^= value << 13;
+        value ^= value >> 7;
+        value ^= value << 17;
+        const char byte = static_cast<char>(value);
+        log += byte == '\x1a' ? '\0' : byte;
+    }
+    log += '\x1a';
+    log += example_log();
+    dir.write("mailer.log", log);
+    const RunOutcome run = run_zembran(dir);
+    EXPECT_EQ(run.exit_code, 0);
+    const std::string bulletin = dir.read("callers.ans");
+    const std::string header = testing::bulletin_header("23-6-1997") + testing::example_row();
+    EXPECT_EQ(bulletin.substr(0, header.size()), header);
+    const std::string footer_end = testing::bulletin_footer("").substr(60);
+    ASSERT_GE(bulletin.size(), footer_end.size());
+    EXPECT_EQ(bulletin.substr(bulletin.size() - footer_end.size()), footer_end);
+}
+
+TEST(ZembranBadInput, LogWithoutAnyLineEnd) {
+    TempDir dir;
+    dir.write("zembran.ctl", control("mailer.log", "callers.ans"));
+    dir.write("mailer.log", std::string(5000000, 'q'));
+    EXPECT_EQ(run_zembran(dir).exit_code, 0);
+    EXPECT_EQ(dir.read("callers.ans"), testing::bulletin("23-6-1997", {}, "0"));
+}
+
+}  // namespace
+}  // namespace bbs::zembran
