@@ -3,6 +3,7 @@
 #include "common/control_file.h"
 #include "feeder/failure_sites.h"
 #include "feeder/feeder_state.h"
+#include "feeder/record_lines.h"
 #include "feeder/report_step.h"
 
 namespace bbs::feeder {
@@ -28,7 +29,7 @@ RunStatus show_count(FeederState& state, TextWriter& console) {
 
 // Every record is read, in file order, and shows as one empty console line; the one whose ordinal
 // equals the count, the last whole record, is reported.
-RunStatus pass_over_records(FeederState& state, TextWriter& console) {
+RunStatus walk_records(FeederState& state, TextWriter& console, RecordLines& lines) {
     for (;;) {
         auto end = at(site::kEndTest, state.LASTFILE.at_end());
         if (!end) return Unexpected{end.error()};
@@ -36,11 +37,21 @@ RunStatus pass_over_records(FeederState& state, TextWriter& console) {
         if (auto read = at(site::kReadRecord, state.LASTFILE.read_next(state.LAST)); !read)
             return read;
         ++state.I;
-        if (auto shown = at(site::kShowRecordLine, console.write(kLineBreak)); !shown) return shown;
+        if (auto shown = at(site::kShowRecordLine, lines.add()); !shown) return shown;
         if (state.I == state.N) {
+            if (auto shown = at(site::kShowRecordLine, lines.write_waiting()); !shown) return shown;
             if (auto reported = report_last_call(state, console); !reported) return reported;
         }
     }
+}
+
+RunStatus pass_over_records(FeederState& state, TextWriter& console) {
+    RecordLines lines(console);
+    const RunStatus walked = walk_records(state, console, lines);
+    // The lines of the records read come before whatever follows, a failure message included.
+    const DosStatus shown = lines.write_waiting();
+    if (!walked) return walked;
+    return at(site::kShowRecordLine, shown);
 }
 
 }  // namespace

@@ -53,8 +53,7 @@ DosResult<std::uint32_t> LastCallerFile::count() {
     return static_cast<std::uint32_t>(length_seen_ / kLastCallSize);
 }
 
-DosResult<bool> LastCallerFile::at_end() {
-    if (position_ < length_seen_) return false;
+DosResult<bool> LastCallerFile::at_end_of_current_length() {
     if (auto refreshed = refresh_length(); !refreshed) return Unexpected{refreshed.error()};
     return position_ >= length_seen_;
 }
@@ -91,14 +90,10 @@ DosStatus LastCallerFile::read_next_from_stream(LASTCALL& record) {
     return {};
 }
 
-DosStatus LastCallerFile::read_next(LASTCALL& record) {
+DosStatus LastCallerFile::read_next_refilling(LASTCALL& record) {
     if (stream_) return read_next_from_stream(record);
-    if (buffer_end_ - buffer_start_ < kLastCallSize) {
-        if (auto filled = fill_buffer(); !filled) return filled;
-    }
-    read_lastcall(LastCallBytes(buffer_.get() + buffer_start_, kLastCallSize), record);
-    buffer_start_ += kLastCallSize;
-    position_ += kLastCallSize;
+    if (auto filled = fill_buffer(); !filled) return filled;
+    take_buffered_record(record);
     return {};
 }
 

@@ -35,15 +35,31 @@ class LastCallerFile {
     DosStatus open(FileDescriptor file);
     // The number of whole records in the file now; a partial record at the end is left out.
     DosResult<std::uint32_t> count();
-    // True when the position is at or beyond the file's current length.
-    DosResult<bool> at_end();
+    // True when the position is at or beyond the file's current length. The length is asked for
+    // again only once the position has reached the length seen last.
+    DosResult<bool> at_end() {
+        if (position_ < length_seen_) return false;
+        return at_end_of_current_length();
+    }
     // Reads the next 118 bytes into record; fewer left in the file is error 100.
-    DosStatus read_next(LASTCALL& record);
+    DosStatus read_next(LASTCALL& record) {
+        if (stream_ || buffer_end_ - buffer_start_ < kLastCallSize)
+            return read_next_refilling(record);
+        take_buffered_record(record);
+        return {};
+    }
     DosStatus close();
 
   private:
+    DosResult<bool> at_end_of_current_length();
     DosStatus refresh_length();
+    DosStatus read_next_refilling(LASTCALL& record);
     DosStatus read_next_from_stream(LASTCALL& record);
+    void take_buffered_record(LASTCALL& record) {
+        read_lastcall(LastCallBytes(buffer_.get() + buffer_start_, kLastCallSize), record);
+        buffer_start_ += kLastCallSize;
+        position_ += kLastCallSize;
+    }
     // Makes at least one whole record available in the buffer, or reports a short record.
     DosStatus fill_buffer();
 

@@ -154,3 +154,28 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace bbs::feeder::testing
+
+namespace bbs::feeder::testing {
+namespace {
+
+// The console shows everything in the order it happened: the count, a line per record, the block
+// when the console is the log, more lines, and the message of the failure that ended the run.
+class ZemfeedConsole : public ZemfeedDirectory {};
+
+TEST_F(ZemfeedConsole, KeepsItsOrderUpToTheFailure) {
+    set_up({});
+    std::string bytes;
+    for (int k = 0; k < 2999; ++k)
+        bytes += record_bytes(Call{.logon = "00:00"});
+    dir.write("LASTCALL.BBS", bytes + record_bytes(Call{}) + "part");
+    dir.write("zemfeed.ctl", dos_lines({"LASTCALL.BBS", ""}));
+
+    const RunOutcome outcome = run();
+    EXPECT_EQ(outcome.exit_code, 100);
+    EXPECT_EQ(outcome.console,
+              count_lines(3000, 3000) + kExampleBlock + "Runtime error 100 at 0002:0004.\r\n");
+    EXPECT_EQ(dir.read("dupe.dat"), "18:46\r\n");
+}
+
+}  // namespace
+}  // namespace bbs::feeder::testing
