@@ -29,13 +29,13 @@ void PutBannerColour(pc::Machine& pc, const BannerState& banner, int row) {
         BannerColours[banner.ColourCount % BannerColours.size()];
 }
 
-// The end of every pass: one look at the keyboard decides both whether the banner moves on and
-// whether the loop ends, so the two can never disagree.
+// The end of every pass: the banner moves on unless a key is waiting, and a key waiting then ends
+// the loop. These are two looks at the keyboard, as on the PC; a key that arrives between them ends
+// the loop after the banner has moved on.
 bool EndOfPass(pc::Machine& pc, BannerState& banner) {
-    const bool key = pc.key_waiting();
-    if (!key)
+    if (!pc.key_waiting())
         banner.BannerPos = static_cast<std::uint16_t>(banner.BannerPos % kBannerPositions + 1);
-    return key;
+    return pc.key_waiting();
 }
 
 void WriteContactTexts(pc::Machine& pc, TextConsole& console) {

@@ -98,7 +98,11 @@ TEST_F(BannerScreensTest, EachPassMovesTheTextOneCellAndEverySecondStepsTheColou
         EXPECT_EQ(state.banner.FrameCount, passes[i].frame_count);
         for (int column = 1; column <= 4; ++column)
             EXPECT_EQ(Attribute(column, 24), passes[i].attributes[column - 1]) << column;
-        EXPECT_EQ(machine.pc.now_ns(), pc::vga_timing::retrace_start_ns(i + 1));
+        // One retrace a pass: the pass ends in the retrace it waited for (its second look at the
+        // keyboard, straight after a failed one, idles to the end of that retrace).
+        EXPECT_EQ(pc::vga_timing::frame_at(machine.pc.now_ns()), i + 1);
+        EXPECT_LE(machine.pc.now_ns(),
+                  pc::vga_timing::next_retrace_edge_ns(pc::vga_timing::retrace_start_ns(i + 1)));
     }
 }
 
