@@ -23,8 +23,6 @@ DosStatus LastCallerFile::open(std::string_view path) {
 
 DosStatus LastCallerFile::open(FileDescriptor file) {
     file_ = std::move(file);
-    buffer_ = std::make_unique_for_overwrite<unsigned char[]>(capacity_);
-
     struct stat info {};
     if (::fstat(file_.get(), &info) != 0)
         return Unexpected{dos_error_from_errno(errno, FileOperation::Open)};
@@ -35,6 +33,7 @@ DosStatus LastCallerFile::open(FileDescriptor file) {
         length_seen_ = stream_->length;
         return {};
     }
+    buffer_ = std::make_unique_for_overwrite<unsigned char[]>(capacity_);
     length_seen_ = static_cast<std::uint64_t>(info.st_size);
     return {};
 }
