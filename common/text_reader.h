@@ -17,6 +17,7 @@
 #include "common/carriage_return_search.h"
 #include "common/dos_error.h"
 #include "common/file_descriptor.h"
+#include "common/line_run_search.h"
 #include "common/short_string.h"
 
 namespace bbs {
@@ -58,9 +59,9 @@ class TextReader {
     // move to the next line, as long as go_on(field) holds; the line that ends it is read too. At
     // the end of the file the field is empty and the skip ends whatever go_on says. The same as
     // read() and next_line() in a loop, but lines that lie whole in the buffer are walked with a
-    // block-wise search for their line ends, and a line that starts with the same N characters as
-    // the last one go_on passed is passed without asking again: go_on must depend on the field
-    // alone.
+    // block-wise search for their line ends, and for a short field (up to kMaxRunPrefix) lines
+    // that start with the same N characters as the last one go_on passed are passed without
+    // asking again, a whole run of them at once: go_on must depend on the field alone.
     template <std::size_t N, class GoOn>
     DosStatus skip_lines(ShortString<N>& field, GoOn go_on);
 
@@ -121,8 +122,27 @@ bool TextReader::skip_buffered_lines(ShortString<N>& field, GoOn& go_on, char (&
     };
     std::size_t block = line;
     std::uint64_t ends = carriage_returns_from(block);
+    // The run search is made once for each run of alike lines.
+    bool searched_run = false;
     // Each round: line is the start of a line whose first N bytes are buffered.
     for (;;) {
+        // The passed field holds no CR, so a line that starts with it has at least N characters.
+        // Wide fields seldom repeat, so they are not remembered.
+        const bool same_as_passed =
+            N <= kMaxRunPrefix && passed_length == N && std::memcmp(bytes + line, passed, N) == 0;
+        if constexpr (N <= kMaxRunPrefix) {
+            // Lines that begin like this one need no look of their own.
+            if (same_as_passed && !searched_run) {
+                searched_run = true;
+                const std::size_t last = last_alike_line_end<N>(bytes, line, limit, passed);
+                if (last != kNoRun) {
+                    line = last + 2;
+                    block = line;
+                    ends = carriage_returns_from(block);
+                    continue;
+                }
+            }
+        }
         while (ends == 0) {
             block += kSearchBlockSize;
             if (block >= limit) {
@@ -133,21 +153,21 @@ bool TextReader::skip_buffered_lines(ShortString<N>& field, GoOn& go_on, char (&
         }
         const std::size_t cr = block + static_cast<std::size_t>(std::countr_zero(ends));
         ends &= ends - 1;
-        // The passed field holds no CR, so a line that starts with it has at least N characters.
-        const bool same_as_passed = passed_length == N && std::memcmp(bytes + line, passed, N) == 0;
         if (!same_as_passed) {
             if (cr + 1 >= limit) break;
+            // A whole field width is buffered: copied as a constant size, a few moves.
             const std::size_t width = cr - line < N ? cr - line : N;
-            std::memcpy(field.data(), bytes + line, width);
+            std::memcpy(field.data(), bytes + line, N);
             field.set_length(width);
             if (!go_on(field)) {
                 position_ = cr + 1 + (bytes[cr + 1] == '\n' ? 1 : 0);
                 return true;
             }
-            if (width == N) {
+            if (N <= kMaxRunPrefix && width == N) {
                 std::memcpy(passed, bytes + line, N);
                 passed_length = N;
             }
+            searched_run = false;
         }
         // When the next line's first N bytes (or the LF before it) are not all buffered, this line
         // is left to the plain reads, which ask go_on about it again.

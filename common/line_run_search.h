@@ -1,0 +1,138 @@
+#pragma once
+// Finds where a run of lines that begin alike ends: in a mailer's log thousands of lines in a row
+// begin with the same day. Looks at 64 bytes at a time, with AVX2 when the processor has it and
+// SSE2 otherwise, instead of stopping at every line.
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+#include "common/carriage_return_search.h"
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#define BBS_LINE_RUN_SEARCH 1
+#endif
+
+namespace bbs {
+
+inline constexpr std::size_t kNoRun = SIZE_MAX;
+// Longest line start the search compares.
+inline constexpr std::size_t kMaxRunPrefix = 8;
+
+namespace line_run_detail {
+
+inline constexpr std::size_t kWindow = 64;
+
+// The last CR of the series, once the window where it stops is known: the last CR before the
+// first broken one (any CR of the window when none is broken), in this window or, when it has
+// none, in the windows before it, which lie at from + 64 k.
+inline std::size_t last_end_before(const char* bytes, std::size_t from, std::size_t window,
+                                   std::uint64_t broken) {
+    std::uint64_t ends = carriage_returns_in_block(bytes + window);
+    ends &= (broken & (~broken + 1)) - 1;
+    while (ends == 0) {
+        if (window == from) return kNoRun;
+        window -= kWindow;
+        ends = carriage_returns_in_block(bytes + window);
+    }
+    return window + kWindow - 1 - static_cast<std::size_t>(std::countl_zero(ends));
+}
+
+// Where the search stops at the end of what it may look at, the series still going on.
+inline std::size_t last_end_of_windows(const char* bytes, std::size_t from, std::size_t window) {
+    return window == from ? kNoRun : last_end_before(bytes, from, window - kWindow, 0);
+}
+
+#if defined(BBS_LINE_RUN_SEARCH)
+template <std::size_t N>
+std::size_t last_alike_line_end_sse2(const char* bytes, std::size_t from, std::size_t to,
+                                     const char* prefix) {
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    std::size_t window = from;
+    for (; window + kWindow + 1 + N <= to; window += kWindow) {
+        __m128i broken[4];
+        __m128i any = _mm_setzero_si128();
+        for (std::size_t part = 0; part < 4; ++part) {
+            const char* at = bytes + window + 16 * part;
+            const auto load = [&](std::size_t offset) {
+                return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + offset));
+            };
+            __m128i alike = _mm_cmpeq_epi8(load(1), lf);
+            for (std::size_t k = 0; k < N; ++k)
+                alike = _mm_and_si128(alike, _mm_cmpeq_epi8(load(2 + k), _mm_set1_epi8(prefix[k])));
+            broken[part] = _mm_andnot_si128(alike, _mm_cmpeq_epi8(load(0), cr));
+            any = _mm_or_si128(any, broken[part]);
+        }
+        if (_mm_movemask_epi8(any) == 0) continue;
+        std::uint64_t mask = 0;
+        for (std::size_t part = 0; part < 4; ++part)
+            mask |= static_cast<std::uint64_t>(
+                        static_cast<std::uint32_t>(_mm_movemask_epi8(broken[part])))
+                    << (16 * part);
+        return last_end_before(bytes, from, window, mask);
+    }
+    return last_end_of_windows(bytes, from, window);
+}
+
+template <std::size_t N>
+__attribute__((target("avx2"))) std::size_t last_alike_line_end_avx2(const char* bytes,
+                                                                     std::size_t from,
+                                                                     std::size_t to,
+                                                                     const char* prefix) {
+    const __m256i cr = _mm256_set1_epi8('\r');
+    const __m256i lf = _mm256_set1_epi8('\n');
+    std::size_t window = from;
+    for (; window + kWindow + 1 + N <= to; window += kWindow) {
+        __m256i broken[2];
+        for (std::size_t part = 0; part < 2; ++part) {
+            const char* at = bytes + window + 32 * part;
+            const auto load = [&](std::size_t offset) __attribute__((target("avx2"))) {
+                return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + offset));
+            };
+            __m256i alike = _mm256_cmpeq_epi8(load(1), lf);
+            for (std::size_t k = 0; k < N; ++k)
+                alike = _mm256_and_si256(
+                    alike, _mm256_cmpeq_epi8(load(2 + k), _mm256_set1_epi8(prefix[k])));
+            broken[part] = _mm256_andnot_si256(alike, _mm256_cmpeq_epi8(load(0), cr));
+        }
+        const __m256i any = _mm256_or_si256(broken[0], broken[1]);
+        if (_mm256_testz_si256(any, any)) continue;
+        const std::uint64_t mask =
+            static_cast<std::uint32_t>(_mm256_movemask_epi8(broken[0])) |
+            static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(broken[1])))
+                << 32;
+        return last_end_before(bytes, from, window, mask);
+    }
+    return last_end_of_windows(bytes, from, window);
+}
+
+inline bool has_avx2() {
+    static const bool available = __builtin_cpu_supports("avx2");
+    return available;
+}
+#endif
+
+}  // namespace line_run_detail
+
+// Of the CRs from position `from` on, takes the series that begins with the first one, as long
+// as each is followed by LF and the N characters of prefix, and gives the position of its last
+// CR: every line after a CR of the series begins with prefix. kNoRun when the first CR does not
+// qualify or when there is too little to look at. Only bytes before `to` are looked at, and the
+// search may stop early, up to 64 + N + 1 bytes before it, with a series that goes on.
+template <std::size_t N>
+std::size_t last_alike_line_end(const char* bytes, std::size_t from, std::size_t to,
+                                const char* prefix) {
+    static_assert(N >= 1 && N <= kMaxRunPrefix);
+#if defined(BBS_LINE_RUN_SEARCH)
+    if (line_run_detail::has_avx2())
+        return line_run_detail::last_alike_line_end_avx2<N>(bytes, from, to, prefix);
+    return line_run_detail::last_alike_line_end_sse2<N>(bytes, from, to, prefix);
+#else
+    (void)bytes, (void)from, (void)to, (void)prefix;
+    return kNoRun;
+#endif
+}
+
+}  // namespace bbs
