@@ -16,6 +16,7 @@ constexpr std::string_view kFirstDay = "01";
 constexpr std::string_view kLastDay = "31";
 constexpr std::string_view kFirstMonth = "/01";
 constexpr std::string_view kLastMonth = "/12";
+constexpr std::string_view kIncoming = "Incoming";
 
 // Kinds of call that are not listed: a human at the keyboard instead of a modem that was left to
 // the BBS, a running event, a mailer handshake.
@@ -37,14 +38,20 @@ void cut_field(ShortString<N>& field, const char* line, std::size_t length, std:
     field.set_length(start < length ? length - start : 0);
 }
 
+// Cuts a line start, as one wide read took it, into the fields of a way of reading the line.
+template <class... Fields>
+void cut_fields(const char* line, std::size_t length, Fields&... fields) {
+    std::size_t start = 0;
+    ((cut_field(fields, line, length, start), start += Fields::kMaxLength), ...);
+}
+
 template <class... Fields>
 RunStatus read_line(TextReader& F, Location site, Fields&... fields) {
     constexpr std::size_t kWidth = (Fields::kMaxLength + ...);
     char characters[kWidth] = {};
     auto taken = F.read_line_start(characters, kWidth);
     if (!taken) return failed(Unexpected{taken.error()}, site);
-    std::size_t start = 0;
-    ((cut_field(fields, characters, *taken, start), start += Fields::kMaxLength), ...);
+    cut_fields(characters, *taken, fields...);
     return {};
 }
 
@@ -86,6 +93,36 @@ RunStatus day_skip(TextReader& F, RunState& state) {
     return {};
 }
 
+// The start of an incoming-call line, as wide as all its fields.
+constexpr std::size_t kIncomingCallLineWidth =
+    decltype(RunState::TIM)::kMaxLength + decltype(RunState::STUF)::kMaxLength +
+    decltype(RunState::INC)::kMaxLength + decltype(RunState::CALL)::kMaxLength +
+    decltype(RunState::CON)::kMaxLength;
+using IncomingCallLine = ShortString<kIncomingCallLineWidth>;
+
+// Step 4: reads the next line as an incoming-call line. A line of the day that is no incoming
+// call ends its pass right here, and the next pass, whose day skip has nothing to do, reads the
+// line after it here again: such lines are passed in one go, and the first line that is not one
+// of them is the incoming-call line. Nothing of the lines passed is kept: that line's read
+// overwrites all their fields, as it would in the pass that read it.
+RunStatus read_incoming_call_line(TextReader& F, RunState& state, IncomingCallLine& line) {
+    constexpr std::size_t kWidth = kIncomingCallLineWidth;
+    constexpr std::size_t kIncStart =
+        decltype(state.TIM)::kMaxLength + decltype(state.STUF)::kMaxLength;
+    const auto of_the_day_but_no_call = [&](const ShortString<kWidth>& line_start) {
+        const std::string_view text = line_start;
+        const std::string_view tim =
+            text.substr(0, std::min(text.size(), decltype(state.TIM)::kMaxLength));
+        const std::string_view inc =
+            text.substr(std::min(text.size(), kIncStart), decltype(state.INC)::kMaxLength);
+        return same_text(tim, state.S) && !same_text(inc, kIncoming);
+    };
+    if (auto read = F.skip_lines(line, of_the_day_but_no_call); !read)
+        return failed(read, sites::kReadIncomingCallLine);
+    cut_fields(line.data(), line.size(), state.TIM, state.STUF, state.INC, state.CALL, state.CON);
+    return {};
+}
+
 bool is_listed_kind(std::string_view REM) {
     for (std::string_view kind : kNotListedKinds) {
         if (REM == kind) return false;
@@ -110,17 +147,15 @@ RunResult<Search> sysop_search(TextReader& F, RunState& state) {
 }
 
 // One pass: the skips, then at most one call from its incoming-call line to its System line.
-RunStatus run_pass(TextReader& F, RunState& state, CallListing& listing, bool first_pass) {
+RunStatus run_pass(TextReader& F, RunState& state, CallListing& listing, bool first_pass,
+                   IncomingCallLine& line) {
     if (first_pass) {
         if (auto skipped = month_skip(F, state); !skipped) return skipped;
     }
     if (auto skipped = day_skip(F, state); !skipped) return skipped;
 
-    if (auto read = read_line(F, sites::kReadIncomingCallLine, state.TIM, state.STUF, state.INC,
-                              state.CALL, state.CON);
-        !read)
-        return read;
-    if (state.INC != "Incoming") return {};
+    if (auto read = read_incoming_call_line(F, state, line); !read) return read;
+    if (!same_text(state.INC, kIncoming)) return {};
     state.SPEED = speed_cut(state.CON);
 
     if (auto read = read_line(F, sites::kReadKindLine, state.TIM, state.V, state.SND, state.REM);
@@ -147,11 +182,12 @@ RunStatus run_pass(TextReader& F, RunState& state, CallListing& listing, bool fi
 }  // namespace
 
 RunStatus scan_log(TextReader& F, RunState& state, CallListing& listing) {
+    IncomingCallLine line;  // scratch of step 4, kept from pass to pass
     for (bool first_pass = true;; first_pass = false) {
         auto end = F.at_end();
         if (!end) return failed(Unexpected{end.error()}, sites::kLogEndTest);
         if (*end) return {};
-        if (auto pass = run_pass(F, state, listing, first_pass); !pass) return pass;
+        if (auto pass = run_pass(F, state, listing, first_pass, line); !pass) return pass;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/carriage_return_search.h"
+#include "common/line_run_search.h"
 #include "common/text_reader.h"
 #include "temp_dir.h"
 
@@ -158,6 +159,53 @@ TEST(CarriageReturnSearch, FindsEveryCarriageReturnOfABlock) {
         EXPECT_EQ(carriage_returns_in_block_portable(block), expected);
     }
 }
+
+// What last_alike_line_end promises, the slow way: of the CRs from `from` on that it may look at,
+// the last of the series that begins with the first one, each followed by LF and the prefix.
+std::size_t series_end(std::string_view bytes, std::size_t from, std::size_t looked_at,
+                       std::string_view prefix) {
+    std::size_t last = kNoRun;
+    for (std::size_t i = from; i < looked_at; ++i) {
+        if (bytes[i] != '\r') continue;
+        if (bytes[i + 1] != '\n' || bytes.substr(i + 2, prefix.size()) != prefix) return last;
+        last = i;
+    }
+    return last;
+}
+
+using RunSearch = std::size_t (*)(const char*, std::size_t, std::size_t, const char*);
+
+void check_run_search(RunSearch search) {
+    std::mt19937 random(23);
+    for (int round = 0; round < 3000; ++round) {
+        // Lines that mostly begin with "05", now and then otherwise or with a CR alone.
+        std::string bytes;
+        while (bytes.size() < 64 + random() % 600) {
+            const unsigned pick = random() % 40;
+            bytes += pick == 0 ? "06" : pick == 1 ? "" : pick == 2 ? "0" : "05";
+            bytes += std::string(random() % 90, 'x');
+            bytes += pick == 3 ? "\r" : "\r\n";
+        }
+        bytes += std::string(kSearchBlockSize, '\0');  // room behind the end, as the reader has
+        const std::size_t to = bytes.size() - kSearchBlockSize;
+        const std::size_t from = random() % 40;
+        // It looks at whole windows of 64 bytes from `from`, each with LF and prefix to spare.
+        const std::size_t windows = to >= from + 3 ? (to - from - 3) / 64 : 0;
+        SCOPED_TRACE("round " + std::to_string(round));
+        EXPECT_EQ(search(bytes.data(), from, to, "05"),
+                  series_end(bytes, from, from + 64 * windows, "05"));
+    }
+}
+
+TEST(LineRunSearch, FindsTheLastLineEndOfARunOfAlikeLines) {
+    check_run_search(&last_alike_line_end<2>);
+}
+
+#if defined(BBS_LINE_RUN_SEARCH)
+TEST(LineRunSearch, TheSse2SearchFindsTheSame) {
+    check_run_search(&line_run_detail::last_alike_line_end_sse2<2>);
+}
+#endif
 
 }  // namespace
 }  // namespace bbs::zembran
