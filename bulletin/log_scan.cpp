@@ -26,10 +26,6 @@ Unexpected<Failure> failed(const DosStatus& status, Location site) {
     return Unexpected{Failure{status.error(), site}};
 }
 
-// One way of reading a line: its fields one after another with fixed-width reads, then the move
-// to the next line; a field past the end of its line is empty. The reads of consecutive fields
-// take consecutive characters and all stop at the line end, so one read as wide as all the fields
-// together, cut into the fields, gives the same.
 template <std::size_t N>
 void cut_field(ShortString<N>& field, const char* line, std::size_t length, std::size_t start) {
     // A whole field width is copied, a constant size the compiler turns into a few moves; only
@@ -45,6 +41,10 @@ void cut_fields(const char* line, std::size_t length, Fields&... fields) {
     ((cut_field(fields, line, length, start), start += Fields::kMaxLength), ...);
 }
 
+// One way of reading a line: its fields one after another with fixed-width reads, then the move
+// to the next line; a field past the end of its line is empty. The reads of consecutive fields
+// take consecutive characters and all stop at the line end, so one read as wide as all the fields
+// together, cut into the fields, gives the same.
 template <class... Fields>
 RunStatus read_line(TextReader& F, Location site, Fields&... fields) {
     constexpr std::size_t kWidth = (Fields::kMaxLength + ...);
@@ -100,11 +100,11 @@ constexpr std::size_t kIncomingCallLineWidth =
     decltype(RunState::CON)::kMaxLength;
 using IncomingCallLine = ShortString<kIncomingCallLineWidth>;
 
-// Step 4: reads the next line as an incoming-call line. A line of the day that is no incoming
-// call ends its pass right here, and the next pass, whose day skip has nothing to do, reads the
-// line after it here again: such lines are passed in one go, and the first line that is not one
-// of them is the incoming-call line. Nothing of the lines passed is kept: that line's read
-// overwrites all their fields, as it would in the pass that read it.
+// The read for a call, after the day skip: the next line, read as an incoming-call line. A line of
+// the day that is no incoming call ends its pass right here, and the next pass, whose day skip
+// has nothing to do, reads the line after it here again: such lines are passed in one go, and the
+// first line that is not one of them is the incoming-call line. Nothing of the lines passed is
+// kept: that line's read overwrites all their fields, as it would in the pass that read it.
 RunStatus read_incoming_call_line(TextReader& F, RunState& state, IncomingCallLine& line) {
     constexpr std::size_t kWidth = kIncomingCallLineWidth;
     constexpr std::size_t kIncStart =
@@ -182,7 +182,7 @@ RunStatus run_pass(TextReader& F, RunState& state, CallListing& listing, bool fi
 }  // namespace
 
 RunStatus scan_log(TextReader& F, RunState& state, CallListing& listing) {
-    IncomingCallLine line;  // scratch of step 4, kept from pass to pass
+    IncomingCallLine line;  // scratch of the read for a call, kept from pass to pass
     for (bool first_pass = true;; first_pass = false) {
         auto end = F.at_end();
         if (!end) return failed(Unexpected{end.error()}, sites::kLogEndTest);
