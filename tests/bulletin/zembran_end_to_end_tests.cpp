@@ -78,8 +78,10 @@ RunOutcome run_zembran(const TempDir& dir, const RunOptions& options = {}) {
     std::string command =
         "cd '" + dir.path().string() +
         "' && "
-        "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0:detect_leaks=0\" ";
-    if (options.unprivileged) command += "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" ";
+    // Root passes every permission check; anyone else meets them as they are.
+    if (options.unprivileged && ::geteuid() == 0)
+        command += "setpriv --reuid=65534 --regid=65534 --clear-groups ";
     command += "faketime '" + options.date + " 12:00:00' '" ZEMBRAN_PATH "'";
     command +=
         " < '" +
