@@ -82,10 +82,9 @@ void two_digits(std::string& text, int value) {
     text += static_cast<char>('0' + value % 10);
 }
 
-constexpr const char* kNames[] = {"Arthur Pendle",    "Mavis Grubb",     "Colin Fairweather",
-                                  "Janet Holroyd",    "Ken Oddie",       "Priya Anand",
-                                  "Derek Trotter",    "Sue Lawley-Finch", "Ian McKellar",
-                                  "Gwen Probert-Jones"};
+constexpr const char* kNames[] = {
+    "Arthur Pendle", "Mavis Grubb",   "Colin Fairweather", "Janet Holroyd", "Ken Oddie",
+    "Priya Anand",   "Derek Trotter", "Sue Lawley-Finch",  "Ian McKellar",  "Gwen Probert-Jones"};
 constexpr const char* kTowns[] = {"Greenford", "Hebden Bridge", "Llandudno",     "Ely",
                                   "Stoke",     "Penzance",      "Milton Keynes", "Oban"};
 constexpr const char* kSpeeds[] = {"2400", "9600", "14400", "16800", "19200", "28800", "33600"};
@@ -150,11 +149,14 @@ class Day {
         clock_ += static_cast<int>(random_.below(4));
         line(prefix(clock_) + std::string(text));
     }
-    const char* any(const char* const* items, unsigned count) { return items[random_.below(count)]; }
+    const char* any(const char* const* items, unsigned count) {
+        return items[random_.below(count)];
+    }
     std::string speed() { return any(kSpeeds, std::size(kSpeeds)); }
 
     void banner() {
-        static constexpr const char* kWeekdays[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+        static constexpr const char* kWeekdays[] = {"Mon", "Tue", "Wed", "Thu",
+                                                    "Fri", "Sat", "Sun"};
         static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
         std::string text = "----------  ";
