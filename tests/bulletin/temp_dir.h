@@ -1,28 +1,14 @@
 #pragma once
-// A fresh temporary directory for one test, removed with everything in it at the end.
+// The bulletin's tests run the program as an unprivileged user too, which then writes its bulletin
+// into the directory.
 
-#include <filesystem>
-#include <string>
-#include <string_view>
+#include "support/temp_dir.h"
 
 namespace bbs::zembran::testing {
 
-class TempDir {
+class TempDir : public test_support::TempDir {
   public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    std::string file(std::string_view name) const { return (path_ / name).string(); }
-    // Writes bytes to the named file and gives its full path.
-    std::string write(std::string_view name, std::string_view bytes) const;
-    std::string read(std::string_view name) const;
-    bool exists(std::string_view name) const { return std::filesystem::exists(path_ / name); }
-
-  private:
-    std::filesystem::path path_;
+    TempDir() : test_support::TempDir(test_support::OthersMay::Write) {}
 };
 
 }  // namespace bbs::zembran::testing

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "temp_file.h"
+#include "support/temp_dir.h"
 
 namespace bbs {
 namespace {
 
-using testing::TempDir;
+using test_support::TempDir;
 
 struct ControlCase {
     const char* name;
@@ -27,7 +27,7 @@ class ControlFileLines : public ::testing::TestWithParam<ControlCase> {};
 TEST_P(ControlFileLines, TwoPathsAtMost255CharactersEach) {
     const ControlCase& c = GetParam();
     TempDir dir;
-    auto control = read_control_file(dir.write("test.ctl", c.bytes).string());
+    auto control = read_control_file(dir.write("test.ctl", c.bytes));
     ASSERT_TRUE(control.ok());
     EXPECT_EQ(control->line1.view(), c.line1);
     EXPECT_EQ(control->line2.view(), c.line2);

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "common/file_path.h"
-#include "temp_file.h"
+#include "support/temp_dir.h"
 
 namespace bbs {
 namespace {
 
-using testing::TempDir;
+using test_support::TempDir;
 
 TEST(FilePath, OnlyTheFirst79CharactersNameTheFileAndBlanksAreKept) {
     const std::string long_path = std::string(79, 'a') + "IGNORED";
@@ -51,7 +51,7 @@ TEST(OpenFile, TellsAMissingFileFromAMissingDirectory) {
 
 TEST(OpenFile, AFileInPlaceOfADirectoryOnThePathIsAMissingPath) {
     TempDir dir;
-    const std::string file = dir.write("plain", "x").string();
+    const std::string file = dir.write("plain", "x");
     auto opened = open_for_reading(file + "/inner.log");
     ASSERT_FALSE(opened.ok());
     EXPECT_EQ(opened.error(), kPathNotFound);
@@ -75,7 +75,7 @@ TEST(OpenFile, EmptyPathNamesTheStandardStreams) {
 
 TEST(OpenFile, CreateCutsAnExistingFileAndAppendKeepsIt) {
     TempDir dir;
-    const std::string path = dir.write("file", "old contents").string();
+    const std::string path = dir.write("file", "old contents");
     {
         auto appended = open_for_appending(path);
         ASSERT_TRUE(appended.ok());

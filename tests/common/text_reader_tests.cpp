@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "temp_file.h"
+#include "support/temp_dir.h"
 
 namespace bbs {
 namespace {
 
-using testing::TempDir;
+using test_support::TempDir;
 
 // Buffer sizes from one byte up, so that every rule is also met across a block boundary.
 constexpr std::size_t kBufferSizes[] = {1, 2, 3, 7, TextReader::kDefaultBufferSize};
 
 TextReader reader_over(const TempDir& dir, std::string_view bytes, std::size_t buffer_size) {
-    auto file = open_for_reading(dir.write("text", bytes).string());
+    auto file = open_for_reading(dir.write("text", bytes));
     EXPECT_TRUE(file.ok());
     return TextReader(std::move(*file), buffer_size);
 }

@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "temp_file.h"
+#include "support/temp_dir.h"
 
 namespace bbs {
 namespace {
 
-using testing::TempDir;
+using test_support::TempDir;
 
 TEST(TextWriter, WritesLinesWithCrLfAndNumbersWithoutPadding) {
     TempDir dir;

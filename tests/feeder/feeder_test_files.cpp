@@ -13,55 +13,6 @@ namespace bbs::feeder::testing {
 
 namespace fs = std::filesystem;
 
-TempDir::TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "zemfeed-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-    // An ordinary user must be able to enter it for the runs that check permissions.
-    fs::permissions(path_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                               fs::perms::others_read | fs::perms::others_exec);
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-}
-
-void TempDir::write(std::string_view name, std::string_view bytes) const {
-    std::ofstream out(path_ / name, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + std::string(name));
-}
-
-void TempDir::append(std::string_view name, std::string_view bytes) const {
-    std::ofstream out(path_ / name, std::ios::binary | std::ios::app);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot append to " + std::string(name));
-}
-
-std::string TempDir::read(std::string_view name) const {
-    std::ifstream in(path_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-bool TempDir::exists(std::string_view name) const {
-    return fs::exists(path_ / name);
-}
-
-void TempDir::set_mode(std::string_view name, mode_t mode) const {
-    if (::chmod(file(name).c_str(), mode) != 0) throw std::runtime_error("chmod failed");
-}
-
-std::map<std::string, std::string> TempDir::files() const {
-    std::map<std::string, std::string> found;
-    for (const auto& entry : fs::recursive_directory_iterator(path_)) {
-        if (!entry.is_regular_file()) continue;
-        const std::string name = fs::relative(entry.path(), path_).string();
-        found[name] = read(name);
-    }
-    return found;
-}
-
 namespace {
 
 void put_string(std::string& record, std::size_t offset, std::size_t max, std::string_view value) {

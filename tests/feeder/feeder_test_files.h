@@ -10,27 +10,14 @@
 #include <string>
 #include <string_view>
 
+#include "support/temp_dir.h"
+
 namespace bbs::feeder::testing {
 
-class TempDir {
+// The feeder's runs as an unprivileged user need to enter the directory, and must not write in it.
+class TempDir : public test_support::TempDir {
   public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    std::string file(std::string_view name) const { return (path_ / name).string(); }
-    void write(std::string_view name, std::string_view bytes) const;
-    void append(std::string_view name, std::string_view bytes) const;
-    std::string read(std::string_view name) const;
-    bool exists(std::string_view name) const;
-    void set_mode(std::string_view name, mode_t mode) const;
-    // Every regular file below the directory, by its relative name, with its bytes.
-    std::map<std::string, std::string> files() const;
-
-  private:
-    std::filesystem::path path_;
+    TempDir() : test_support::TempDir(test_support::OthersMay::Enter) {}
 };
 
 // The fields of one LASTCALL record, in the form a test states them.
