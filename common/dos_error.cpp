@@ -14,7 +14,7 @@ struct ErrnoMapping {
 
 // Every errno the programs can meet on a file, and its DOS number for each kind of operation.
 // ENOENT on an open becomes 3 instead of 2 when the parent directory is missing (see
-// file_open.cpp).
+// file_descriptor.cpp).
 constexpr ErrnoMapping kErrnoTable[] = {
     // errno            open               read               write
     {ENOENT, kFileNotFound, kFileNotFound, kFileNotFound},
