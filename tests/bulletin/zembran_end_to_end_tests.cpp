@@ -12,6 +12,7 @@
 #include <string>
 
 #include "bulletin_files.h"
+#include "support/unprivileged_user.h"
 #include "temp_dir.h"
 
 namespace bbs::zembran {
@@ -79,10 +80,11 @@ RunOutcome run_zembran(const TempDir& dir, const RunOptions& options = {}) {
         "cd '" + dir.path().string() +
         "' && "
         "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" ";
-    // Root passes every permission check; anyone else meets them as they are.
-    if (options.unprivileged && ::geteuid() == 0)
-        command += "setpriv --reuid=65534 --regid=65534 --clear-groups ";
-    command += "faketime '" + options.date + " 12:00:00' '" ZEMBRAN_PATH "'";
+    // Root passes every permission check; an ordinary user meets them as they are.
+    test_support::OrdinaryUserRun as_user{"", ZEMBRAN_PATH};
+    if (options.unprivileged) as_user = *test_support::ordinary_user_run(ZEMBRAN_PATH);
+    command += as_user.switch_user + "faketime '" + options.date + " 12:00:00' " +
+               test_support::shell_quoted(as_user.program);
     command +=
         " < '" +
         (options.standard_input.empty() ? std::string("/dev/null") : options.standard_input) + "'";
@@ -266,6 +268,8 @@ class ZembranOpenFailure : public ::testing::TestWithParam<OpenFailureCase> {};
 // directory and an unreadable log.
 TEST_P(ZembranOpenFailure, StopsAndLeavesTheEarlierBulletinAsItWas) {
     const OpenFailureCase& c = GetParam();
+    if (c.unprivileged && !test_support::ordinary_user_run(ZEMBRAN_PATH))
+        GTEST_SKIP() << "an ordinary user cannot run programs here";
     TempDir dir;
     dir.write("zembran.ctl", control(c.log_path, c.bulletin_path));
     dir.write("mailer.log", example_log());

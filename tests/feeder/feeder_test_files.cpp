@@ -9,27 +9,20 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "support/unprivileged_user.h"
+
 namespace bbs::feeder::testing {
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using test_support::shell_quoted;
+
 void put_string(std::string& record, std::size_t offset, std::size_t max, std::string_view value) {
     record[offset] = static_cast<char>(value.size());
     for (std::size_t i = 0; i < value.size() && i < max; ++i)
         record[offset + 1 + i] = value[i];
-}
-
-std::string shell_quoted(const std::string& text) {
-    std::string out = "'";
-    for (char c : text) {
-        if (c == '\'')
-            out += "'\\''";
-        else
-            out += c;
-    }
-    return out + "'";
 }
 
 }  // namespace
@@ -65,9 +58,11 @@ RunOutcome run_program(const std::string& program, const TempDir& dir, const Run
     if (options.input_through_pipe)
         command += "cat " + shell_quoted(options.standard_input) + " | ";
     command += "env ASAN_OPTIONS=" + shell_quoted(asan_options) + " ";
-    if (options.unprivileged && ::geteuid() == 0)
-        command += "setpriv --reuid=65534 --regid=65534 --clear-groups ";
-    command += "faketime " + shell_quoted(options.date) + " " + shell_quoted(program);
+    // Root passes every permission check; an ordinary user meets them as they are.
+    test_support::OrdinaryUserRun as_user{"", program};
+    if (options.unprivileged) as_user = *test_support::ordinary_user_run(program);
+    command += as_user.switch_user + "faketime " + shell_quoted(options.date) + " " +
+               shell_quoted(as_user.program);
     if (!options.input_through_pipe) {
         command += " < " + shell_quoted(options.standard_input.empty() ? std::string("/dev/null")
                                                                        : options.standard_input);

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <string>
 
+#include "support/unprivileged_user.h"
 #include "zemfeed_fixture.h"
 
 namespace bbs::feeder::testing {
@@ -35,6 +36,8 @@ class ZemfeedFailure : public ZemfeedDirectory,
 
 TEST_P(ZemfeedFailure, StopsWithItsErrorAndLeavesTheFilesAsStated) {
     const FailureCase& failure = GetParam();
+    if (failure.unprivileged && !test_support::ordinary_user_run(kZemfeed))
+        GTEST_SKIP() << "an ordinary user cannot run programs here";
     set_up({Call{.logon = "07:15"}, Call{}}, kOldGuard);
     if (failure.unprivileged) {
         for (const auto& [name, bytes] : dir.files())
