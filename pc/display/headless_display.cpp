@@ -42,7 +42,11 @@ void HeadlessDisplay::deliver_keys(std::uint64_t now_us, Keyboard& keyboard) {
 }
 
 void HeadlessDisplay::finish(const VisibleState& final_state) {
-    write_files("end", final_state);
+    // What the program leaves behind stays on the screen, so its picture shows blinking text and
+    // the cursor in their visible phase, whichever phase the last retrace had.
+    VisibleState shown = final_state;
+    shown.blink_on = true;
+    write_files("end", shown);
 }
 
 void HeadlessDisplay::write_files(const std::string& name, const VisibleState& state) {

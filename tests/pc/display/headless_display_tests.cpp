@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "pc/display/launch.h"
+#include "pc/display/png_file.h"
+#include "pc/display/screen_renderer.h"
 #include "pc/display/snapshot.h"
 #include "pc/keyboard.h"
 #include "pc/stop_run.h"
@@ -93,6 +95,24 @@ TEST_F(HeadlessDisplayTest, FinishWritesTheScreenLeftBehind) {
     display->finish(last);
     EXPECT_EQ(file_bytes(dir_.path() / "end.vga"), encode_snapshot(last));
     EXPECT_TRUE(exists("end.png"));
+}
+
+TEST_F(HeadlessDisplayTest, TheEndPictureShowsBlinkingTextInItsVisiblePhase) {
+    auto display = display_with({});
+    VisibleState last = frame(16);  // a retrace of the blink's dark phase
+    last.blink_on = false;
+    last.text[1] = 0x8C;  // light red with blink on black
+    VisibleState visible = last;
+    visible.blink_on = true;
+    display->finish(last);
+
+    auto picture = read_png(dir_.path() / "end.png");
+    ASSERT_TRUE(picture.has_value());
+    RgbImage expected;
+    render_screen(visible, testing::uniform_font(0x3C), expected);
+    EXPECT_EQ(std::vector<std::uint8_t>(picture->bytes(), picture->bytes() + 720 * 400 * 3),
+              std::vector<std::uint8_t>(expected.bytes(), expected.bytes() + 720 * 400 * 3));
+    EXPECT_EQ(file_bytes(dir_.path() / "end.vga"), encode_snapshot(last));
 }
 
 TEST_F(HeadlessDisplayTest, AFileThatCannotBeWrittenStopsTheRun) {
