@@ -22,6 +22,10 @@ constexpr std::string_view kIncoming = "Incoming";
 // the BBS, a running event, a mailer handshake.
 constexpr std::string_view kNotListedKinds[] = {"Human ", "! Runn", "Handsh"};
 
+// Where INC starts in an incoming-call line: after TIM and STUF.
+constexpr std::size_t kIncStart =
+    decltype(RunState::TIM)::kMaxLength + decltype(RunState::STUF)::kMaxLength;
+
 Unexpected<Failure> failed(const DosStatus& status, Location site) {
     return Unexpected{Failure{status.error(), site}};
 }
@@ -87,7 +91,16 @@ RunStatus day_skip(TextReader& F, RunState& state) {
     const auto go_on = [&](const ShortString<2>& day) {
         return !same_text(day, state.S) && is_day(day);
     };
-    if (auto skipped = F.skip_lines(state.TIM, go_on); !skipped)
+    // After the line that ends the skip, a pass reads the next line for a call (TIM is S then). A
+    // line of another day that is no incoming call ends that pass with TIM not S, and the next
+    // pass starts this skip again right behind it: such a line is passed here. The fields it
+    // would leave in STUF, INC, CALL and CON are overwritten by the next call read before any use.
+    const auto no_call_of_another_day = [&](std::string_view line) {
+        return !same_text(line.substr(0, std::min<std::size_t>(line.size(), 2)), state.S) &&
+               line.substr(std::min<std::size_t>(line.size(), kIncStart), kIncoming.size()) !=
+                   kIncoming;
+    };
+    if (auto skipped = F.skip_lines_crossing(state.TIM, go_on, no_call_of_another_day); !skipped)
         return failed(skipped, sites::kReadDaySkipLine);
     if (!is_day(state.TIM)) state.TIM = state.S;
     return {};
@@ -107,8 +120,6 @@ using IncomingCallLine = ShortString<kIncomingCallLineWidth>;
 // kept: that line's read overwrites all their fields, as it would in the pass that read it.
 RunStatus read_incoming_call_line(TextReader& F, RunState& state, IncomingCallLine& line) {
     constexpr std::size_t kWidth = kIncomingCallLineWidth;
-    constexpr std::size_t kIncStart =
-        decltype(state.TIM)::kMaxLength + decltype(state.STUF)::kMaxLength;
     const auto of_the_day_but_no_call = [&](const ShortString<kWidth>& line_start) {
         const std::string_view text = line_start;
         const std::string_view tim =

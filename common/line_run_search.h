@@ -39,15 +39,24 @@ inline std::size_t last_end_before(const char* bytes, std::size_t from, std::siz
     return window + kWindow - 1 - static_cast<std::size_t>(std::countl_zero(ends));
 }
 
+// Clears from a window's broken CRs, lowest first, those that crossable lets the series go on
+// over; what is left begins with the CR that ends the series, if any does in this window.
+template <class Crossable>
+std::uint64_t uncrossed(std::uint64_t broken, std::size_t window, Crossable& crossable) {
+    while (broken != 0 && crossable(window + static_cast<std::size_t>(std::countr_zero(broken))))
+        broken &= broken - 1;
+    return broken;
+}
+
 // Where the search stops at the end of what it may look at, the series still going on.
 inline std::size_t last_end_of_windows(const char* bytes, std::size_t from, std::size_t window) {
     return window == from ? kNoRun : last_end_before(bytes, from, window - kWindow, 0);
 }
 
 #if defined(BBS_LINE_RUN_SEARCH)
-template <std::size_t N>
+template <std::size_t N, class Crossable>
 std::size_t last_alike_line_end_sse2(const char* bytes, std::size_t from, std::size_t to,
-                                     const char* prefix) {
+                                     const char* prefix, Crossable crossable) {
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
     std::size_t window = from;
@@ -71,39 +80,65 @@ std::size_t last_alike_line_end_sse2(const char* bytes, std::size_t from, std::s
             mask |= static_cast<std::uint64_t>(
                         static_cast<std::uint32_t>(_mm_movemask_epi8(broken[part])))
                     << (16 * part);
-        return last_end_before(bytes, from, window, mask);
+        if (const std::uint64_t ending = uncrossed(mask, window, crossable))
+            return last_end_before(bytes, from, window, ending);
     }
     return last_end_of_windows(bytes, from, window);
 }
 
+// The CRs of the 32 bytes at `at` that are not followed by LF and the N characters of prefix, as
+// bytes of 0xFF. Reads up to N + 1 bytes past them.
 template <std::size_t N>
-__attribute__((target("avx2"))) std::size_t last_alike_line_end_avx2(const char* bytes,
-                                                                     std::size_t from,
-                                                                     std::size_t to,
-                                                                     const char* prefix) {
-    const __m256i cr = _mm256_set1_epi8('\r');
-    const __m256i lf = _mm256_set1_epi8('\n');
+__attribute__((target("avx2"))) __m256i broken_line_ends_avx2(const char* at, const char* prefix) {
+    const auto load = [at](std::size_t offset) __attribute__((target("avx2"))) {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + offset));
+    };
+    __m256i alike = _mm256_cmpeq_epi8(load(1), _mm256_set1_epi8('\n'));
+    for (std::size_t k = 0; k < N; ++k)
+        alike =
+            _mm256_and_si256(alike, _mm256_cmpeq_epi8(load(2 + k), _mm256_set1_epi8(prefix[k])));
+    return _mm256_andnot_si256(alike, _mm256_cmpeq_epi8(load(0), _mm256_set1_epi8('\r')));
+}
+
+// The broken CRs of the 64-byte window at `at` as a bit mask (bit i for byte i).
+template <std::size_t N>
+__attribute__((target("avx2"))) std::uint64_t broken_line_end_mask_avx2(const char* at,
+                                                                        const char* prefix) {
+    const auto low =
+        static_cast<std::uint32_t>(_mm256_movemask_epi8(broken_line_ends_avx2<N>(at, prefix)));
+    const auto high =
+        static_cast<std::uint32_t>(_mm256_movemask_epi8(broken_line_ends_avx2<N>(at + 32, prefix)));
+    return low | static_cast<std::uint64_t>(high) << 32;
+}
+
+template <std::size_t N, class Crossable>
+__attribute__((target("avx2"))) std::size_t last_alike_line_end_avx2(
+    const char* bytes, std::size_t from, std::size_t to, const char* prefix, Crossable crossable) {
     std::size_t window = from;
-    for (; window + kWindow + 1 + N <= to; window += kWindow) {
-        __m256i broken[2];
-        for (std::size_t part = 0; part < 2; ++part) {
-            const char* at = bytes + window + 32 * part;
-            const auto load = [&](std::size_t offset) __attribute__((target("avx2"))) {
-                return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + offset));
-            };
-            __m256i alike = _mm256_cmpeq_epi8(load(1), lf);
-            for (std::size_t k = 0; k < N; ++k)
-                alike = _mm256_and_si256(
-                    alike, _mm256_cmpeq_epi8(load(2 + k), _mm256_set1_epi8(prefix[k])));
-            broken[part] = _mm256_andnot_si256(alike, _mm256_cmpeq_epi8(load(0), cr));
-        }
-        const __m256i any = _mm256_or_si256(broken[0], broken[1]);
+    // Two windows a round: runs are mostly long, and one test for 128 bytes costs less than two.
+    // The round that finds a broken CR looks at its two windows again, once per run.
+    for (; window + 2 * kWindow + 1 + N <= to; window += 2 * kWindow) {
+        __m256i any = _mm256_setzero_si256();
+        for (std::size_t part = 0; part < 4; ++part)
+            any =
+                _mm256_or_si256(any, broken_line_ends_avx2<N>(bytes + window + 32 * part, prefix));
         if (_mm256_testz_si256(any, any)) continue;
-        const std::uint64_t mask =
-            static_cast<std::uint32_t>(_mm256_movemask_epi8(broken[0])) |
-            static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(broken[1])))
-                << 32;
-        return last_end_before(bytes, from, window, mask);
+        for (const std::size_t half : {window, window + kWindow}) {
+            const std::uint64_t broken = broken_line_end_mask_avx2<N>(bytes + half, prefix);
+            // crossable may run SSE code, which some processors make wait while the upper
+            // halves of the wide registers are dirty: they are cleared before it is asked.
+            _mm256_zeroupper();
+            if (const std::uint64_t ending = uncrossed(broken, half, crossable))
+                return last_end_before(bytes, from, half, ending);
+        }
+    }
+    // One window more when only that much is left to look at.
+    if (window + kWindow + 1 + N <= to) {
+        const std::uint64_t broken = broken_line_end_mask_avx2<N>(bytes + window, prefix);
+        _mm256_zeroupper();
+        if (const std::uint64_t ending = uncrossed(broken, window, crossable))
+            return last_end_before(bytes, from, window, ending);
+        window += kWindow;
     }
     return last_end_of_windows(bytes, from, window);
 }
@@ -117,22 +152,31 @@ inline bool has_avx2() {
 }  // namespace line_run_detail
 
 // Of the CRs from position `from` on, takes the series that begins with the first one, as long
-// as each is followed by LF and the N characters of prefix, and gives the position of its last
-// CR: every line after a CR of the series begins with prefix. kNoRun when the first CR does not
-// qualify or when there is too little to look at. Only bytes before `to` are looked at, and the
-// search may stop early, up to 64 + N + 1 bytes before it, with a series that goes on.
-template <std::size_t N>
+// as each is followed by LF and the N characters of prefix or crossable(its position) holds, and
+// gives the position of its last CR: every line after a CR of the series begins with prefix,
+// unless crossable let it in. kNoRun when the first CR does not qualify or when there is too
+// little to look at. Only bytes before `to` are looked at, and the search may stop early, up to
+// 64 + N + 1 bytes before it, with a series that goes on. crossable is asked about CRs in their
+// order, only about those that the prefix does not follow, and it may look past `to`.
+template <std::size_t N, class Crossable>
 std::size_t last_alike_line_end(const char* bytes, std::size_t from, std::size_t to,
-                                const char* prefix) {
+                                const char* prefix, Crossable crossable) {
     static_assert(N >= 1 && N <= kMaxRunPrefix);
 #if defined(BBS_LINE_RUN_SEARCH)
     if (line_run_detail::has_avx2())
-        return line_run_detail::last_alike_line_end_avx2<N>(bytes, from, to, prefix);
-    return line_run_detail::last_alike_line_end_sse2<N>(bytes, from, to, prefix);
+        return line_run_detail::last_alike_line_end_avx2<N>(bytes, from, to, prefix, crossable);
+    return line_run_detail::last_alike_line_end_sse2<N>(bytes, from, to, prefix, crossable);
 #else
-    (void)bytes, (void)from, (void)to, (void)prefix;
+    (void)bytes, (void)from, (void)to, (void)prefix, (void)crossable;
     return kNoRun;
 #endif
+}
+
+// The search with no CR let in.
+template <std::size_t N>
+std::size_t last_alike_line_end(const char* bytes, std::size_t from, std::size_t to,
+                                const char* prefix) {
+    return last_alike_line_end<N>(bytes, from, to, prefix, [](std::size_t) { return false; });
 }
 
 }  // namespace bbs

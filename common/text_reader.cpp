@@ -16,7 +16,7 @@ constexpr char kEndOfFileMark = 26;
 
 TextReader::TextReader(FileDescriptor file, std::size_t buffer_size)
     : file_(std::move(file)),
-      buffer_(std::make_unique<char[]>(buffer_size + kSearchBlockSize)),
+      buffer_(new (kBufferAlignment) char[buffer_size + kSearchBlockSize]()),
       capacity_(buffer_size) {}
 
 DosResult<bool> TextReader::refill() {

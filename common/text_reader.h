@@ -13,6 +13,9 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <string_view>
+#include <type_traits>
 
 #include "common/carriage_return_search.h"
 #include "common/dos_error.h"
@@ -63,7 +66,18 @@ class TextReader {
     // that start with the same N characters as the last one go_on passed are passed without
     // asking again, a whole run of them at once: go_on must depend on the field alone.
     template <std::size_t N, class GoOn>
-    DosStatus skip_lines(ShortString<N>& field, GoOn go_on);
+    DosStatus skip_lines(ShortString<N>& field, GoOn go_on) {
+        return skip_lines_crossing(field, go_on, NoCrossing{});
+    }
+
+    // skip_lines, except that the line that ends the skip and the line after it may both be
+    // passed and the skip go on behind them, when crosses(text of the line after) holds: the text
+    // is that line's characters before its CR. It is asked only when the line after lies whole in
+    // the buffer with at least one byte behind it, so crossing never reads the file; whether it is
+    // asked is not said. The caller uses it when ending the skip there, reading the line after
+    // and starting the same skip again would come to the same: it saves the restart.
+    template <std::size_t N, class GoOn, class Crosses>
+    DosStatus skip_lines_crossing(ShortString<N>& field, GoOn go_on, Crosses crosses);
 
     DosStatus close() { return file_.close(); }
 
@@ -75,12 +89,31 @@ class TextReader {
     // The fast part of skip_lines: true when go_on ended the skip, false when the next line does
     // not lie whole in the buffer (with the byte after its CR, which may be its LF). passed holds
     // the last field of N characters that go_on passed, passed_length is 0 while there is none.
-    template <std::size_t N, class GoOn>
-    bool skip_buffered_lines(ShortString<N>& field, GoOn& go_on, char (&passed)[N],
-                             std::size_t& passed_length);
+    template <std::size_t N, class GoOn, class Crosses>
+    bool skip_buffered_lines(ShortString<N>& field, GoOn& go_on, Crosses& crosses,
+                             char (&passed)[N], std::size_t& passed_length);
+    // The crossing of skip_lines_crossing for the line that starts at `line`: the start of the line
+    // after it when it lies whole in the buffer with a byte behind it and crosses() holds, kNoRun
+    // otherwise.
+    template <class Crosses>
+    std::size_t crossed_line_end(std::size_t line, Crosses& crosses) const;
+    // The first CR at or after `from` and before the limit, or kNoRun.
+    std::size_t next_carriage_return(std::size_t from) const;
+
+    struct NoCrossing {
+        bool operator()(std::string_view) const { return false; }
+    };
+
+    // The buffer starts on a page boundary. Reads of whole blocks then copy from the system's page
+    // cache to the same offset within a page, which some processors copy several times faster
+    // than to a buffer that starts a few bytes into a page.
+    static constexpr std::align_val_t kBufferAlignment{4096};
+    struct AlignedDelete {
+        void operator()(char* buffer) const { ::operator delete[](buffer, kBufferAlignment); }
+    };
 
     FileDescriptor file_;
-    std::unique_ptr<char[]> buffer_;
+    std::unique_ptr<char[], AlignedDelete> buffer_;
     std::size_t capacity_;
     std::size_t position_ = 0;
     std::size_t limit_ =
@@ -88,12 +121,12 @@ class TextReader {
     bool ended_ = false;  // physical end reached or end-of-file mark seen
 };
 
-template <std::size_t N, class GoOn>
-DosStatus TextReader::skip_lines(ShortString<N>& field, GoOn go_on) {
+template <std::size_t N, class GoOn, class Crosses>
+DosStatus TextReader::skip_lines_crossing(ShortString<N>& field, GoOn go_on, Crosses crosses) {
     char passed[N];
     std::size_t passed_length = 0;
     for (;;) {
-        if (skip_buffered_lines(field, go_on, passed, passed_length)) return {};
+        if (skip_buffered_lines(field, go_on, crosses, passed, passed_length)) return {};
         auto end = at_end();
         if (!end) return Unexpected{end.error()};
         if (*end) {
@@ -106,9 +139,31 @@ DosStatus TextReader::skip_lines(ShortString<N>& field, GoOn go_on) {
     }
 }
 
-template <std::size_t N, class GoOn>
-bool TextReader::skip_buffered_lines(ShortString<N>& field, GoOn& go_on, char (&passed)[N],
-                                     std::size_t& passed_length) {
+inline std::size_t TextReader::next_carriage_return(std::size_t from) const {
+    if (from >= limit_) return kNoRun;
+    const char* start = buffer_.get() + from;
+    const void* cr = std::memchr(start, '\r', limit_ - from);
+    return cr ? from + static_cast<std::size_t>(static_cast<const char*>(cr) - start) : kNoRun;
+}
+
+template <class Crosses>
+std::size_t TextReader::crossed_line_end(std::size_t line, Crosses& crosses) const {
+    if constexpr (std::is_same_v<Crosses, NoCrossing>) {
+        (void)line, (void)crosses;
+        return kNoRun;
+    } else {
+        const std::size_t cr = next_carriage_return(line);
+        if (cr == kNoRun || cr + 1 >= limit_) return kNoRun;
+        const std::size_t next = cr + 1 + (buffer_[cr + 1] == '\n' ? 1 : 0);
+        if (next >= limit_ || !crosses(std::string_view(buffer_.get() + line, cr - line)))
+            return kNoRun;
+        return next;
+    }
+}
+
+template <std::size_t N, class GoOn, class Crosses>
+bool TextReader::skip_buffered_lines(ShortString<N>& field, GoOn& go_on, Crosses& crosses,
+                                     char (&passed)[N], std::size_t& passed_length) {
     const char* const bytes = buffer_.get();
     const std::size_t limit = limit_;
     std::size_t line = position_;
@@ -119,6 +174,20 @@ bool TextReader::skip_buffered_lines(ShortString<N>& field, GoOn& go_on, char (&
         std::uint64_t mask = carriage_returns_in_block(bytes + start);
         if (limit - start < kSearchBlockSize) mask &= (std::uint64_t{1} << (limit - start)) - 1;
         return mask;
+    };
+    // An empty line behind the CR at cr, then a line that begins like the run and that crosses()
+    // lets the skip go on over: the run search need not stop at that CR. The empty line ends the
+    // skip or is passed itself; either way the skip may go on behind the line after it.
+    const auto over_empty_line = [&](std::size_t cr) {
+        if constexpr (std::is_same_v<Crosses, NoCrossing>) {
+            (void)cr;
+            return false;
+        } else {
+            const std::size_t after = cr + 4;
+            return after + N <= limit && std::memcmp(bytes + cr + 1, "\n\r\n", 3) == 0 &&
+                   std::memcmp(bytes + after, passed, N) == 0 &&
+                   crossed_line_end(after, crosses) != kNoRun;
+        }
     };
     std::size_t block = line;
     std::uint64_t ends = carriage_returns_from(block);
@@ -134,7 +203,8 @@ bool TextReader::skip_buffered_lines(ShortString<N>& field, GoOn& go_on, char (&
             // Lines that begin like this one need no look of their own.
             if (same_as_passed && !searched_run) {
                 searched_run = true;
-                const std::size_t last = last_alike_line_end<N>(bytes, line, limit, passed);
+                const std::size_t last =
+                    last_alike_line_end<N>(bytes, line, limit, passed, over_empty_line);
                 if (last != kNoRun) {
                     line = last + 2;
                     block = line;
@@ -160,8 +230,22 @@ bool TextReader::skip_buffered_lines(ShortString<N>& field, GoOn& go_on, char (&
             std::memcpy(field.data(), bytes + line, N);
             field.set_length(width);
             if (!go_on(field)) {
-                position_ = cr + 1 + (bytes[cr + 1] == '\n' ? 1 : 0);
-                return true;
+                const std::size_t after = cr + 1 + (bytes[cr + 1] == '\n' ? 1 : 0);
+                const std::size_t resume = crossed_line_end(after, crosses);
+                if (resume == kNoRun) {
+                    position_ = after;
+                    return true;
+                }
+                // Both lines are passed; the skip goes on behind them.
+                if (resume + N > limit) {
+                    position_ = resume;
+                    return false;
+                }
+                line = resume;
+                block = line;
+                ends = carriage_returns_from(block);
+                searched_run = false;
+                continue;
             }
             if (N <= kMaxRunPrefix && width == N) {
                 std::memcpy(passed, bytes + line, N);

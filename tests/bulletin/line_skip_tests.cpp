@@ -161,16 +161,23 @@ TEST(CarriageReturnSearch, FindsEveryCarriageReturnOfABlock) {
 }
 
 // What last_alike_line_end promises, the slow way: of the CRs from `from` on that it may look at,
-// the last of the series that begins with the first one, each followed by LF and the prefix.
+// the last of the series that begins with the first one, each followed by LF and the prefix or
+// let in by crossable.
+template <class Crossable>
 std::size_t series_end(std::string_view bytes, std::size_t from, std::size_t looked_at,
-                       std::string_view prefix) {
+                       std::string_view prefix, Crossable crossable) {
     std::size_t last = kNoRun;
     for (std::size_t i = from; i < looked_at; ++i) {
         if (bytes[i] != '\r') continue;
-        if (bytes[i + 1] != '\n' || bytes.substr(i + 2, prefix.size()) != prefix) return last;
+        if ((bytes[i + 1] != '\n' || bytes.substr(i + 2, prefix.size()) != prefix) && !crossable(i))
+            return last;
         last = i;
     }
     return last;
+}
+
+bool never_crossed(std::size_t) {
+    return false;
 }
 
 using RunSearch = std::size_t (*)(const char*, std::size_t, std::size_t, const char*);
@@ -193,7 +200,7 @@ void check_run_search(RunSearch search) {
         const std::size_t windows = to >= from + 3 ? (to - from - 3) / 64 : 0;
         SCOPED_TRACE("round " + std::to_string(round));
         EXPECT_EQ(search(bytes.data(), from, to, "05"),
-                  series_end(bytes, from, from + 64 * windows, "05"));
+                  series_end(bytes, from, from + 64 * windows, "05", never_crossed));
     }
 }
 
@@ -203,7 +210,62 @@ TEST(LineRunSearch, FindsTheLastLineEndOfARunOfAlikeLines) {
 
 #if defined(BBS_LINE_RUN_SEARCH)
 TEST(LineRunSearch, TheSse2SearchFindsTheSame) {
-    check_run_search(&line_run_detail::last_alike_line_end_sse2<2>);
+    check_run_search([](const char* bytes, std::size_t from, std::size_t to, const char* prefix) {
+        return line_run_detail::last_alike_line_end_sse2<2>(bytes, from, to, prefix, never_crossed);
+    });
+}
+#endif
+
+// A search that asks a crossable: it is given the bytes and its answers are compared with the
+// slow way's. Long runs of "05" lines with empty lines among them, as in a mailer's log.
+using CrossingRunSearch = std::size_t (*)(const std::string& bytes, std::size_t from,
+                                          std::size_t to);
+
+// Lets the series go on over a CR that an empty line follows, unless the line after that begins
+// with 'y'; asked about the others too, it says no.
+bool crossed_in(const std::string& bytes, std::size_t cr) {
+    return bytes.compare(cr + 1, 3, "\n\r\n") == 0 && bytes[cr + 4] != 'y';
+}
+
+void check_crossing_run_search(CrossingRunSearch search) {
+    std::mt19937 random(41);
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes;
+        const std::size_t size = 64 + random() % 2000;
+        while (bytes.size() < size) {
+            const unsigned pick = random() % 60;
+            if (pick < 6) {
+                bytes += "\r\n";  // an empty line
+                continue;
+            }
+            bytes += pick == 6 ? "06" : pick == 7 ? "y5" : pick == 8 ? "0" : "05";
+            bytes += std::string(random() % 70, 'x');
+            bytes += pick == 9 ? "\r" : "\r\n";
+        }
+        bytes += std::string(kSearchBlockSize, '\0');
+        const std::size_t to = bytes.size() - kSearchBlockSize;
+        const std::size_t from = random() % 40;
+        const std::size_t windows = to >= from + 3 ? (to - from - 3) / 64 : 0;
+        SCOPED_TRACE("round " + std::to_string(round));
+        EXPECT_EQ(search(bytes, from, to),
+                  series_end(bytes, from, from + 64 * windows, "05",
+                             [&](std::size_t cr) { return crossed_in(bytes, cr); }));
+    }
+}
+
+TEST(LineRunSearch, GoesOnOverTheLineEndsThatCrossableLetsIn) {
+    check_crossing_run_search([](const std::string& bytes, std::size_t from, std::size_t to) {
+        return last_alike_line_end<2>(bytes.data(), from, to, "05",
+                                      [&](std::size_t cr) { return crossed_in(bytes, cr); });
+    });
+}
+
+#if defined(BBS_LINE_RUN_SEARCH)
+TEST(LineRunSearch, TheSse2SearchGoesOnOverTheSame) {
+    check_crossing_run_search([](const std::string& bytes, std::size_t from, std::size_t to) {
+        return line_run_detail::last_alike_line_end_sse2<2>(
+            bytes.data(), from, to, "05", [&](std::size_t cr) { return crossed_in(bytes, cr); });
+    });
 }
 #endif
 

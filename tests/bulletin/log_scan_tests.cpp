@@ -45,6 +45,18 @@ std::string noise(std::string_view day_month = "23/06") {
     return dated(day_month, "18:40:00", " Begin, FrontDoor 2.12");
 }
 
+// Many days' worth of another day's lines, each group opened by an empty line and a feeder's
+// first report line, which is no call: long enough for the skips' fast ways through the buffer.
+std::string other_day_groups(std::string_view day_month = "22/06") {
+    std::string lines;
+    for (int group = 0; group < 40; ++group) {
+        lines += "\r\n" + std::string(day_month) + " 18:46:RA Zembran reports BBS call\r\n";
+        for (int line = 0; line < group % 5; ++line)
+            lines += noise(day_month);
+    }
+    return lines;
+}
+
 // --- The row of the example block, as the scan hands it over. ---
 
 constexpr const char* kExampleRow = "18:46:15 | 14400|: Mavis Grubbins| Greenford";
@@ -255,7 +267,19 @@ INSTANTIATE_TEST_SUITE_P(
                            "23/06 18:46:RA Remote caller detected\r\n"
                            "23/06 18:46:RA SysOp: Mavis Gr,\r\n"
                            "23/06 18:46:RA System: Ely,\r\n",
-                 {"18:46:RA | 14400|: Mavis Gr| Ely"}}));
+                 {"18:46:RA | 14400|: Mavis Gr| Ely"}},
+        ScanCase{"empty lines and lines that are no call among another day's lines",
+                 noise() + noise("22/06") + other_day_groups() + "\r\n" + block("22/06"),
+                 {kExampleRow},
+                 "22"},
+        ScanCase{"a line of the day after an empty line is read for a call",
+                 noise() + noise("22/06") + other_day_groups() + "\r\n" + noise() + block(),
+                 {kExampleRow}},
+        ScanCase{"an incoming call after an empty line among another day's lines",
+                 noise() + noise("22/06") + other_day_groups() + "\r\n" + block("22/06") +
+                     other_day_groups("21/06") + "\r\n" + block("21/06"),
+                 {kExampleRow, kExampleRow},
+                 "21"}));
 
 // The text rules of the log as the scan meets them.
 INSTANTIATE_TEST_SUITE_P(
