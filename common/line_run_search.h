@@ -100,15 +100,10 @@ __attribute__((target("avx2"))) __m256i broken_line_ends_avx2(const char* at, co
     return _mm256_andnot_si256(alike, _mm256_cmpeq_epi8(load(0), _mm256_set1_epi8('\r')));
 }
 
-// The broken CRs of the 64-byte window at `at` as a bit mask (bit i for byte i).
-template <std::size_t N>
-__attribute__((target("avx2"))) std::uint64_t broken_line_end_mask_avx2(const char* at,
-                                                                        const char* prefix) {
-    const auto low =
-        static_cast<std::uint32_t>(_mm256_movemask_epi8(broken_line_ends_avx2<N>(at, prefix)));
-    const auto high =
-        static_cast<std::uint32_t>(_mm256_movemask_epi8(broken_line_ends_avx2<N>(at + 32, prefix)));
-    return low | static_cast<std::uint64_t>(high) << 32;
+// Two halves of broken_line_ends_avx2 as one bit mask of 64 bytes (bit i for byte i).
+__attribute__((target("avx2"))) inline std::uint64_t window_mask_avx2(__m256i low, __m256i high) {
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
+           static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(high))) << 32;
 }
 
 template <std::size_t N, class Crossable>
@@ -116,27 +111,31 @@ __attribute__((target("avx2"))) std::size_t last_alike_line_end_avx2(
     const char* bytes, std::size_t from, std::size_t to, const char* prefix, Crossable crossable) {
     std::size_t window = from;
     // Two windows a round: runs are mostly long, and one test for 128 bytes costs less than two.
-    // The round that finds a broken CR looks at its two windows again, once per run.
     for (; window + 2 * kWindow + 1 + N <= to; window += 2 * kWindow) {
-        __m256i any = _mm256_setzero_si256();
+        __m256i broken[4];
         for (std::size_t part = 0; part < 4; ++part)
-            any =
-                _mm256_or_si256(any, broken_line_ends_avx2<N>(bytes + window + 32 * part, prefix));
+            broken[part] = broken_line_ends_avx2<N>(bytes + window + 32 * part, prefix);
+        const __m256i any = _mm256_or_si256(_mm256_or_si256(broken[0], broken[1]),
+                                            _mm256_or_si256(broken[2], broken[3]));
         if (_mm256_testz_si256(any, any)) continue;
-        for (const std::size_t half : {window, window + kWindow}) {
-            const std::uint64_t broken = broken_line_end_mask_avx2<N>(bytes + half, prefix);
-            // crossable may run SSE code, which some processors make wait while the upper
-            // halves of the wide registers are dirty: they are cleared before it is asked.
-            _mm256_zeroupper();
-            if (const std::uint64_t ending = uncrossed(broken, half, crossable))
-                return last_end_before(bytes, from, half, ending);
+        const std::uint64_t masks[2] = {window_mask_avx2(broken[0], broken[1]),
+                                        window_mask_avx2(broken[2], broken[3])};
+        // crossable may run SSE code, which some processors make wait while the upper halves of
+        // the wide registers are dirty: they are cleared before it is asked.
+        _mm256_zeroupper();
+        for (std::size_t half = 0; half < 2; ++half) {
+            const std::size_t at = window + half * kWindow;
+            if (const std::uint64_t ending = uncrossed(masks[half], at, crossable))
+                return last_end_before(bytes, from, at, ending);
         }
     }
     // One window more when only that much is left to look at.
     if (window + kWindow + 1 + N <= to) {
-        const std::uint64_t broken = broken_line_end_mask_avx2<N>(bytes + window, prefix);
+        const std::uint64_t mask =
+            window_mask_avx2(broken_line_ends_avx2<N>(bytes + window, prefix),
+                             broken_line_ends_avx2<N>(bytes + window + 32, prefix));
         _mm256_zeroupper();
-        if (const std::uint64_t ending = uncrossed(broken, window, crossable))
+        if (const std::uint64_t ending = uncrossed(mask, window, crossable))
             return last_end_before(bytes, from, window, ending);
         window += kWindow;
     }
