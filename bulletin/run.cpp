@@ -14,9 +14,10 @@ namespace bbs::zembran {
 
 namespace {
 
-// Small enough that each block the system copies stays in the processor's cache; larger blocks
-// make the copy itself slower than the scan.
-constexpr std::size_t kLogBufferSize = 64 * 1024;
+// Small enough that each block the system copies is still in the processor's cache when it is
+// scanned, large enough that the reads cost few system calls: of 32 KiB to 1 MiB, 256 KiB was a
+// little the fastest. The reader's page-aligned buffer keeps the copies fast at every size.
+constexpr std::size_t kLogBufferSize = 256 * 1024;
 
 Unexpected<Failure> failed(DosError error, Location site) {
     return Unexpected{Failure{error, site}};
