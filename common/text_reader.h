@@ -140,10 +140,15 @@ DosStatus TextReader::skip_lines_crossing(ShortString<N>& field, GoOn go_on, Cro
 }
 
 inline std::size_t TextReader::next_carriage_return(std::size_t from) const {
-    if (from >= limit_) return kNoRun;
-    const char* start = buffer_.get() + from;
-    const void* cr = std::memchr(start, '\r', limit_ - from);
-    return cr ? from + static_cast<std::size_t>(static_cast<const char*>(cr) - start) : kNoRun;
+    // Asked about one short line each time the skip crosses: a block search inline costs less
+    // than a call of memchr. The room behind the capacity lets whole blocks be loaded; bits from
+    // behind the limit are cleared.
+    for (std::size_t block = from; block < limit_; block += kSearchBlockSize) {
+        std::uint64_t ends = carriage_returns_in_block(buffer_.get() + block);
+        if (limit_ - block < kSearchBlockSize) ends &= (std::uint64_t{1} << (limit_ - block)) - 1;
+        if (ends != 0) return block + static_cast<std::size_t>(std::countr_zero(ends));
+    }
+    return kNoRun;
 }
 
 template <class Crosses>

@@ -146,6 +146,135 @@ TEST(SkipLinesRandom, ReadsTheSameLinesAsPlainReadsOnRandomBytes) {
     }
 }
 
+// skip_lines_crossing may pass the line that ends the skip and the line after it, when crosses()
+// holds for the line after; it is used where ending there, reading the line after and starting
+// the skip again comes to the same. A caller that does exactly that by hand must therefore see
+// the same stops, however the skip answers, as one that walks the lines with plain reads.
+bool crosses(std::string_view line) {
+    return line.find('y') == std::string_view::npos && !line.starts_with("ST");
+}
+
+// The stops a caller sees: the field of each line that ended a skip and the text of the line
+// after it, which did not let the skip go on, and then everything left.
+template <class Skip>
+std::string crossing_walk(std::string_view bytes, std::size_t buffer_size, Skip skip) {
+    TempDir dir;
+    TextReader reader = reader_over(dir, bytes, buffer_size);
+    std::string stops;
+    ShortString<2> field;
+    for (;;) {
+        skip(reader, field);
+        auto end = reader.at_end();
+        EXPECT_TRUE(end.ok());
+        if (*end) break;
+        char line[1024];
+        auto taken = reader.read_line_start(line, sizeof line);
+        EXPECT_TRUE(taken.ok());
+        if (crosses(std::string_view(line, *taken))) continue;
+        stops.append("[").append(field.view()).append("|").append(line, *taken).append("]");
+    }
+    stops.append("[").append(field.view()).append("]").append(rest_of(reader));
+    return stops;
+}
+
+std::string plain_crossing_walk(std::string_view bytes, std::size_t buffer_size) {
+    return crossing_walk(bytes, buffer_size, [](TextReader& reader, ShortString<2>& field) {
+        for (;;) {
+            auto end = reader.at_end();
+            EXPECT_TRUE(end.ok());
+            if (*end) {
+                field = "";
+                return;
+            }
+            EXPECT_TRUE(reader.read(field).ok());
+            EXPECT_TRUE(reader.next_line().ok());
+            if (!go_on(field)) return;
+        }
+    });
+}
+
+std::string fast_crossing_walk(std::string_view bytes, std::size_t buffer_size) {
+    return crossing_walk(bytes, buffer_size, [](TextReader& reader, ShortString<2>& field) {
+        EXPECT_TRUE(reader
+                        .skip_lines_crossing(
+                            field, [](const ShortString<2>& f) { return go_on(f); }, crosses)
+                        .ok());
+    });
+}
+
+// Runs of "05" lines with empty lines among them, as in a mailer's log, now and then a line that
+// stops the skip or the crossing, and end-of-file marks inside runs and right after crossings.
+std::string crossing_log(std::mt19937& random, bool with_marks) {
+    std::string bytes;
+    const std::size_t size = 64 + random() % 3000;
+    while (bytes.size() < size) {
+        const unsigned pick = random() % 80;
+        if (pick < 8) {
+            bytes += "\r\n";  // an empty line
+            continue;
+        }
+        if (with_marks && pick == 8) {
+            bytes += '\x1a';
+            continue;
+        }
+        bytes += pick == 9 ? "06" : pick == 10 ? "ST" : pick == 11 ? "0" : "05";
+        bytes += std::string(random() % 70, pick == 12 ? 'y' : 'x');
+        bytes += pick == 13 ? "\r" : "\r\n";
+    }
+    return bytes;
+}
+
+TEST(SkipLinesCrossing, SeesTheSameStopsAsPlainReads) {
+    std::mt19937 random(1990);
+    for (int round = 0; round < 150; ++round) {
+        const std::string bytes = crossing_log(random, round % 3 == 0);
+        for (std::size_t buffer : kBufferSizes) {
+            SCOPED_TRACE("round " + std::to_string(round) + ", buffer " + std::to_string(buffer));
+            ASSERT_EQ(fast_crossing_walk(bytes, buffer), plain_crossing_walk(bytes, buffer));
+        }
+    }
+}
+
+struct CrossingCase {
+    const char* name;
+    std::string bytes;
+};
+
+void PrintTo(const CrossingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SkipLinesCrossingCases : public ::testing::TestWithParam<CrossingCase> {};
+
+TEST_P(SkipLinesCrossingCases, SeesTheSameStopsAsPlainReads) {
+    for (std::size_t buffer : kBufferSizes) {
+        SCOPED_TRACE("buffer of " + std::to_string(buffer));
+        EXPECT_EQ(fast_crossing_walk(GetParam().bytes, buffer),
+                  plain_crossing_walk(GetParam().bytes, buffer));
+    }
+}
+
+std::string run_of(int lines) {
+    std::string bytes;
+    for (int i = 0; i < lines; ++i)
+        bytes += "05 a line of the run\r\n";
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SkipLinesCrossingCases,
+    ::testing::Values(
+        CrossingCase{"crossed", run_of(9) + "\r\n05 crossed\r\n" + run_of(9) + "ST\r\nrest\r\n"},
+        CrossingCase{"not crossed", run_of(9) + "\r\n05 y\r\n" + run_of(9) + "ST\r\nrest\r\n"},
+        CrossingCase{"mark inside a run", run_of(9) + "05 a\x1a" + run_of(9) + "ST\r\n"},
+        CrossingCase{"mark right after a crossing",
+                     run_of(9) + "\r\n05 crossed\r\n\x1a" + run_of(9) + "ST\r\n"},
+        CrossingCase{"mark in the crossed line", run_of(9) + "\r\n05 cro\x1assed\r\n" + run_of(9)},
+        CrossingCase{"mark right after the empty line", run_of(9) + "\r\n\x1a" + run_of(9)},
+        CrossingCase{"CRs behind a mark", run_of(9) + "\r\n05 cr\x1a\r\n\r\n\r\n" + run_of(9)},
+        CrossingCase{"crossed line ends the file", run_of(9) + "\r\n05 crossed"},
+        CrossingCase{"crossed line ends with a CR alone", run_of(9) + "\r\n05 crossed\r"}));
+
 TEST(CarriageReturnSearch, FindsEveryCarriageReturnOfABlock) {
     std::mt19937 random(6);
     for (int round = 0; round < 100; ++round) {
