@@ -38,13 +38,7 @@ TEST(KeyboardBuffer, RoomFreedByATakeTakesANewKeyAcrossTheRingsEnd) {
     EXPECT_FALSE(keyboard.press(100));
 }
 
-class KeyboardBios : public ::testing::Test {
-  protected:
-    pc::VirtualClock clock;
-    pc_test::RecordingDisplay display;
-    std::unique_ptr<pc::Machine> machine =
-        std::make_unique<pc::Machine>(clock, display, pc_test::synthetic_rom());
-};
+class KeyboardBios : public pc_test::MachineTest {};
 
 TEST_F(KeyboardBios, TestDoesNotConsumeAndReadDoes) {
     display.keys = {{0, 0x1E61}};

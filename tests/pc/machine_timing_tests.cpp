@@ -15,13 +15,7 @@ namespace {
 
 using pc::vga_timing::retrace_start_ns;
 
-class MachineTiming : public ::testing::Test {
-  protected:
-    pc::VirtualClock clock;
-    pc_test::RecordingDisplay display;
-    std::unique_ptr<pc::Machine> machine =
-        std::make_unique<pc::Machine>(clock, display, pc_test::synthetic_rom());
-};
+class MachineTiming : public pc_test::MachineTest {};
 
 TEST_F(MachineTiming, RetraceWaitEndsExactlyAtEachRetraceStart) {
     for (std::uint64_t frame = 1; frame <= 40; ++frame) {

@@ -2,10 +2,14 @@
 // What the machine tests share: a display that records what it is shown and delivers scripted keys,
 // ROM images, and the retrace wait as programs write it.
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "pc/clock.h"
 #include "pc/display.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
@@ -53,6 +57,15 @@ class RecordingDisplay final : public pc::Display {
 pc::VgaRom synthetic_rom();
 inline constexpr std::uint16_t kSynthetic8x8Offset = 0x1000;
 inline constexpr std::uint16_t kSynthetic8x16Offset = 0x2000;
+
+// A machine powered on at virtual time 0, with the synthetic ROM and a recording display.
+class MachineTest : public ::testing::Test {
+  protected:
+    pc::VirtualClock clock;
+    RecordingDisplay display;
+    std::unique_ptr<pc::Machine> machine =
+        std::make_unique<pc::Machine>(clock, display, synthetic_rom());
+};
 
 // The installed VGA BIOS image (the setup script installs it).
 pc::VgaRom system_rom();

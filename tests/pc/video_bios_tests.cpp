@@ -17,13 +17,8 @@ Rgb rgb(const pc::DacColour& colour) {
     return {colour.red, colour.green, colour.blue};
 }
 
-class VideoBios : public ::testing::Test {
+class VideoBios : public pc_test::MachineTest {
   protected:
-    pc::VirtualClock clock;
-    pc_test::RecordingDisplay display;
-    std::unique_ptr<pc::Machine> machine =
-        std::make_unique<pc::Machine>(clock, display, pc_test::synthetic_rom());
-
     void scribble_everywhere() {
         for (std::uint16_t offset = 0; offset < 0x8000; ++offset) {
             machine->write_memory({pc::kTextMemorySegment, offset}, 0x5A);
