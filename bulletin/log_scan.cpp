@@ -84,6 +84,16 @@ RunStatus month_skip(TextReader& F, RunState& state) {
     return {};
 }
 
+// A line that is no incoming call and not of the day in S, told from its day field and INC.
+struct NoCallOfAnotherDay {
+    static constexpr std::size_t kWidth = kIncStart + kIncoming.size();
+    const ShortString<2>& S;
+    bool operator()(std::string_view line) const {
+        return !same_text(line.substr(0, std::min<std::size_t>(line.size(), 2)), S) &&
+               line.substr(std::min(line.size(), kIncStart)) != kIncoming;
+    }
+};
+
 // Reads lines until one of the day in S or one that is not of a day at all; that line is used up.
 // Only the day field of each line is kept, in TIM; after a line that is not of a day TIM is S.
 RunStatus day_skip(TextReader& F, RunState& state) {
@@ -95,12 +105,8 @@ RunStatus day_skip(TextReader& F, RunState& state) {
     // line of another day that is no incoming call ends that pass with TIM not S, and the next
     // pass starts this skip again right behind it: such a line is passed here. The fields it
     // would leave in STUF, INC, CALL and CON are overwritten by the next call read before any use.
-    const auto no_call_of_another_day = [&](std::string_view line) {
-        return !same_text(line.substr(0, std::min<std::size_t>(line.size(), 2)), state.S) &&
-               line.substr(std::min<std::size_t>(line.size(), kIncStart), kIncoming.size()) !=
-                   kIncoming;
-    };
-    if (auto skipped = F.skip_lines_crossing(state.TIM, go_on, no_call_of_another_day); !skipped)
+    if (auto skipped = F.skip_lines_crossing(state.TIM, go_on, NoCallOfAnotherDay{state.S});
+        !skipped)
         return failed(skipped, sites::kReadDaySkipLine);
     if (!is_day(state.TIM)) state.TIM = state.S;
     return {};

@@ -48,22 +48,6 @@ std::uint64_t uncrossed(std::uint64_t broken, std::size_t window, Crossable& cro
     return broken;
 }
 
-#if defined(BBS_LINE_RUN_SEARCH)
-// uncrossed for the AVX2 search. crossable may run SSE code, which some processors make wait
-// while the upper halves of the wide registers are dirty: they are cleared right before each
-// question, so that the compiler cannot reload the search's wide constants in between.
-template <class Crossable>
-__attribute__((target("avx2"))) std::uint64_t uncrossed_avx2(std::uint64_t broken,
-                                                             std::size_t window,
-                                                             Crossable& crossable) {
-    for (; broken != 0; broken &= broken - 1) {
-        _mm256_zeroupper();
-        if (!crossable(window + static_cast<std::size_t>(std::countr_zero(broken)))) break;
-    }
-    return broken;
-}
-#endif
-
 // Where the search stops at the end of what it may look at, the series still going on.
 inline std::size_t last_end_of_windows(const char* bytes, std::size_t from, std::size_t window) {
     return window == from ? kNoRun : last_end_before(bytes, from, window - kWindow, 0);
@@ -122,8 +106,11 @@ __attribute__((target("avx2"))) inline std::uint64_t window_mask_avx2(__m256i lo
            static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(high))) << 32;
 }
 
+// Everything it calls is compiled into it, crossable too: the questions are asked in the loop at
+// the cost of a few instructions, and no code for older processors runs between its wide
+// instructions, which some processors would make wait.
 template <std::size_t N, class Crossable>
-__attribute__((target("avx2"))) std::size_t last_alike_line_end_avx2(
+__attribute__((target("avx2"), flatten)) std::size_t last_alike_line_end_avx2(
     const char* bytes, std::size_t from, std::size_t to, const char* prefix, Crossable crossable) {
     std::size_t window = from;
     // Two windows a round: runs are mostly long, and one test for 128 bytes costs less than two.
@@ -138,7 +125,7 @@ __attribute__((target("avx2"))) std::size_t last_alike_line_end_avx2(
                                         window_mask_avx2(broken[2], broken[3])};
         for (std::size_t half = 0; half < 2; ++half) {
             const std::size_t at = window + half * kWindow;
-            if (const std::uint64_t ending = uncrossed_avx2(masks[half], at, crossable))
+            if (const std::uint64_t ending = uncrossed(masks[half], at, crossable))
                 return last_end_before(bytes, from, at, ending);
         }
     }
@@ -147,7 +134,7 @@ __attribute__((target("avx2"))) std::size_t last_alike_line_end_avx2(
         const std::uint64_t mask =
             window_mask_avx2(broken_line_ends_avx2<N>(bytes + window, prefix),
                              broken_line_ends_avx2<N>(bytes + window + 32, prefix));
-        if (const std::uint64_t ending = uncrossed_avx2(mask, window, crossable))
+        if (const std::uint64_t ending = uncrossed(mask, window, crossable))
             return last_end_before(bytes, from, window, ending);
         window += kWindow;
     }

@@ -72,10 +72,11 @@ class TextReader {
 
     // skip_lines, except that the line that ends the skip and the line after it may both be
     // passed and the skip go on behind them, when crosses(text of the line after) holds: the text
-    // is that line's characters before its CR. It is asked only when the line after lies whole in
-    // the buffer with at least one byte behind it, so crossing never reads the file; whether it is
-    // asked is not said. The caller uses it when ending the skip there, reading the line after
-    // and starting the same skip again would come to the same: it saves the restart.
+    // is the start of that line, its characters before its CR but at most Crosses::kWidth of
+    // them (up to 64), which is all a rule may look at. It is asked only when that much of the
+    // line is buffered with at least one byte behind it, so crossing never reads the file; whether
+    // it is asked is not said. The caller uses it when ending the skip there, reading the line
+    // after and starting the same skip again would come to the same: it saves the restart.
     template <std::size_t N, class GoOn, class Crosses>
     DosStatus skip_lines_crossing(ShortString<N>& field, GoOn go_on, Crosses crosses);
 
@@ -97,10 +98,15 @@ class TextReader {
     // otherwise.
     template <class Crosses>
     std::size_t crossed_line_end(std::size_t line, Crosses& crosses) const;
+    // Whether crosses() lets the line that starts at `line` be crossed, when enough of it is
+    // buffered to ask; false when not.
+    template <class Crosses>
+    bool crosses_line_at(std::size_t line, Crosses& crosses) const;
     // The first CR at or after `from` and before the limit, or kNoRun.
     std::size_t next_carriage_return(std::size_t from) const;
 
     struct NoCrossing {
+        static constexpr std::size_t kWidth = 0;
         bool operator()(std::string_view) const { return false; }
     };
 
@@ -160,10 +166,26 @@ std::size_t TextReader::crossed_line_end(std::size_t line, Crosses& crosses) con
         const std::size_t cr = next_carriage_return(line);
         if (cr == kNoRun || cr + 1 >= limit_) return kNoRun;
         const std::size_t next = cr + 1 + (buffer_[cr + 1] == '\n' ? 1 : 0);
-        if (next >= limit_ || !crosses(std::string_view(buffer_.get() + line, cr - line)))
+        const std::size_t length = std::min(cr - line, Crosses::kWidth);
+        if (next >= limit_ || !crosses(std::string_view(buffer_.get() + line, length)))
             return kNoRun;
         return next;
     }
+}
+
+template <class Crosses>
+bool TextReader::crosses_line_at(std::size_t line, Crosses& crosses) const {
+    static_assert(Crosses::kWidth <= kSearchBlockSize);
+    // The room behind the capacity lets a whole block be loaded; bits from behind the limit are
+    // cleared.
+    std::uint64_t ends = carriage_returns_in_block(buffer_.get() + line);
+    if (limit_ - line < kSearchBlockSize) ends &= (std::uint64_t{1} << (limit_ - line)) - 1;
+    const auto before_cr = static_cast<std::size_t>(std::countr_zero(ends));
+    // Enough is buffered when the line ends within the width or goes on past it, with a byte
+    // behind what is looked at.
+    const std::size_t length = std::min(before_cr, Crosses::kWidth);
+    if (line + length >= limit_) return false;
+    return crosses(std::string_view(buffer_.get() + line, length));
 }
 
 template <std::size_t N, class GoOn, class Crosses>
@@ -190,8 +212,7 @@ bool TextReader::skip_buffered_lines(ShortString<N>& field, GoOn& go_on, Crosses
         } else {
             const std::size_t after = cr + 4;
             return after + N <= limit && std::memcmp(bytes + cr + 1, "\n\r\n", 3) == 0 &&
-                   std::memcmp(bytes + after, passed, N) == 0 &&
-                   crossed_line_end(after, crosses) != kNoRun;
+                   std::memcmp(bytes + after, passed, N) == 0 && crosses_line_at(after, crosses);
         }
     };
     std::size_t block = line;

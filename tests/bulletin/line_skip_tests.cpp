@@ -150,9 +150,15 @@ TEST(SkipLinesRandom, ReadsTheSameLinesAsPlainReadsOnRandomBytes) {
 // holds for the line after; it is used where ending there, reading the line after and starting
 // the skip again comes to the same. A caller that does exactly that by hand must therefore see
 // the same stops, however the skip answers, as one that walks the lines with plain reads.
-bool crosses(std::string_view line) {
-    return line.find('y') == std::string_view::npos && !line.starts_with("ST");
-}
+// It looks at the first 40 characters of a line only.
+struct Crosses {
+    static constexpr std::size_t kWidth = 40;
+    bool operator()(std::string_view line) const {
+        line = line.substr(0, kWidth);
+        return line.find('y') == std::string_view::npos && !line.starts_with("ST");
+    }
+};
+constexpr Crosses crosses;
 
 // The stops a caller sees: the field of each line that ended a skip and the text of the line
 // after it, which did not let the skip go on, and then everything left.
