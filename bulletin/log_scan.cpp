@@ -89,8 +89,11 @@ struct NoCallOfAnotherDay {
     static constexpr std::size_t kWidth = kIncStart + kIncoming.size();
     const ShortString<2>& S;
     bool operator()(std::string_view line) const {
-        return !same_text(line.substr(0, std::min<std::size_t>(line.size(), 2)), S) &&
-               line.substr(std::min(line.size(), kIncStart)) != kIncoming;
+        // The line is no wider than kWidth: INC is "Incoming" only when the line is that wide.
+        const bool incoming =
+            line.size() == kWidth &&
+            std::memcmp(line.data() + kIncStart, kIncoming.data(), kIncoming.size()) == 0;
+        return !incoming && !same_text(line.substr(0, std::min<std::size_t>(line.size(), 2)), S);
     }
 };
 

@@ -21,7 +21,11 @@ inline int compare_texts(std::string_view a, std::string_view b) {
 }
 
 inline bool same_text(std::string_view a, std::string_view b) {
-    return compare_texts(a, b) == 0;
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
 }
 
 // True when low <= text <= high.

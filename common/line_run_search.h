@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "common/carriage_return_search.h"
 
@@ -19,6 +20,14 @@ namespace bbs {
 inline constexpr std::size_t kNoRun = SIZE_MAX;
 // Longest line start the search compares.
 inline constexpr std::size_t kMaxRunPrefix = 8;
+
+// Where a search for the end of a run stopped.
+struct RunEnd {
+    std::size_t last_end;  // the last CR of the series, kNoRun when none
+    std::size_t clean_to;  // no end-of-file mark lies from where the search began up to here
+    bool marked;           // an end-of-file mark lies at clean_to
+    bool operator==(const RunEnd&) const = default;
+};
 
 namespace line_run_detail {
 
@@ -39,68 +48,83 @@ inline std::size_t last_end_before(const char* bytes, std::size_t from, std::siz
     return window + kWindow - 1 - static_cast<std::size_t>(std::countl_zero(ends));
 }
 
-// Clears from a window's broken CRs, lowest first, those that crossable lets the series go on
-// over; what is left begins with the CR that ends the series, if any does in this window.
+// What a window where the search stops tells, its broken CRs and marks taken lowest first: where
+// the first mark ends the series, or the CR that crossable does not let in, or nothing when it
+// lets all of them in. Only when a mark ends it is the rest of the window looked at no further.
 template <class Crossable>
-std::uint64_t uncrossed(std::uint64_t broken, std::size_t window, Crossable& crossable) {
-    while (broken != 0 && crossable(window + static_cast<std::size_t>(std::countr_zero(broken))))
-        broken &= broken - 1;
-    return broken;
+std::optional<RunEnd> stop_in_window(const char* bytes, std::size_t from, std::size_t window,
+                                     std::uint64_t stops, Crossable& crossable) {
+    for (; stops != 0; stops &= stops - 1) {
+        const std::size_t at = window + static_cast<std::size_t>(std::countr_zero(stops));
+        const std::uint64_t stop = stops & (~stops + 1);
+        if (bytes[at] == kEndOfFileMarkByte)
+            return RunEnd{last_end_before(bytes, from, window, stop), at, true};
+        if (!crossable(at))
+            return RunEnd{last_end_before(bytes, from, window, stop), at + 1, false};
+    }
+    return std::nullopt;
 }
 
 // Where the search stops at the end of what it may look at, the series still going on.
-inline std::size_t last_end_of_windows(const char* bytes, std::size_t from, std::size_t window) {
-    return window == from ? kNoRun : last_end_before(bytes, from, window - kWindow, 0);
+inline RunEnd end_of_windows(const char* bytes, std::size_t from, std::size_t window) {
+    return {window == from ? kNoRun : last_end_before(bytes, from, window - kWindow, 0), window,
+            false};
 }
 
 #if defined(BBS_LINE_RUN_SEARCH)
 template <std::size_t N, class Crossable>
-std::size_t last_alike_line_end_sse2(const char* bytes, std::size_t from, std::size_t to,
-                                     const char* prefix, Crossable crossable) {
+RunEnd last_alike_line_end_sse2(const char* bytes, std::size_t from, std::size_t to,
+                                const char* prefix, Crossable crossable) {
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i mark = _mm_set1_epi8(kEndOfFileMarkByte);
     std::size_t window = from;
     for (; window + kWindow + 1 + N <= to; window += kWindow) {
-        __m128i broken[4];
+        __m128i stops[4];
         __m128i any = _mm_setzero_si128();
         for (std::size_t part = 0; part < 4; ++part) {
             const char* at = bytes + window + 16 * part;
             const auto load = [&](std::size_t offset) {
                 return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + offset));
             };
+            const __m128i here = load(0);
             __m128i alike = _mm_cmpeq_epi8(load(1), lf);
             for (std::size_t k = 0; k < N; ++k)
                 alike = _mm_and_si128(alike, _mm_cmpeq_epi8(load(2 + k), _mm_set1_epi8(prefix[k])));
-            broken[part] = _mm_andnot_si128(alike, _mm_cmpeq_epi8(load(0), cr));
-            any = _mm_or_si128(any, broken[part]);
+            stops[part] = _mm_or_si128(_mm_andnot_si128(alike, _mm_cmpeq_epi8(here, cr)),
+                                       _mm_cmpeq_epi8(here, mark));
+            any = _mm_or_si128(any, stops[part]);
         }
         if (_mm_movemask_epi8(any) == 0) continue;
         std::uint64_t mask = 0;
         for (std::size_t part = 0; part < 4; ++part)
             mask |= static_cast<std::uint64_t>(
-                        static_cast<std::uint32_t>(_mm_movemask_epi8(broken[part])))
+                        static_cast<std::uint32_t>(_mm_movemask_epi8(stops[part])))
                     << (16 * part);
-        if (const std::uint64_t ending = uncrossed(mask, window, crossable))
-            return last_end_before(bytes, from, window, ending);
+        if (auto end = stop_in_window(bytes, from, window, mask, crossable)) return *end;
     }
-    return last_end_of_windows(bytes, from, window);
+    return end_of_windows(bytes, from, window);
 }
 
-// The CRs of the 32 bytes at `at` that are not followed by LF and the N characters of prefix, as
-// bytes of 0xFF. Reads up to N + 1 bytes past them.
+// The bytes of the 32 at `at` where the series stops, as bytes of 0xFF: the CRs that LF and the N
+// characters of prefix do not follow, and the end-of-file marks. Reads up to N + 1 bytes past
+// them.
 template <std::size_t N>
-__attribute__((target("avx2"))) __m256i broken_line_ends_avx2(const char* at, const char* prefix) {
+__attribute__((target("avx2"))) __m256i series_stops_avx2(const char* at, const char* prefix) {
     const auto load = [at](std::size_t offset) __attribute__((target("avx2"))) {
         return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + offset));
     };
+    const __m256i here = load(0);
     __m256i alike = _mm256_cmpeq_epi8(load(1), _mm256_set1_epi8('\n'));
     for (std::size_t k = 0; k < N; ++k)
         alike =
             _mm256_and_si256(alike, _mm256_cmpeq_epi8(load(2 + k), _mm256_set1_epi8(prefix[k])));
-    return _mm256_andnot_si256(alike, _mm256_cmpeq_epi8(load(0), _mm256_set1_epi8('\r')));
+    return _mm256_or_si256(
+        _mm256_andnot_si256(alike, _mm256_cmpeq_epi8(here, _mm256_set1_epi8('\r'))),
+        _mm256_cmpeq_epi8(here, _mm256_set1_epi8(kEndOfFileMarkByte)));
 }
 
-// Two halves of broken_line_ends_avx2 as one bit mask of 64 bytes (bit i for byte i).
+// Two halves of series_stops_avx2 as one bit mask of 64 bytes (bit i for byte i).
 __attribute__((target("avx2"))) inline std::uint64_t window_mask_avx2(__m256i low, __m256i high) {
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
            static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(high))) << 32;
@@ -110,35 +134,38 @@ __attribute__((target("avx2"))) inline std::uint64_t window_mask_avx2(__m256i lo
 // the cost of a few instructions, and no code for older processors runs between its wide
 // instructions, which some processors would make wait.
 template <std::size_t N, class Crossable>
-__attribute__((target("avx2"), flatten)) std::size_t last_alike_line_end_avx2(
+__attribute__((target("avx2"), flatten)) RunEnd last_alike_line_end_avx2(
     const char* bytes, std::size_t from, std::size_t to, const char* prefix, Crossable crossable) {
     std::size_t window = from;
     // Two windows a round: runs are mostly long, and one test for 128 bytes costs less than two.
-    for (; window + 2 * kWindow + 1 + N <= to; window += 2 * kWindow) {
-        __m256i broken[4];
+    // The last start of a round that leaves LF and prefix to spare, counted so that the loop's
+    // own test is one compare.
+    constexpr std::size_t kRoundReach = 2 * kWindow + 1 + N;
+    const std::size_t last_round = to >= kRoundReach ? to - kRoundReach : 0;
+    for (; to >= kRoundReach && window <= last_round; window += 2 * kWindow) {
+        __m256i stops[4];
         for (std::size_t part = 0; part < 4; ++part)
-            broken[part] = broken_line_ends_avx2<N>(bytes + window + 32 * part, prefix);
-        const __m256i any = _mm256_or_si256(_mm256_or_si256(broken[0], broken[1]),
-                                            _mm256_or_si256(broken[2], broken[3]));
+            stops[part] = series_stops_avx2<N>(bytes + window + 32 * part, prefix);
+        const __m256i any = _mm256_or_si256(_mm256_or_si256(stops[0], stops[1]),
+                                            _mm256_or_si256(stops[2], stops[3]));
         if (_mm256_testz_si256(any, any)) continue;
-        const std::uint64_t masks[2] = {window_mask_avx2(broken[0], broken[1]),
-                                        window_mask_avx2(broken[2], broken[3])};
+        const std::uint64_t masks[2] = {window_mask_avx2(stops[0], stops[1]),
+                                        window_mask_avx2(stops[2], stops[3])};
         for (std::size_t half = 0; half < 2; ++half) {
-            const std::size_t at = window + half * kWindow;
-            if (const std::uint64_t ending = uncrossed(masks[half], at, crossable))
-                return last_end_before(bytes, from, at, ending);
+            if (auto end =
+                    stop_in_window(bytes, from, window + half * kWindow, masks[half], crossable))
+                return *end;
         }
     }
     // One window more when only that much is left to look at.
     if (window + kWindow + 1 + N <= to) {
         const std::uint64_t mask =
-            window_mask_avx2(broken_line_ends_avx2<N>(bytes + window, prefix),
-                             broken_line_ends_avx2<N>(bytes + window + 32, prefix));
-        if (const std::uint64_t ending = uncrossed(mask, window, crossable))
-            return last_end_before(bytes, from, window, ending);
+            window_mask_avx2(series_stops_avx2<N>(bytes + window, prefix),
+                             series_stops_avx2<N>(bytes + window + 32, prefix));
+        if (auto end = stop_in_window(bytes, from, window, mask, crossable)) return *end;
         window += kWindow;
     }
-    return last_end_of_windows(bytes, from, window);
+    return end_of_windows(bytes, from, window);
 }
 
 inline bool has_avx2() {
@@ -156,24 +183,28 @@ inline bool has_avx2() {
 // little to look at. Only bytes before `to` are looked at, and the search may stop early, up to
 // 64 + N + 1 bytes before it, with a series that goes on. crossable is asked about CRs in their
 // order, only about those that the prefix does not follow, and it may look past `to`.
+//
+// The bytes are those of a file that ends at its first end-of-file mark: the series ends before
+// the first mark it meets, and it tells how far it found no mark, and whether it found one there.
+// The part without a mark reaches at least past the CR that ends the series.
 template <std::size_t N, class Crossable>
-std::size_t last_alike_line_end(const char* bytes, std::size_t from, std::size_t to,
-                                const char* prefix, Crossable crossable) {
+RunEnd last_alike_line_end(const char* bytes, std::size_t from, std::size_t to, const char* prefix,
+                           Crossable crossable) {
     static_assert(N >= 1 && N <= kMaxRunPrefix);
 #if defined(BBS_LINE_RUN_SEARCH)
     if (line_run_detail::has_avx2())
         return line_run_detail::last_alike_line_end_avx2<N>(bytes, from, to, prefix, crossable);
     return line_run_detail::last_alike_line_end_sse2<N>(bytes, from, to, prefix, crossable);
 #else
-    (void)bytes, (void)from, (void)to, (void)prefix, (void)crossable;
-    return kNoRun;
+    (void)bytes, (void)to, (void)prefix, (void)crossable;
+    return {kNoRun, from, false};
 #endif
 }
 
 // The search with no CR let in.
 template <std::size_t N>
-std::size_t last_alike_line_end(const char* bytes, std::size_t from, std::size_t to,
-                                const char* prefix) {
+RunEnd last_alike_line_end(const char* bytes, std::size_t from, std::size_t to,
+                           const char* prefix) {
     return last_alike_line_end<N>(bytes, from, to, prefix, [](std::size_t) { return false; });
 }
 

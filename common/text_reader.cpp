@@ -9,9 +9,9 @@
 namespace bbs {
 
 namespace {
-constexpr char kCarriageReturn = 13;
+constexpr char kCarriageReturn = kCarriageReturnByte;
 constexpr char kLineFeed = 10;
-constexpr char kEndOfFileMark = 26;
+constexpr char kEndOfFileMark = kEndOfFileMarkByte;
 }  // namespace
 
 TextReader::TextReader(FileDescriptor file, std::size_t buffer_size)
@@ -21,9 +21,11 @@ TextReader::TextReader(FileDescriptor file, std::size_t buffer_size)
 
 DosResult<bool> TextReader::refill() {
     if (buffered()) return true;
+    if (check_more_for_mark()) return buffered();
     if (ended_) return false;
     position_ = 0;
     limit_ = 0;
+    filled_ = 0;
     ssize_t count;
     do {
         count = ::read(file_.get(), buffer_.get(), capacity_);
@@ -33,12 +35,33 @@ DosResult<bool> TextReader::refill() {
         ended_ = true;
         return false;
     }
-    limit_ = static_cast<std::size_t>(count);
-    if (const void* mark = std::memchr(buffer_.get(), kEndOfFileMark, limit_)) {
-        limit_ = static_cast<std::size_t>(static_cast<const char*>(mark) - buffer_.get());
+    filled_ = static_cast<std::size_t>(count);
+    check_more_for_mark();
+    return buffered();
+}
+
+bool TextReader::check_more_for_mark() {
+    // Small pieces, a sixteenth of the buffer: most of a block is left to the run searches, which
+    // look through it on the way.
+    const std::size_t piece = std::max<std::size_t>(1, capacity_ / 16);
+    if (limit_ == filled_) return false;
+    const std::size_t end = std::min(filled_, limit_ + piece);
+    if (const void* mark = std::memchr(buffer_.get() + limit_, kEndOfFileMark, end - limit_)) {
+        limit_ = filled_ = static_cast<std::size_t>(static_cast<const char*>(mark) - buffer_.get());
         ended_ = true;
+    } else {
+        limit_ = end;
     }
-    return limit_ > 0;
+    return true;
+}
+
+void TextReader::take_mark_check(const RunEnd& end) {
+    if (end.marked) {
+        limit_ = filled_ = end.clean_to;
+        ended_ = true;
+    } else {
+        limit_ = std::max(limit_, end.clean_to);
+    }
 }
 
 DosResult<std::size_t> TextReader::read_field(char* out, std::size_t max) {

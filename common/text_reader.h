@@ -5,7 +5,8 @@
 // - the file ends at its physical end or before its first end-of-file mark (26); nothing after the
 //   mark is read.
 // Reading is buffered in large blocks, so walking a file line by line costs one system call per
-// block.
+// block. A block is looked through for the mark piece by piece as it is read, by the searches that
+// walk it where they can, so that each byte is looked at once.
 
 #include <algorithm>
 #include <bit>
@@ -73,7 +74,7 @@ class TextReader {
     // skip_lines, except that the line that ends the skip and the line after it may both be
     // passed and the skip go on behind them, when crosses(text of the line after) holds: the text
     // is the start of that line, its characters before its CR but at most Crosses::kWidth of
-    // them (up to 64), which is all a rule may look at. It is asked only when that much of the
+    // them (fewer than 32), which is all a rule may look at. It is asked only when that much of the
     // line is buffered with at least one byte behind it, so crossing never reads the file; whether
     // it is asked is not said. The caller uses it when ending the skip there, reading the line
     // after and starting the same skip again would come to the same: it saves the restart.
@@ -86,6 +87,11 @@ class TextReader {
     // Makes at least one unread byte available unless the file has ended; false at the end.
     DosResult<bool> refill();
     bool buffered() const { return position_ < limit_; }
+    // Looks through the next piece of the block for the end-of-file mark, moving the limit on;
+    // false when the whole block has been looked through already.
+    bool check_more_for_mark();
+    // Takes what a run search found out about the mark.
+    void take_mark_check(const RunEnd& end);
     DosResult<bool> at_end_after_refill();
     // The fast part of skip_lines: true when go_on ended the skip, false when the next line does
     // not lie whole in the buffer (with the byte after its CR, which may be its LF). passed holds
@@ -99,7 +105,8 @@ class TextReader {
     template <class Crosses>
     std::size_t crossed_line_end(std::size_t line, Crosses& crosses) const;
     // Whether crosses() lets the line that starts at `line` be crossed, when enough of it is
-    // buffered to ask; false when not.
+    // buffered to ask; false when not. Used by the run search, which runs ahead of the limit: it
+    // looks for the mark in what it asks about itself.
     template <class Crosses>
     bool crosses_line_at(std::size_t line, Crosses& crosses) const;
     // The first CR at or after `from` and before the limit, or kNoRun.
@@ -122,8 +129,10 @@ class TextReader {
     std::unique_ptr<char[], AlignedDelete> buffer_;
     std::size_t capacity_;
     std::size_t position_ = 0;
-    std::size_t limit_ =
-        0;                // end of the readable bytes in the buffer: an end-of-file mark stops it
+    // End of the readable bytes in the buffer: those before it hold no end-of-file mark.
+    std::size_t limit_ = 0;
+    // End of the bytes read into the buffer; when a mark is found, both ends move to it.
+    std::size_t filled_ = 0;
     bool ended_ = false;  // physical end reached or end-of-file mark seen
 };
 
@@ -133,6 +142,7 @@ DosStatus TextReader::skip_lines_crossing(ShortString<N>& field, GoOn go_on, Cro
     std::size_t passed_length = 0;
     for (;;) {
         if (skip_buffered_lines(field, go_on, crosses, passed, passed_length)) return {};
+        if (check_more_for_mark()) continue;
         auto end = at_end();
         if (!end) return Unexpected{end.error()};
         if (*end) {
@@ -175,16 +185,17 @@ std::size_t TextReader::crossed_line_end(std::size_t line, Crosses& crosses) con
 
 template <class Crosses>
 bool TextReader::crosses_line_at(std::size_t line, Crosses& crosses) const {
-    static_assert(Crosses::kWidth <= kSearchBlockSize);
-    // The room behind the capacity lets a whole block be loaded; bits from behind the limit are
-    // cleared.
-    std::uint64_t ends = carriage_returns_in_block(buffer_.get() + line);
-    if (limit_ - line < kSearchBlockSize) ends &= (std::uint64_t{1} << (limit_ - line)) - 1;
-    const auto before_cr = static_cast<std::size_t>(std::countr_zero(ends));
+    static_assert(Crosses::kWidth < 32);
+    // The room behind the capacity lets 32 bytes be loaded; bits from behind what was read are
+    // cleared. A mark ends the line like a CR, and then it is not asked about.
+    std::uint32_t ends = line_ends_in_32(buffer_.get() + line);
+    if (filled_ - line < 32) ends &= (std::uint32_t{1} << (filled_ - line)) - 1;
+    const auto before_end = static_cast<std::size_t>(std::countr_zero(ends));
     // Enough is buffered when the line ends within the width or goes on past it, with a byte
     // behind what is looked at.
-    const std::size_t length = std::min(before_cr, Crosses::kWidth);
-    if (line + length >= limit_) return false;
+    const std::size_t length = std::min(before_end, Crosses::kWidth);
+    if (line + length >= filled_) return false;
+    if (length == before_end && buffer_[line + length] == kEndOfFileMarkByte) return false;
     return crosses(std::string_view(buffer_.get() + line, length));
 }
 
@@ -192,7 +203,7 @@ template <std::size_t N, class GoOn, class Crosses>
 bool TextReader::skip_buffered_lines(ShortString<N>& field, GoOn& go_on, Crosses& crosses,
                                      char (&passed)[N], std::size_t& passed_length) {
     const char* const bytes = buffer_.get();
-    const std::size_t limit = limit_;
+    std::size_t limit = limit_;
     std::size_t line = position_;
     if (line + N > limit) return false;
     // The buffer has a block of room behind its capacity, so whole blocks can always be loaded
@@ -210,8 +221,9 @@ bool TextReader::skip_buffered_lines(ShortString<N>& field, GoOn& go_on, Crosses
             (void)cr;
             return false;
         } else {
+            // Marks are not among the bytes compared, so no mark lies in those that compare.
             const std::size_t after = cr + 4;
-            return after + N <= limit && std::memcmp(bytes + cr + 1, "\n\r\n", 3) == 0 &&
+            return after + N <= filled_ && std::memcmp(bytes + cr + 1, "\n\r\n", 3) == 0 &&
                    std::memcmp(bytes + after, passed, N) == 0 && crosses_line_at(after, crosses);
         }
     };
@@ -229,9 +241,13 @@ bool TextReader::skip_buffered_lines(ShortString<N>& field, GoOn& go_on, Crosses
             // Lines that begin like this one need no look of their own.
             if (same_as_passed && !searched_run) {
                 searched_run = true;
-                const std::size_t last =
-                    last_alike_line_end<N>(bytes, line, limit, passed, over_empty_line);
-                if (last != kNoRun) {
+                // The search looks through what it passes for the mark itself.
+                const RunEnd end =
+                    last_alike_line_end<N>(bytes, line, filled_, passed, over_empty_line);
+                take_mark_check(end);
+                limit = limit_;
+                if (end.last_end != kNoRun) {
+                    const std::size_t last = end.last_end;
                     line = last + 2;
                     block = line;
                     ends = carriage_returns_from(block);

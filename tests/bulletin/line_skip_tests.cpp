@@ -150,9 +150,9 @@ TEST(SkipLinesRandom, ReadsTheSameLinesAsPlainReadsOnRandomBytes) {
 // holds for the line after; it is used where ending there, reading the line after and starting
 // the skip again comes to the same. A caller that does exactly that by hand must therefore see
 // the same stops, however the skip answers, as one that walks the lines with plain reads.
-// It looks at the first 40 characters of a line only.
+// It looks at the first 30 characters of a line only.
 struct Crosses {
-    static constexpr std::size_t kWidth = 40;
+    static constexpr std::size_t kWidth = 30;
     bool operator()(std::string_view line) const {
         line = line.substr(0, kWidth);
         return line.find('y') == std::string_view::npos && !line.starts_with("ST");
@@ -297,35 +297,56 @@ TEST(CarriageReturnSearch, FindsEveryCarriageReturnOfABlock) {
 
 // What last_alike_line_end promises, the slow way: of the CRs from `from` on that it may look at,
 // the last of the series that begins with the first one, each followed by LF and the prefix or
-// let in by crossable.
+// let in by crossable, and ended by an end-of-file mark. Where the series ends at a CR, how far
+// the search looked for the mark is its own choice, so that part is left out (kNoRun).
 template <class Crossable>
-std::size_t series_end(std::string_view bytes, std::size_t from, std::size_t looked_at,
-                       std::string_view prefix, Crossable crossable) {
+RunEnd series_end(std::string_view bytes, std::size_t from, std::size_t looked_at,
+                  std::string_view prefix, Crossable crossable) {
     std::size_t last = kNoRun;
     for (std::size_t i = from; i < looked_at; ++i) {
+        if (bytes[i] == '\x1a') return {last, i, true};
         if (bytes[i] != '\r') continue;
         if ((bytes[i + 1] != '\n' || bytes.substr(i + 2, prefix.size()) != prefix) && !crossable(i))
-            return last;
+            return {last, kNoRun, false};
         last = i;
     }
-    return last;
+    return {last, looked_at, false};
+}
+
+// Compares a search's answer with the slow way's. Where the series ends at a CR, the search must
+// have looked for the mark at least past that CR and found none before where it says.
+void expect_same_end(std::string_view bytes, std::size_t from, const RunEnd& found,
+                     const RunEnd& expected) {
+    EXPECT_EQ(found.last_end, expected.last_end);
+    if (expected.clean_to != kNoRun) {
+        EXPECT_EQ(found.clean_to, expected.clean_to);
+        EXPECT_EQ(found.marked, expected.marked);
+        return;
+    }
+    const std::size_t ending =
+        bytes.find('\r', expected.last_end == kNoRun ? from : expected.last_end + 1);
+    EXPECT_GT(found.clean_to, ending);
+    EXPECT_EQ(bytes.find('\x1a', from),
+              found.marked ? found.clean_to : bytes.find('\x1a', found.clean_to));
 }
 
 bool never_crossed(std::size_t) {
     return false;
 }
 
-using RunSearch = std::size_t (*)(const char*, std::size_t, std::size_t, const char*);
+using RunSearch = RunEnd (*)(const char*, std::size_t, std::size_t, const char*);
 
 void check_run_search(RunSearch search) {
     std::mt19937 random(23);
     for (int round = 0; round < 3000; ++round) {
-        // Lines that mostly begin with "05", now and then otherwise or with a CR alone.
+        // Lines that mostly begin with "05", now and then otherwise or with a CR alone, and in
+        // some rounds an end-of-file mark.
         std::string bytes;
         while (bytes.size() < 64 + random() % 600) {
             const unsigned pick = random() % 40;
             bytes += pick == 0 ? "06" : pick == 1 ? "" : pick == 2 ? "0" : "05";
             bytes += std::string(random() % 90, 'x');
+            if (pick == 4 && round % 4 == 0) bytes += '\x1a';
             bytes += pick == 3 ? "\r" : "\r\n";
         }
         bytes += std::string(kSearchBlockSize, '\0');  // room behind the end, as the reader has
@@ -334,8 +355,8 @@ void check_run_search(RunSearch search) {
         // It looks at whole windows of 64 bytes from `from`, each with LF and prefix to spare.
         const std::size_t windows = to >= from + 3 ? (to - from - 3) / 64 : 0;
         SCOPED_TRACE("round " + std::to_string(round));
-        EXPECT_EQ(search(bytes.data(), from, to, "05"),
-                  series_end(bytes, from, from + 64 * windows, "05", never_crossed));
+        expect_same_end(bytes, from, search(bytes.data(), from, to, "05"),
+                        series_end(bytes, from, from + 64 * windows, "05", never_crossed));
     }
 }
 
@@ -353,8 +374,7 @@ TEST(LineRunSearch, TheSse2SearchFindsTheSame) {
 
 // A search that asks a crossable: it is given the bytes and its answers are compared with the
 // slow way's. Long runs of "05" lines with empty lines among them, as in a mailer's log.
-using CrossingRunSearch = std::size_t (*)(const std::string& bytes, std::size_t from,
-                                          std::size_t to);
+using CrossingRunSearch = RunEnd (*)(const std::string& bytes, std::size_t from, std::size_t to);
 
 // Lets the series go on over a CR that an empty line follows, unless the line after that begins
 // with 'y'; asked about the others too, it says no.
@@ -375,6 +395,7 @@ void check_crossing_run_search(CrossingRunSearch search) {
             }
             bytes += pick == 6 ? "06" : pick == 7 ? "y5" : pick == 8 ? "0" : "05";
             bytes += std::string(random() % 70, 'x');
+            if (pick == 10 && round % 4 == 0) bytes += '\x1a';
             bytes += pick == 9 ? "\r" : "\r\n";
         }
         bytes += std::string(kSearchBlockSize, '\0');
@@ -382,9 +403,9 @@ void check_crossing_run_search(CrossingRunSearch search) {
         const std::size_t from = random() % 40;
         const std::size_t windows = to >= from + 3 ? (to - from - 3) / 64 : 0;
         SCOPED_TRACE("round " + std::to_string(round));
-        EXPECT_EQ(search(bytes, from, to),
-                  series_end(bytes, from, from + 64 * windows, "05",
-                             [&](std::size_t cr) { return crossed_in(bytes, cr); }));
+        expect_same_end(bytes, from, search(bytes, from, to),
+                        series_end(bytes, from, from + 64 * windows, "05",
+                                   [&](std::size_t cr) { return crossed_in(bytes, cr); }));
     }
 }
 
