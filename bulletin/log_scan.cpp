@@ -137,7 +137,10 @@ RunStatus read_incoming_call_line(TextReader& F, RunState& state, IncomingCallLi
             text.substr(std::min(text.size(), kIncStart), decltype(state.INC)::kMaxLength);
         return same_text(tim, state.S) && !same_text(inc, kIncoming);
     };
-    if (auto read = F.skip_lines(line, of_the_day_but_no_call); !read)
+    // Lines that begin with the day of the last line passed are of the day, and are no incoming
+    // call unless INC begins with the I of "Incoming": only those need a look of their own.
+    using DayLines = RunRule<decltype(state.TIM)::kMaxLength, kIncStart, kIncoming[0]>;
+    if (auto read = F.skip_lines_in_runs<DayLines>(line, of_the_day_but_no_call); !read)
         return failed(read, sites::kReadIncomingCallLine);
     cut_fields(line.data(), line.size(), state.TIM, state.STUF, state.INC, state.CALL, state.CON);
     return {};

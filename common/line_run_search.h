@@ -20,6 +20,8 @@ namespace bbs {
 inline constexpr std::size_t kNoRun = SIZE_MAX;
 // Longest line start the search compares.
 inline constexpr std::size_t kMaxRunPrefix = 8;
+// No column of exceptions.
+inline constexpr std::size_t kNoColumn = SIZE_MAX;
 
 // Where a search for the end of a run stopped.
 struct RunEnd {
@@ -32,6 +34,11 @@ struct RunEnd {
 namespace line_run_detail {
 
 inline constexpr std::size_t kWindow = 64;
+
+// How far past a CR the search looks: to the prefix, and to the column of exceptions.
+template <std::size_t N, std::size_t Column>
+inline constexpr std::size_t kReach =
+    Column == kNoColumn || Column + 2 <= N + 1 ? N + 1 : Column + 2;
 
 // The last CR of the series, once the window where it stops is known: the last CR before the
 // first broken one (any CR of the window when none is broken), in this window or, when it has
@@ -72,14 +79,14 @@ inline RunEnd end_of_windows(const char* bytes, std::size_t from, std::size_t wi
 }
 
 #if defined(BBS_LINE_RUN_SEARCH)
-template <std::size_t N, class Crossable>
+template <std::size_t N, std::size_t Column = kNoColumn, char Exception = 0, class Crossable>
 RunEnd last_alike_line_end_sse2(const char* bytes, std::size_t from, std::size_t to,
                                 const char* prefix, Crossable crossable) {
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i mark = _mm_set1_epi8(kEndOfFileMarkByte);
     std::size_t window = from;
-    for (; window + kWindow + 1 + N <= to; window += kWindow) {
+    for (; window + kWindow + kReach<N, Column> <= to; window += kWindow) {
         __m128i stops[4];
         __m128i any = _mm_setzero_si128();
         for (std::size_t part = 0; part < 4; ++part) {
@@ -91,8 +98,14 @@ RunEnd last_alike_line_end_sse2(const char* bytes, std::size_t from, std::size_t
             __m128i alike = _mm_cmpeq_epi8(load(1), lf);
             for (std::size_t k = 0; k < N; ++k)
                 alike = _mm_and_si128(alike, _mm_cmpeq_epi8(load(2 + k), _mm_set1_epi8(prefix[k])));
-            stops[part] = _mm_or_si128(_mm_andnot_si128(alike, _mm_cmpeq_epi8(here, cr)),
-                                       _mm_cmpeq_epi8(here, mark));
+            const __m128i ends = _mm_cmpeq_epi8(here, cr);
+            stops[part] = _mm_or_si128(_mm_andnot_si128(alike, ends), _mm_cmpeq_epi8(here, mark));
+            if constexpr (Column != kNoColumn) {
+                const __m128i exception =
+                    _mm_cmpeq_epi8(load(2 + Column), _mm_set1_epi8(Exception));
+                stops[part] =
+                    _mm_or_si128(stops[part], _mm_and_si128(_mm_and_si128(alike, ends), exception));
+            }
             any = _mm_or_si128(any, stops[part]);
         }
         if (_mm_movemask_epi8(any) == 0) continue;
@@ -109,7 +122,7 @@ RunEnd last_alike_line_end_sse2(const char* bytes, std::size_t from, std::size_t
 // The bytes of the 32 at `at` where the series stops, as bytes of 0xFF: the CRs that LF and the N
 // characters of prefix do not follow, and the end-of-file marks. Reads up to N + 1 bytes past
 // them.
-template <std::size_t N>
+template <std::size_t N, std::size_t Column, char Exception>
 __attribute__((target("avx2"))) __m256i series_stops_avx2(const char* at, const char* prefix) {
     const auto load = [at](std::size_t offset) __attribute__((target("avx2"))) {
         return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + offset));
@@ -119,9 +132,14 @@ __attribute__((target("avx2"))) __m256i series_stops_avx2(const char* at, const 
     for (std::size_t k = 0; k < N; ++k)
         alike =
             _mm256_and_si256(alike, _mm256_cmpeq_epi8(load(2 + k), _mm256_set1_epi8(prefix[k])));
-    return _mm256_or_si256(
-        _mm256_andnot_si256(alike, _mm256_cmpeq_epi8(here, _mm256_set1_epi8('\r'))),
-        _mm256_cmpeq_epi8(here, _mm256_set1_epi8(kEndOfFileMarkByte)));
+    const __m256i ends = _mm256_cmpeq_epi8(here, _mm256_set1_epi8('\r'));
+    __m256i stops = _mm256_or_si256(_mm256_andnot_si256(alike, ends),
+                                    _mm256_cmpeq_epi8(here, _mm256_set1_epi8(kEndOfFileMarkByte)));
+    if constexpr (Column != kNoColumn) {
+        const __m256i exception = _mm256_cmpeq_epi8(load(2 + Column), _mm256_set1_epi8(Exception));
+        stops = _mm256_or_si256(stops, _mm256_and_si256(_mm256_and_si256(alike, ends), exception));
+    }
+    return stops;
 }
 
 // Two halves of series_stops_avx2 as one bit mask of 64 bytes (bit i for byte i).
@@ -133,19 +151,20 @@ __attribute__((target("avx2"))) inline std::uint64_t window_mask_avx2(__m256i lo
 // Everything it calls is compiled into it, crossable too: the questions are asked in the loop at
 // the cost of a few instructions, and no code for older processors runs between its wide
 // instructions, which some processors would make wait.
-template <std::size_t N, class Crossable>
+template <std::size_t N, std::size_t Column = kNoColumn, char Exception = 0, class Crossable>
 __attribute__((target("avx2"), flatten)) RunEnd last_alike_line_end_avx2(
     const char* bytes, std::size_t from, std::size_t to, const char* prefix, Crossable crossable) {
     std::size_t window = from;
     // Two windows a round: runs are mostly long, and one test for 128 bytes costs less than two.
     // The last start of a round that leaves LF and prefix to spare, counted so that the loop's
     // own test is one compare.
-    constexpr std::size_t kRoundReach = 2 * kWindow + 1 + N;
+    constexpr std::size_t kRoundReach = 2 * kWindow + kReach<N, Column>;
     const std::size_t last_round = to >= kRoundReach ? to - kRoundReach : 0;
     for (; to >= kRoundReach && window <= last_round; window += 2 * kWindow) {
         __m256i stops[4];
         for (std::size_t part = 0; part < 4; ++part)
-            stops[part] = series_stops_avx2<N>(bytes + window + 32 * part, prefix);
+            stops[part] =
+                series_stops_avx2<N, Column, Exception>(bytes + window + 32 * part, prefix);
         const __m256i any = _mm256_or_si256(_mm256_or_si256(stops[0], stops[1]),
                                             _mm256_or_si256(stops[2], stops[3]));
         if (_mm256_testz_si256(any, any)) continue;
@@ -158,10 +177,10 @@ __attribute__((target("avx2"), flatten)) RunEnd last_alike_line_end_avx2(
         }
     }
     // One window more when only that much is left to look at.
-    if (window + kWindow + 1 + N <= to) {
+    if (window + kWindow + kReach<N, Column> <= to) {
         const std::uint64_t mask =
-            window_mask_avx2(series_stops_avx2<N>(bytes + window, prefix),
-                             series_stops_avx2<N>(bytes + window + 32, prefix));
+            window_mask_avx2(series_stops_avx2<N, Column, Exception>(bytes + window, prefix),
+                             series_stops_avx2<N, Column, Exception>(bytes + window + 32, prefix));
         if (auto end = stop_in_window(bytes, from, window, mask, crossable)) return *end;
         window += kWindow;
     }
@@ -187,14 +206,20 @@ inline bool has_avx2() {
 // The bytes are those of a file that ends at its first end-of-file mark: the series ends before
 // the first mark it meets, and it tells how far it found no mark, and whether it found one there.
 // The part without a mark reaches at least past the CR that ends the series.
-template <std::size_t N, class Crossable>
+//
+// With a Column, a CR also ends the series when the line after it, though it begins with prefix,
+// has the byte Exception in that column (counted from 0): such lines need a look of their own. The
+// search then looks up to Column + 2 bytes past a CR.
+template <std::size_t N, std::size_t Column = kNoColumn, char Exception = 0, class Crossable>
 RunEnd last_alike_line_end(const char* bytes, std::size_t from, std::size_t to, const char* prefix,
                            Crossable crossable) {
     static_assert(N >= 1 && N <= kMaxRunPrefix);
 #if defined(BBS_LINE_RUN_SEARCH)
     if (line_run_detail::has_avx2())
-        return line_run_detail::last_alike_line_end_avx2<N>(bytes, from, to, prefix, crossable);
-    return line_run_detail::last_alike_line_end_sse2<N>(bytes, from, to, prefix, crossable);
+        return line_run_detail::last_alike_line_end_avx2<N, Column, Exception>(bytes, from, to,
+                                                                               prefix, crossable);
+    return line_run_detail::last_alike_line_end_sse2<N, Column, Exception>(bytes, from, to, prefix,
+                                                                           crossable);
 #else
     (void)bytes, (void)to, (void)prefix, (void)crossable;
     return {kNoRun, from, false};

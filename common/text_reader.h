@@ -26,6 +26,18 @@
 
 namespace bbs {
 
+// Which lines skip_lines passes without asking go_on, once go_on has passed a line like them:
+// those that begin with the same Key characters as that line (Key up to kMaxRunPrefix; 0 for
+// none), except those with the byte Exception in column Column (counted from 0), which go_on is
+// asked about. go_on must hold for every line that the rule passes.
+template <std::size_t Key, std::size_t Column = kNoColumn, char Exception = 0>
+struct RunRule {
+    static_assert(Key <= kMaxRunPrefix);
+    static constexpr std::size_t kKey = Key;
+    static constexpr std::size_t kColumn = Column;
+    static constexpr char kException = Exception;
+};
+
 class TextReader {
   public:
     static constexpr std::size_t kDefaultBufferSize = 256 * 1024;
@@ -68,7 +80,14 @@ class TextReader {
     // asking again, a whole run of them at once: go_on must depend on the field alone.
     template <std::size_t N, class GoOn>
     DosStatus skip_lines(ShortString<N>& field, GoOn go_on) {
-        return skip_lines_crossing(field, go_on, NoCrossing{});
+        return skip_lines_by<FieldRule<N>>(field, go_on, NoCrossing{});
+    }
+
+    // skip_lines with the runs that Rule tells, for a go_on that looks at more than the start of
+    // a line.
+    template <class Rule, std::size_t N, class GoOn>
+    DosStatus skip_lines_in_runs(ShortString<N>& field, GoOn go_on) {
+        return skip_lines_by<Rule>(field, go_on, NoCrossing{});
     }
 
     // skip_lines, except that the line that ends the skip and the line after it may both be
@@ -79,11 +98,20 @@ class TextReader {
     // it is asked is not said. The caller uses it when ending the skip there, reading the line
     // after and starting the same skip again would come to the same: it saves the restart.
     template <std::size_t N, class GoOn, class Crosses>
-    DosStatus skip_lines_crossing(ShortString<N>& field, GoOn go_on, Crosses crosses);
+    DosStatus skip_lines_crossing(ShortString<N>& field, GoOn go_on, Crosses crosses) {
+        return skip_lines_by<FieldRule<N>>(field, go_on, crosses);
+    }
 
     DosStatus close() { return file_.close(); }
 
   private:
+    // The runs of a go_on that depends on the field alone: lines with the same field, when the
+    // field is short enough to compare at once.
+    template <std::size_t N>
+    using FieldRule = RunRule<(N <= kMaxRunPrefix ? N : 0)>;
+
+    template <class Rule, std::size_t N, class GoOn, class Crosses>
+    DosStatus skip_lines_by(ShortString<N>& field, GoOn go_on, Crosses crosses);
     // Makes at least one unread byte available unless the file has ended; false at the end.
     DosResult<bool> refill();
     bool buffered() const { return position_ < limit_; }
@@ -95,10 +123,11 @@ class TextReader {
     DosResult<bool> at_end_after_refill();
     // The fast part of skip_lines: true when go_on ended the skip, false when the next line does
     // not lie whole in the buffer (with the byte after its CR, which may be its LF). passed holds
-    // the last field of N characters that go_on passed, passed_length is 0 while there is none.
-    template <std::size_t N, class GoOn, class Crosses>
+    // the first Rule::kKey characters of the last line that go_on passed, when it had that many;
+    // passed_length is 0 while there is none.
+    template <class Rule, std::size_t N, class GoOn, class Crosses, std::size_t K>
     bool skip_buffered_lines(ShortString<N>& field, GoOn& go_on, Crosses& crosses,
-                             char (&passed)[N], std::size_t& passed_length);
+                             char (&passed)[K], std::size_t& passed_length);
     // The crossing of skip_lines_crossing for the line that starts at `line`: the start of the line
     // after it when it lies whole in the buffer with a byte behind it and crosses() holds, kNoRun
     // otherwise.
@@ -136,12 +165,12 @@ class TextReader {
     bool ended_ = false;  // physical end reached or end-of-file mark seen
 };
 
-template <std::size_t N, class GoOn, class Crosses>
-DosStatus TextReader::skip_lines_crossing(ShortString<N>& field, GoOn go_on, Crosses crosses) {
-    char passed[N];
+template <class Rule, std::size_t N, class GoOn, class Crosses>
+DosStatus TextReader::skip_lines_by(ShortString<N>& field, GoOn go_on, Crosses crosses) {
+    char passed[Rule::kKey > 0 ? Rule::kKey : 1];
     std::size_t passed_length = 0;
     for (;;) {
-        if (skip_buffered_lines(field, go_on, crosses, passed, passed_length)) return {};
+        if (skip_buffered_lines<Rule>(field, go_on, crosses, passed, passed_length)) return {};
         if (check_more_for_mark()) continue;
         auto end = at_end();
         if (!end) return Unexpected{end.error()};
@@ -199,9 +228,10 @@ bool TextReader::crosses_line_at(std::size_t line, Crosses& crosses) const {
     return crosses(std::string_view(buffer_.get() + line, length));
 }
 
-template <std::size_t N, class GoOn, class Crosses>
+template <class Rule, std::size_t N, class GoOn, class Crosses, std::size_t K>
 bool TextReader::skip_buffered_lines(ShortString<N>& field, GoOn& go_on, Crosses& crosses,
-                                     char (&passed)[N], std::size_t& passed_length) {
+                                     char (&passed)[K], std::size_t& passed_length) {
+    constexpr std::size_t kKey = Rule::kKey;
     const char* const bytes = buffer_.get();
     std::size_t limit = limit_;
     std::size_t line = position_;
@@ -223,8 +253,8 @@ bool TextReader::skip_buffered_lines(ShortString<N>& field, GoOn& go_on, Crosses
         } else {
             // Marks are not among the bytes compared, so no mark lies in those that compare.
             const std::size_t after = cr + 4;
-            return after + N <= filled_ && std::memcmp(bytes + cr + 1, "\n\r\n", 3) == 0 &&
-                   std::memcmp(bytes + after, passed, N) == 0 && crosses_line_at(after, crosses);
+            return after + kKey <= filled_ && std::memcmp(bytes + cr + 1, "\n\r\n", 3) == 0 &&
+                   std::memcmp(bytes + after, passed, kKey) == 0 && crosses_line_at(after, crosses);
         }
     };
     std::size_t block = line;
@@ -233,17 +263,23 @@ bool TextReader::skip_buffered_lines(ShortString<N>& field, GoOn& go_on, Crosses
     bool searched_run = false;
     // Each round: line is the start of a line whose first N bytes are buffered.
     for (;;) {
-        // The passed field holds no CR, so a line that starts with it has at least N characters.
-        // Wide fields seldom repeat, so they are not remembered.
+        // The passed key holds no CR, so a line that starts with it has at least kKey characters.
         const bool same_as_passed =
-            N <= kMaxRunPrefix && passed_length == N && std::memcmp(bytes + line, passed, N) == 0;
-        if constexpr (N <= kMaxRunPrefix) {
-            // Lines that begin like this one need no look of their own.
-            if (same_as_passed && !searched_run) {
+            kKey > 0 && passed_length == kKey && std::memcmp(bytes + line, passed, kKey) == 0;
+        if constexpr (kKey > 0) {
+            // Lines that begin like this one need no look of their own, but for the exceptions.
+            // The search looks at the lines after this one: this one may be an exception only
+            // when it has the byte in the column, which is looked at before it (if buffered).
+            bool maybe_exception = false;
+            if constexpr (Rule::kColumn != kNoColumn) {
+                maybe_exception = line + Rule::kColumn >= limit ||
+                                  bytes[line + Rule::kColumn] == Rule::kException;
+            }
+            if (same_as_passed && !searched_run && !maybe_exception) {
                 searched_run = true;
                 // The search looks through what it passes for the mark itself.
-                const RunEnd end =
-                    last_alike_line_end<N>(bytes, line, filled_, passed, over_empty_line);
+                const RunEnd end = last_alike_line_end<kKey, Rule::kColumn, Rule::kException>(
+                    bytes, line, filled_, passed, over_empty_line);
                 take_mark_check(end);
                 limit = limit_;
                 if (end.last_end != kNoRun) {
@@ -265,7 +301,12 @@ bool TextReader::skip_buffered_lines(ShortString<N>& field, GoOn& go_on, Crosses
         }
         const std::size_t cr = block + static_cast<std::size_t>(std::countr_zero(ends));
         ends &= ends - 1;
-        if (!same_as_passed) {
+        bool looked_at = !same_as_passed;
+        if constexpr (Rule::kColumn != kNoColumn) {
+            looked_at = looked_at || (cr - line > Rule::kColumn &&
+                                      bytes[line + Rule::kColumn] == Rule::kException);
+        }
+        if (looked_at) {
             if (cr + 1 >= limit) break;
             // A whole field width is buffered: copied as a constant size, a few moves.
             const std::size_t width = cr - line < N ? cr - line : N;
@@ -289,9 +330,9 @@ bool TextReader::skip_buffered_lines(ShortString<N>& field, GoOn& go_on, Crosses
                 searched_run = false;
                 continue;
             }
-            if (N <= kMaxRunPrefix && width == N) {
-                std::memcpy(passed, bytes + line, N);
-                passed_length = N;
+            if (kKey > 0 && cr - line >= kKey) {
+                std::memcpy(passed, bytes + line, kKey);
+                passed_length = kKey;
             }
             searched_run = false;
         }

@@ -146,6 +146,67 @@ TEST(SkipLinesRandom, ReadsTheSameLinesAsPlainReadsOnRandomBytes) {
     }
 }
 
+// skip_lines_in_runs with a rule of exceptions, as the read for a call uses it: lines that begin
+// like the last one passed go by unasked, unless they have an I in column 5. The go_on here holds
+// for lines of "05" but for those with "Inc" in columns 5 to 7, so the rule's promise holds; the
+// walk must stop where plain reads stop, with the same field.
+bool of_05_but_no_inc(std::string_view field) {
+    return field.substr(0, 2) == "05" &&
+           field.substr(std::min<std::size_t>(field.size(), 5), 3) != "Inc";
+}
+
+Stop plain_wide_walk(std::string_view bytes, std::size_t buffer_size) {
+    TempDir dir;
+    TextReader reader = reader_over(dir, bytes, buffer_size);
+    ShortString<12> field;
+    for (;;) {
+        auto end = reader.at_end();
+        EXPECT_TRUE(end.ok());
+        if (*end) {
+            field = "";
+            break;
+        }
+        EXPECT_TRUE(reader.read(field).ok());
+        EXPECT_TRUE(reader.next_line().ok());
+        if (!of_05_but_no_inc(field)) break;
+    }
+    return {std::string(field.view()), rest_of(reader)};
+}
+
+Stop rule_walk(std::string_view bytes, std::size_t buffer_size) {
+    TempDir dir;
+    TextReader reader = reader_over(dir, bytes, buffer_size);
+    ShortString<12> field;
+    using Rule = RunRule<2, 5, 'I'>;
+    const auto walked = reader.skip_lines_in_runs<Rule>(
+        field, [](const ShortString<12>& f) { return of_05_but_no_inc(f); });
+    EXPECT_TRUE(walked.ok());
+    return {std::string(field.view()), rest_of(reader)};
+}
+
+TEST(SkipLinesInRuns, StopsWhereTheExceptionsStopPlainReads) {
+    std::mt19937 random(2009);
+    for (int round = 0; round < 300; ++round) {
+        // Mostly "05" lines, some with an I or "Inc" in column 5, now and then a short line, a
+        // line of another day, a lone CR or an end-of-file mark.
+        std::string bytes;
+        const std::size_t size = 64 + random() % 3000;
+        while (bytes.size() < size) {
+            const unsigned pick = random() % 60;
+            bytes += pick == 0 ? "06" : pick == 1 ? "0" : "05";
+            bytes += std::string(pick == 2 ? 1 : 3, 'x');
+            bytes += pick == 3 ? "Inc" : pick == 4 ? "Ixx" : pick == 5 ? "\r" : "xxx";
+            bytes += std::string(random() % 60, 'y');
+            if (pick == 6 && round % 3 == 0) bytes += '\x1a';
+            bytes += pick == 7 ? "\r" : "\r\n";
+        }
+        for (std::size_t buffer : kBufferSizes) {
+            SCOPED_TRACE("round " + std::to_string(round) + ", buffer " + std::to_string(buffer));
+            ASSERT_EQ(rule_walk(bytes, buffer), plain_wide_walk(bytes, buffer));
+        }
+    }
+}
+
 // skip_lines_crossing may pass the line that ends the skip and the line after it, when crosses()
 // holds for the line after; it is used where ending there, reading the line after and starting
 // the skip again comes to the same. A caller that does exactly that by hand must therefore see
