@@ -41,9 +41,9 @@ DosResult<bool> TextReader::refill() {
 }
 
 bool TextReader::check_more_for_mark() {
-    // Small pieces, a sixteenth of the buffer: most of a block is left to the run searches, which
-    // look through it on the way.
-    const std::size_t piece = std::max<std::size_t>(1, capacity_ / 16);
+    // Small pieces, 1/256 of the buffer: most of a block is left to the walks of skip_lines and
+    // their run searches, which look through it on the way.
+    const std::size_t piece = std::max<std::size_t>(1, capacity_ / 256);
     if (limit_ == filled_) return false;
     const std::size_t end = std::min(filled_, limit_ + piece);
     if (const void* mark = std::memchr(buffer_.get() + limit_, kEndOfFileMark, end - limit_)) {

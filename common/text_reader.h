@@ -9,6 +9,7 @@
 // walk it where they can, so that each byte is looked at once.
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -120,6 +121,10 @@ class TextReader {
     bool check_more_for_mark();
     // Takes what a run search found out about the mark.
     void take_mark_check(const RunEnd& end);
+    // Looks for the mark block by block until the limit reaches `end`, or what was read or the
+    // mark stops it; true when it reaches. For the walks of skip_lines, which look at a few
+    // blocks more at a time.
+    bool check_for_mark_up_to(std::size_t end);
     DosResult<bool> at_end_after_refill();
     // The fast part of skip_lines: true when go_on ended the skip, false when the next line does
     // not lie whole in the buffer (with the byte after its CR, which may be its LF). passed holds
@@ -137,7 +142,8 @@ class TextReader {
     // buffered to ask; false when not. Used by the run search, which runs ahead of the limit: it
     // looks for the mark in what it asks about itself.
     template <class Crosses>
-    bool crosses_line_at(std::size_t line, Crosses& crosses) const;
+    static bool crosses_line_at(const char* bytes, std::size_t filled, std::size_t line,
+                                Crosses& crosses);
     // The first CR at or after `from` and before the limit, or kNoRun.
     std::size_t next_carriage_return(std::size_t from) const;
 
@@ -196,6 +202,24 @@ inline std::size_t TextReader::next_carriage_return(std::size_t from) const {
     return kNoRun;
 }
 
+inline bool TextReader::check_for_mark_up_to(std::size_t end) {
+    while (limit_ < end) {
+        if (limit_ == filled_) return false;
+        // The room behind the capacity lets a whole block be loaded; bits from behind what was
+        // read are cleared.
+        std::uint64_t marks = end_of_file_marks_in_block(buffer_.get() + limit_);
+        const std::size_t left = filled_ - limit_;
+        if (left < kSearchBlockSize) marks &= (std::uint64_t{1} << left) - 1;
+        if (marks != 0) {
+            limit_ = filled_ = limit_ + static_cast<std::size_t>(std::countr_zero(marks));
+            ended_ = true;
+            return limit_ >= end;
+        }
+        limit_ += std::min(left, kSearchBlockSize);
+    }
+    return true;
+}
+
 template <class Crosses>
 std::size_t TextReader::crossed_line_end(std::size_t line, Crosses& crosses) const {
     if constexpr (std::is_same_v<Crosses, NoCrossing>) {
@@ -213,19 +237,20 @@ std::size_t TextReader::crossed_line_end(std::size_t line, Crosses& crosses) con
 }
 
 template <class Crosses>
-bool TextReader::crosses_line_at(std::size_t line, Crosses& crosses) const {
+bool TextReader::crosses_line_at(const char* bytes, std::size_t filled, std::size_t line,
+                                 Crosses& crosses) {
     static_assert(Crosses::kWidth < 32);
     // The room behind the capacity lets 32 bytes be loaded; bits from behind what was read are
     // cleared. A mark ends the line like a CR, and then it is not asked about.
-    std::uint32_t ends = line_ends_in_32(buffer_.get() + line);
-    if (filled_ - line < 32) ends &= (std::uint32_t{1} << (filled_ - line)) - 1;
+    std::uint32_t ends = line_ends_in_32(bytes + line);
+    if (filled - line < 32) ends &= (std::uint32_t{1} << (filled - line)) - 1;
     const auto before_end = static_cast<std::size_t>(std::countr_zero(ends));
     // Enough is buffered when the line ends within the width or goes on past it, with a byte
     // behind what is looked at.
     const std::size_t length = std::min(before_end, Crosses::kWidth);
-    if (line + length >= filled_) return false;
-    if (length == before_end && buffer_[line + length] == kEndOfFileMarkByte) return false;
-    return crosses(std::string_view(buffer_.get() + line, length));
+    if (line + length >= filled) return false;
+    if (length == before_end && bytes[line + length] == kEndOfFileMarkByte) return false;
+    return crosses(std::string_view(bytes + line, length));
 }
 
 template <class Rule, std::size_t N, class GoOn, class Crosses, std::size_t K>
@@ -233,12 +258,21 @@ bool TextReader::skip_buffered_lines(ShortString<N>& field, GoOn& go_on, Crosses
                                      char (&passed)[K], std::size_t& passed_length) {
     constexpr std::size_t kKey = Rule::kKey;
     const char* const bytes = buffer_.get();
-    std::size_t limit = limit_;
     std::size_t line = position_;
-    if (line + N > limit) return false;
+    // Moves the limit on when the walk needs more than was looked through for the mark.
+    const auto buffered_up_to = [&](std::size_t end) {
+        return end <= limit_ || check_for_mark_up_to(end);
+    };
+    if (!buffered_up_to(line + N)) return false;
+    std::size_t limit = limit_;
     // The buffer has a block of room behind its capacity, so whole blocks can always be loaded
     // and the byte after a CR always read; bits from behind the limit are cleared.
     const auto carriage_returns_from = [&](std::size_t start) {
+        // A block is looked at whole, unless the bytes read or the mark end it.
+        if (start + kSearchBlockSize > limit) {
+            check_for_mark_up_to(start + kSearchBlockSize);
+            limit = limit_;
+        }
         std::uint64_t mask = carriage_returns_in_block(bytes + start);
         if (limit - start < kSearchBlockSize) mask &= (std::uint64_t{1} << (limit - start)) - 1;
         return mask;
@@ -246,15 +280,22 @@ bool TextReader::skip_buffered_lines(ShortString<N>& field, GoOn& go_on, Crosses
     // An empty line behind the CR at cr, then a line that begins like the run and that crosses()
     // lets the skip go on over: the run search need not stop at that CR. The empty line ends the
     // skip or is passed itself; either way the skip may go on behind the line after it.
-    const auto over_empty_line = [&](std::size_t cr) {
+    // Takes what it can by value, so that the search can keep it in registers.
+    const auto over_empty_line = [bytes, filled = filled_, &passed, &crosses](std::size_t cr) {
         if constexpr (std::is_same_v<Crosses, NoCrossing>) {
             (void)cr;
             return false;
         } else {
-            // Marks are not among the bytes compared, so no mark lies in those that compare.
+            // This CR, its LF and the empty line's CR and LF, compared at once. Marks are not among
+            // the bytes compared, so no mark lies in those that compare.
+            constexpr auto kEmptyLine =
+                std::bit_cast<std::uint32_t>(std::array{'\r', '\n', '\r', '\n'});
+            std::uint32_t line_ends;
+            std::memcpy(&line_ends, bytes + cr, sizeof line_ends);
             const std::size_t after = cr + 4;
-            return after + kKey <= filled_ && std::memcmp(bytes + cr + 1, "\n\r\n", 3) == 0 &&
-                   std::memcmp(bytes + after, passed, kKey) == 0 && crosses_line_at(after, crosses);
+            return line_ends == kEmptyLine && after + kKey <= filled &&
+                   std::memcmp(bytes + after, passed, kKey) == 0 &&
+                   crosses_line_at(bytes, filled, after, crosses);
         }
     };
     std::size_t block = line;
@@ -293,6 +334,7 @@ bool TextReader::skip_buffered_lines(ShortString<N>& field, GoOn& go_on, Crosses
         }
         while (ends == 0) {
             block += kSearchBlockSize;
+            if (block >= limit && buffered_up_to(block + 1)) limit = limit_;
             if (block >= limit) {
                 position_ = line;
                 return false;
@@ -307,6 +349,7 @@ bool TextReader::skip_buffered_lines(ShortString<N>& field, GoOn& go_on, Crosses
                                       bytes[line + Rule::kColumn] == Rule::kException);
         }
         if (looked_at) {
+            if (cr + 1 >= limit && buffered_up_to(cr + 2)) limit = limit_;
             if (cr + 1 >= limit) break;
             // A whole field width is buffered: copied as a constant size, a few moves.
             const std::size_t width = cr - line < N ? cr - line : N;
@@ -339,6 +382,7 @@ bool TextReader::skip_buffered_lines(ShortString<N>& field, GoOn& go_on, Crosses
         // When the next line's first N bytes (or the LF before it) are not all buffered, this line
         // is left to the plain reads, which ask go_on about it again.
         const std::size_t next = cr + 1 + (bytes[cr + 1] == '\n' ? 1 : 0);
+        if (next + N > limit && buffered_up_to(next + N)) limit = limit_;
         if (next + N > limit) break;
         line = next;
     }
