@@ -85,15 +85,24 @@ RunStatus month_skip(TextReader& F, RunState& state) {
 }
 
 // A line that is no incoming call and not of the day in S, told from its day field and INC.
+// Every line that begins with a day the day skip passed is of another day, and no incoming call
+// unless INC begins with the I of "Incoming": the quick rule.
 struct NoCallOfAnotherDay {
     static constexpr std::size_t kWidth = kIncStart + kIncoming.size();
+    static constexpr std::size_t kQuickColumn = kIncStart;
+    static constexpr char kQuickException = kIncoming[0];
     const ShortString<2>& S;
     bool operator()(std::string_view line) const {
         // The line is no wider than kWidth: INC is "Incoming" only when the line is that wide.
         const bool incoming =
             line.size() == kWidth &&
             std::memcmp(line.data() + kIncStart, kIncoming.data(), kIncoming.size()) == 0;
-        return !incoming && !same_text(line.substr(0, std::min<std::size_t>(line.size(), 2)), S);
+        // The day field against S without a branch on each character: days differ in either.
+        const bool of_the_day =
+            line.size() >= 2 && S.size() == 2
+                ? (line[0] == S.view()[0]) & (line[1] == S.view()[1])
+                : same_text(line.substr(0, std::min<std::size_t>(line.size(), 2)), S);
+        return !incoming && !of_the_day;
     }
 };
 

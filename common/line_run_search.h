@@ -72,6 +72,30 @@ std::optional<RunEnd> stop_in_window(const char* bytes, std::size_t from, std::s
     return std::nullopt;
 }
 
+// stop_in_window for the two windows of a round, whose stops are low and high. Most rounds that
+// stop have one stop, which crossable lets in: which window it lies in is chosen without a
+// branch, which would be a guess that fails half the time.
+template <class Crossable>
+std::optional<RunEnd> stop_in_round(const char* bytes, std::size_t from, std::size_t window,
+                                    std::uint64_t low, std::uint64_t high, Crossable& crossable) {
+    do {
+        // All ones while the low window has stops: masks, not a condition, so that no branch
+        // is made of it.
+        const std::uint64_t in_low = ~std::uint64_t{0} + static_cast<std::uint64_t>(low == 0);
+        const std::uint64_t stops = (low & in_low) | (high & ~in_low);
+        const std::size_t at_window = window + (kWindow & ~in_low);
+        const std::uint64_t stop = stops & (~stops + 1);
+        const std::size_t at = at_window + static_cast<std::size_t>(std::countr_zero(stops));
+        if (bytes[at] == kEndOfFileMarkByte)
+            return RunEnd{last_end_before(bytes, from, at_window, stop), at, true};
+        if (!crossable(at))
+            return RunEnd{last_end_before(bytes, from, at_window, stop), at + 1, false};
+        low ^= stop & in_low;
+        high ^= stop & ~in_low;
+    } while ((low | high) != 0);
+    return std::nullopt;
+}
+
 // Where the search stops at the end of what it may look at, the series still going on.
 inline RunEnd end_of_windows(const char* bytes, std::size_t from, std::size_t window) {
     return {window == from ? kNoRun : last_end_before(bytes, from, window - kWindow, 0), window,
@@ -168,13 +192,9 @@ __attribute__((target("avx2"), flatten)) RunEnd last_alike_line_end_avx2(
         const __m256i any = _mm256_or_si256(_mm256_or_si256(stops[0], stops[1]),
                                             _mm256_or_si256(stops[2], stops[3]));
         if (_mm256_testz_si256(any, any)) continue;
-        const std::uint64_t masks[2] = {window_mask_avx2(stops[0], stops[1]),
-                                        window_mask_avx2(stops[2], stops[3])};
-        for (std::size_t half = 0; half < 2; ++half) {
-            if (auto end =
-                    stop_in_window(bytes, from, window + half * kWindow, masks[half], crossable))
-                return *end;
-        }
+        if (auto end = stop_in_round(bytes, from, window, window_mask_avx2(stops[0], stops[1]),
+                                     window_mask_avx2(stops[2], stops[3]), crossable))
+            return *end;
     }
     // One window more when only that much is left to look at.
     if (window + kWindow + kReach<N, Column> <= to) {

@@ -98,6 +98,11 @@ class TextReader {
     // line is buffered with at least one byte behind it, so crossing never reads the file; whether
     // it is asked is not said. The caller uses it when ending the skip there, reading the line
     // after and starting the same skip again would come to the same: it saves the restart.
+    //
+    // A rule may also name a column and a byte, Crosses::kQuickColumn (below kWidth) and
+    // Crosses::kQuickException: it then promises to hold for every line that begins with a field
+    // that go_on passed and has another byte in that column (or ends before it), and is not asked
+    // about those lines.
     template <std::size_t N, class GoOn, class Crosses>
     DosStatus skip_lines_crossing(ShortString<N>& field, GoOn go_on, Crosses crosses) {
         return skip_lines_by<FieldRule<N>>(field, go_on, crosses);
@@ -293,9 +298,17 @@ bool TextReader::skip_buffered_lines(ShortString<N>& field, GoOn& go_on, Crosses
             std::uint32_t line_ends;
             std::memcpy(&line_ends, bytes + cr, sizeof line_ends);
             const std::size_t after = cr + 4;
-            return line_ends == kEmptyLine && after + kKey <= filled &&
-                   std::memcmp(bytes + after, passed, kKey) == 0 &&
-                   crosses_line_at(bytes, filled, after, crosses);
+            if (line_ends != kEmptyLine || after + kKey > filled ||
+                std::memcmp(bytes + after, passed, kKey) != 0)
+                return false;
+            // The line after begins with a field go_on passed: the rule's promise may answer. A
+            // mark before the column ends the line there, which the promise covers too.
+            if constexpr (requires { Crosses::kQuickColumn; }) {
+                static_assert(Crosses::kQuickColumn < Crosses::kWidth);
+                const std::size_t quick = after + Crosses::kQuickColumn;
+                if (quick < filled && bytes[quick] != Crosses::kQuickException) return true;
+            }
+            return crosses_line_at(bytes, filled, after, crosses);
         }
     };
     std::size_t block = line;

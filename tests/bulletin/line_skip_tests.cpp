@@ -219,12 +219,24 @@ struct Crosses {
         return line.find('y') == std::string_view::npos && !line.starts_with("ST");
     }
 };
-constexpr Crosses crosses;
+
+// A rule with a quick form: it holds for lines that begin with a field go_on passed (so not with
+// "ST") unless they have a y in column 3, which is what its quick column and byte promise.
+struct QuickCrosses {
+    static constexpr std::size_t kWidth = 30;
+    static constexpr std::size_t kQuickColumn = 3;
+    static constexpr char kQuickException = 'y';
+    bool operator()(std::string_view line) const {
+        return !line.starts_with("ST") &&
+               !(line.size() > kQuickColumn && line[kQuickColumn] == 'y');
+    }
+};
 
 // The stops a caller sees: the field of each line that ended a skip and the text of the line
 // after it, which did not let the skip go on, and then everything left.
-template <class Skip>
+template <class Rule, class Skip>
 std::string crossing_walk(std::string_view bytes, std::size_t buffer_size, Skip skip) {
+    const Rule crosses;
     TempDir dir;
     TextReader reader = reader_over(dir, bytes, buffer_size);
     std::string stops;
@@ -244,8 +256,9 @@ std::string crossing_walk(std::string_view bytes, std::size_t buffer_size, Skip 
     return stops;
 }
 
+template <class Rule>
 std::string plain_crossing_walk(std::string_view bytes, std::size_t buffer_size) {
-    return crossing_walk(bytes, buffer_size, [](TextReader& reader, ShortString<2>& field) {
+    return crossing_walk<Rule>(bytes, buffer_size, [](TextReader& reader, ShortString<2>& field) {
         for (;;) {
             auto end = reader.at_end();
             EXPECT_TRUE(end.ok());
@@ -260,11 +273,12 @@ std::string plain_crossing_walk(std::string_view bytes, std::size_t buffer_size)
     });
 }
 
+template <class Rule>
 std::string fast_crossing_walk(std::string_view bytes, std::size_t buffer_size) {
-    return crossing_walk(bytes, buffer_size, [](TextReader& reader, ShortString<2>& field) {
+    return crossing_walk<Rule>(bytes, buffer_size, [](TextReader& reader, ShortString<2>& field) {
         EXPECT_TRUE(reader
                         .skip_lines_crossing(
-                            field, [](const ShortString<2>& f) { return go_on(f); }, crosses)
+                            field, [](const ShortString<2>& f) { return go_on(f); }, Rule{})
                         .ok());
     });
 }
@@ -297,7 +311,20 @@ TEST(SkipLinesCrossing, SeesTheSameStopsAsPlainReads) {
         const std::string bytes = crossing_log(random, round % 3 == 0);
         for (std::size_t buffer : kBufferSizes) {
             SCOPED_TRACE("round " + std::to_string(round) + ", buffer " + std::to_string(buffer));
-            ASSERT_EQ(fast_crossing_walk(bytes, buffer), plain_crossing_walk(bytes, buffer));
+            ASSERT_EQ(fast_crossing_walk<Crosses>(bytes, buffer),
+                      plain_crossing_walk<Crosses>(bytes, buffer));
+        }
+    }
+}
+
+TEST(SkipLinesCrossing, AQuickRuleSeesTheSameStops) {
+    std::mt19937 random(2026);
+    for (int round = 0; round < 150; ++round) {
+        const std::string bytes = crossing_log(random, round % 3 == 0);
+        for (std::size_t buffer : kBufferSizes) {
+            SCOPED_TRACE("round " + std::to_string(round) + ", buffer " + std::to_string(buffer));
+            ASSERT_EQ(fast_crossing_walk<QuickCrosses>(bytes, buffer),
+                      plain_crossing_walk<QuickCrosses>(bytes, buffer));
         }
     }
 }
@@ -316,8 +343,8 @@ class SkipLinesCrossingCases : public ::testing::TestWithParam<CrossingCase> {};
 TEST_P(SkipLinesCrossingCases, SeesTheSameStopsAsPlainReads) {
     for (std::size_t buffer : kBufferSizes) {
         SCOPED_TRACE("buffer of " + std::to_string(buffer));
-        EXPECT_EQ(fast_crossing_walk(GetParam().bytes, buffer),
-                  plain_crossing_walk(GetParam().bytes, buffer));
+        EXPECT_EQ(fast_crossing_walk<Crosses>(GetParam().bytes, buffer),
+                  plain_crossing_walk<Crosses>(GetParam().bytes, buffer));
     }
 }
 
