@@ -79,19 +79,20 @@ template <class Crossable>
 std::optional<RunEnd> stop_in_round(const char* bytes, std::size_t from, std::size_t window,
                                     std::uint64_t low, std::uint64_t high, Crossable& crossable) {
     do {
-        // All ones while the low window has stops: masks, not a condition, so that no branch
-        // is made of it.
-        const std::uint64_t in_low = ~std::uint64_t{0} + static_cast<std::uint64_t>(low == 0);
-        const std::uint64_t stops = (low & in_low) | (high & ~in_low);
-        const std::size_t at_window = window + (kWindow & ~in_low);
-        const std::uint64_t stop = stops & (~stops + 1);
-        const std::size_t at = at_window + static_cast<std::size_t>(std::countr_zero(stops));
+        // The lowest stop of both windows, counted across them; whether it lies in the high one is
+        // a number, not a condition, so that no branch is made of it.
+        const auto in_high = static_cast<std::size_t>(low == 0);
+        const std::size_t index = static_cast<std::size_t>(std::countr_zero(low)) +
+                                  in_high * static_cast<std::size_t>(std::countr_zero(high));
+        const std::size_t at = window + index;
+        const std::size_t at_window = window + (index & kWindow);
+        const std::uint64_t stop = std::uint64_t{1} << (index % kWindow);
         if (bytes[at] == kEndOfFileMarkByte)
             return RunEnd{last_end_before(bytes, from, at_window, stop), at, true};
         if (!crossable(at))
             return RunEnd{last_end_before(bytes, from, at_window, stop), at + 1, false};
-        low ^= stop & in_low;
-        high ^= stop & ~in_low;
+        low &= low - 1;
+        high &= high - in_high;
     } while ((low | high) != 0);
     return std::nullopt;
 }
@@ -174,9 +175,10 @@ __attribute__((target("avx2"))) inline std::uint64_t window_mask_avx2(__m256i lo
 
 // Everything it calls is compiled into it, crossable too: the questions are asked in the loop at
 // the cost of a few instructions, and no code for older processors runs between its wide
-// instructions, which some processors would make wait.
+// instructions, which some processors would make wait. With BMI, which the processors with AVX2
+// have, a count of trailing zeros is one instruction whatever the value.
 template <std::size_t N, std::size_t Column = kNoColumn, char Exception = 0, class Crossable>
-__attribute__((target("avx2"), flatten)) RunEnd last_alike_line_end_avx2(
+__attribute__((target("avx2,bmi"), flatten)) RunEnd last_alike_line_end_avx2(
     const char* bytes, std::size_t from, std::size_t to, const char* prefix, Crossable crossable) {
     std::size_t window = from;
     // Two windows a round: runs are mostly long, and one test for 128 bytes costs less than two.
@@ -208,7 +210,7 @@ __attribute__((target("avx2"), flatten)) RunEnd last_alike_line_end_avx2(
 }
 
 inline bool has_avx2() {
-    static const bool available = __builtin_cpu_supports("avx2");
+    static const bool available = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi");
     return available;
 }
 #endif
