@@ -185,18 +185,23 @@ __attribute__((target("avx2,bmi"), flatten)) RunEnd last_alike_line_end_avx2(
     // The last start of a round that leaves LF and prefix to spare, counted so that the loop's
     // own test is one compare.
     constexpr std::size_t kRoundReach = 2 * kWindow + kReach<N, Column>;
-    const std::size_t last_round = to >= kRoundReach ? to - kRoundReach : 0;
-    for (; to >= kRoundReach && window <= last_round; window += 2 * kWindow) {
-        __m256i stops[4];
-        for (std::size_t part = 0; part < 4; ++part)
-            stops[part] =
-                series_stops_avx2<N, Column, Exception>(bytes + window + 32 * part, prefix);
-        const __m256i any = _mm256_or_si256(_mm256_or_si256(stops[0], stops[1]),
-                                            _mm256_or_si256(stops[2], stops[3]));
-        if (_mm256_testz_si256(any, any)) continue;
-        if (auto end = stop_in_round(bytes, from, window, window_mask_avx2(stops[0], stops[1]),
-                                     window_mask_avx2(stops[2], stops[3]), crossable))
-            return *end;
+    // The loop walks a pointer alone: the window's number is worked out where it stops.
+    if (to >= kRoundReach && window <= to - kRoundReach) {
+        const char* const last_round = bytes + (to - kRoundReach);
+        const char* round = bytes + window;
+        for (; round <= last_round; round += 2 * kWindow) {
+            __m256i stops[4];
+            for (std::size_t part = 0; part < 4; ++part)
+                stops[part] = series_stops_avx2<N, Column, Exception>(round + 32 * part, prefix);
+            const __m256i any = _mm256_or_si256(_mm256_or_si256(stops[0], stops[1]),
+                                                _mm256_or_si256(stops[2], stops[3]));
+            if (_mm256_testz_si256(any, any)) continue;
+            if (auto end = stop_in_round(bytes, from, static_cast<std::size_t>(round - bytes),
+                                         window_mask_avx2(stops[0], stops[1]),
+                                         window_mask_avx2(stops[2], stops[3]), crossable))
+                return *end;
+        }
+        window = static_cast<std::size_t>(round - bytes);
     }
     // One window more when only that much is left to look at.
     if (window + kWindow + kReach<N, Column> <= to) {
