@@ -60,10 +60,12 @@ bool go_on(std::string_view field) {
     return field != "ST" && field.size() == 2;
 }
 
-Stop plain_walk(std::string_view bytes, std::size_t buffer_size) {
+// The walk with plain fixed-width reads of N characters and line moves, as long as go_on holds.
+template <std::size_t N, class GoOn>
+Stop plain_walk_of(std::string_view bytes, std::size_t buffer_size, GoOn go_on) {
     TempDir dir;
     TextReader reader = reader_over(dir, bytes, buffer_size);
-    ShortString<2> field;
+    ShortString<N> field;
     for (;;) {
         auto end = reader.at_end();
         EXPECT_TRUE(end.ok());
@@ -73,9 +75,13 @@ Stop plain_walk(std::string_view bytes, std::size_t buffer_size) {
         }
         EXPECT_TRUE(reader.read(field).ok());
         EXPECT_TRUE(reader.next_line().ok());
-        if (!go_on(field)) break;
+        if (!go_on(field.view())) break;
     }
     return {std::string(field.view()), rest_of(reader)};
+}
+
+Stop plain_walk(std::string_view bytes, std::size_t buffer_size) {
+    return plain_walk_of<2>(bytes, buffer_size, go_on);
 }
 
 Stop skip_walk(std::string_view bytes, std::size_t buffer_size) {
@@ -156,21 +162,7 @@ bool of_05_but_no_inc(std::string_view field) {
 }
 
 Stop plain_wide_walk(std::string_view bytes, std::size_t buffer_size) {
-    TempDir dir;
-    TextReader reader = reader_over(dir, bytes, buffer_size);
-    ShortString<12> field;
-    for (;;) {
-        auto end = reader.at_end();
-        EXPECT_TRUE(end.ok());
-        if (*end) {
-            field = "";
-            break;
-        }
-        EXPECT_TRUE(reader.read(field).ok());
-        EXPECT_TRUE(reader.next_line().ok());
-        if (!of_05_but_no_inc(field)) break;
-    }
-    return {std::string(field.view()), rest_of(reader)};
+    return plain_walk_of<12>(bytes, buffer_size, of_05_but_no_inc);
 }
 
 Stop rule_walk(std::string_view bytes, std::size_t buffer_size) {
