@@ -285,7 +285,9 @@ bool TextReader::skip_buffered_lines(ShortString<N>& field, GoOn& go_on, Crosses
     // An empty line behind the CR at cr, then a line that begins like the run and that crosses()
     // lets the skip go on over: the run search need not stop at that CR. The empty line ends the
     // skip or is passed itself; either way the skip may go on behind the line after it.
-    // Takes what it can by value, so that the search can keep it in registers.
+    // Takes what it can by value, so that the search can keep it in registers. A mark found later
+    // in this walk moves filled_ back, but the copy stays a bound of the buffer's bytes, and the
+    // checks below see a mark among the bytes they look at themselves.
     const auto over_empty_line = [bytes, filled = filled_, &passed, &crosses](std::size_t cr) {
         if constexpr (std::is_same_v<Crosses, NoCrossing>) {
             (void)cr;
