@@ -82,15 +82,17 @@ std::optional<RunEnd> stop_in_round(const char* bytes, std::size_t from, std::si
         // The lowest stop of both windows, counted across them; whether it lies in the high one is
         // a number, not a condition, so that no branch is made of it.
         const auto in_high = static_cast<std::size_t>(low == 0);
-        const std::size_t index = static_cast<std::size_t>(std::countr_zero(low)) +
-                                  in_high * static_cast<std::size_t>(std::countr_zero(high));
+        const std::size_t index =
+            static_cast<std::size_t>(std::countr_zero(low)) +
+            (static_cast<std::size_t>(std::countr_zero(high)) & (std::size_t{0} - in_high));
         const std::size_t at = window + index;
-        const std::size_t at_window = window + (index & kWindow);
-        const std::uint64_t stop = std::uint64_t{1} << (index % kWindow);
-        if (bytes[at] == kEndOfFileMarkByte)
-            return RunEnd{last_end_before(bytes, from, at_window, stop), at, true};
-        if (!crossable(at))
-            return RunEnd{last_end_before(bytes, from, at_window, stop), at + 1, false};
+        // Where the series ends, worked out only when it does.
+        const auto series_end = [&] {
+            return last_end_before(bytes, from, window + (index & kWindow),
+                                   std::uint64_t{1} << (index % kWindow));
+        };
+        if (bytes[at] == kEndOfFileMarkByte) return RunEnd{series_end(), at, true};
+        if (!crossable(at)) return RunEnd{series_end(), at + 1, false};
         low &= low - 1;
         high &= high - in_high;
     } while ((low | high) != 0);

@@ -282,36 +282,37 @@ bool TextReader::skip_buffered_lines(ShortString<N>& field, GoOn& go_on, Crosses
         if (limit - start < kSearchBlockSize) mask &= (std::uint64_t{1} << (limit - start)) - 1;
         return mask;
     };
-    // An empty line behind the CR at cr, then a line that begins like the run and that crosses()
-    // lets the skip go on over: the run search need not stop at that CR. The empty line ends the
-    // skip or is passed itself; either way the skip may go on behind the line after it.
-    // Takes what it can by value, so that the search can keep it in registers. A mark found later
-    // in this walk moves filled_ back, but the copy stays a bound of the buffer's bytes, and the
-    // checks below see a mark among the bytes they look at themselves.
-    const auto over_empty_line = [bytes, filled = filled_, &passed, &crosses](std::size_t cr) {
-        if constexpr (std::is_same_v<Crosses, NoCrossing>) {
-            (void)cr;
-            return false;
-        } else {
-            // This CR, its LF and the empty line's CR and LF, compared at once. Marks are not among
-            // the bytes compared, so no mark lies in those that compare.
-            constexpr auto kEmptyLine =
-                std::bit_cast<std::uint32_t>(std::array{'\r', '\n', '\r', '\n'});
-            std::uint32_t line_ends;
-            std::memcpy(&line_ends, bytes + cr, sizeof line_ends);
-            const std::size_t after = cr + 4;
-            if (line_ends != kEmptyLine || after + kKey > filled ||
-                std::memcmp(bytes + after, passed, kKey) != 0)
+    // An empty line behind the CR at cr, then a line that begins like the run (with key) and that
+    // crosses() lets the skip go on over: the run search need not stop at that CR. The empty line
+    // ends the skip or is passed itself; either way the skip may go on behind the line after it.
+    // Made for each search, with what it needs by value, so that the search can keep it in
+    // registers.
+    const auto over_empty_line_after = [this, bytes, &crosses](std::array<char, kKey> key) {
+        return [bytes, filled = filled_, key, &crosses](std::size_t cr) {
+            if constexpr (std::is_same_v<Crosses, NoCrossing>) {
+                (void)bytes, (void)filled, (void)key, (void)crosses, (void)cr;
                 return false;
-            // The line after begins with a field go_on passed: the rule's promise may answer. A
-            // mark before the column ends the line there, which the promise covers too.
-            if constexpr (requires { Crosses::kQuickColumn; }) {
-                static_assert(Crosses::kQuickColumn < Crosses::kWidth);
-                const std::size_t quick = after + Crosses::kQuickColumn;
-                if (quick < filled && bytes[quick] != Crosses::kQuickException) return true;
+            } else {
+                // This CR, its LF and the empty line's CR and LF, compared at once. Marks are not
+                // among the bytes compared, so no mark lies in those that compare.
+                constexpr auto kEmptyLine =
+                    std::bit_cast<std::uint32_t>(std::array{'\r', '\n', '\r', '\n'});
+                std::uint32_t line_ends;
+                std::memcpy(&line_ends, bytes + cr, sizeof line_ends);
+                const std::size_t after = cr + 4;
+                if (line_ends != kEmptyLine || after + kKey > filled ||
+                    std::memcmp(bytes + after, key.data(), kKey) != 0)
+                    return false;
+                // The line after begins with a field go_on passed: the rule's promise may answer.
+                // A mark before the column ends the line there, which the promise covers too.
+                if constexpr (requires { Crosses::kQuickColumn; }) {
+                    static_assert(Crosses::kQuickColumn < Crosses::kWidth);
+                    const std::size_t quick = after + Crosses::kQuickColumn;
+                    if (quick < filled && bytes[quick] != Crosses::kQuickException) return true;
+                }
+                return crosses_line_at(bytes, filled, after, crosses);
             }
-            return crosses_line_at(bytes, filled, after, crosses);
-        }
+        };
     };
     std::size_t block = line;
     std::uint64_t ends = carriage_returns_from(block);
@@ -334,8 +335,10 @@ bool TextReader::skip_buffered_lines(ShortString<N>& field, GoOn& go_on, Crosses
             if (same_as_passed && !searched_run && !maybe_exception) {
                 searched_run = true;
                 // The search looks through what it passes for the mark itself.
+                std::array<char, kKey> key;
+                std::memcpy(key.data(), passed, kKey);
                 const RunEnd end = last_alike_line_end<kKey, Rule::kColumn, Rule::kException>(
-                    bytes, line, filled_, passed, over_empty_line);
+                    bytes, line, filled_, passed, over_empty_line_after(key));
                 take_mark_check(end);
                 limit = limit_;
                 if (end.last_end != kNoRun) {
