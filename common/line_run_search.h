@@ -55,26 +55,12 @@ inline std::size_t last_end_before(const char* bytes, std::size_t from, std::siz
     return window + kWindow - 1 - static_cast<std::size_t>(std::countl_zero(ends));
 }
 
-// What a window where the search stops tells, its broken CRs and marks taken lowest first: where
-// the first mark ends the series, or the CR that crossable does not let in, or nothing when it
-// lets all of them in. Only when a mark ends it is the rest of the window looked at no further.
-template <class Crossable>
-std::optional<RunEnd> stop_in_window(const char* bytes, std::size_t from, std::size_t window,
-                                     std::uint64_t stops, Crossable& crossable) {
-    for (; stops != 0; stops &= stops - 1) {
-        const std::size_t at = window + static_cast<std::size_t>(std::countr_zero(stops));
-        const std::uint64_t stop = stops & (~stops + 1);
-        if (bytes[at] == kEndOfFileMarkByte)
-            return RunEnd{last_end_before(bytes, from, window, stop), at, true};
-        if (!crossable(at))
-            return RunEnd{last_end_before(bytes, from, window, stop), at + 1, false};
-    }
-    return std::nullopt;
-}
-
-// stop_in_window for the two windows of a round, whose stops are low and high. Most rounds that
-// stop have one stop, which crossable lets in: which window it lies in is chosen without a
-// branch, which would be a guess that fails half the time.
+// What the two windows of a round where the search stops tell, their broken CRs and marks (low
+// and high, not both empty) taken lowest first: where the first mark ends the series, or the CR
+// that crossable does not let in, or nothing when it lets all of them in. Only when a mark ends
+// it is the rest looked at no further. Most rounds that stop have one stop, which crossable lets
+// in: which window it lies in is chosen without a branch, which would be a guess that fails half
+// the time.
 template <class Crossable>
 std::optional<RunEnd> stop_in_round(const char* bytes, std::size_t from, std::size_t window,
                                     std::uint64_t low, std::uint64_t high, Crossable& crossable) {
@@ -97,6 +83,14 @@ std::optional<RunEnd> stop_in_round(const char* bytes, std::size_t from, std::si
         high &= high - in_high;
     } while ((low | high) != 0);
     return std::nullopt;
+}
+
+// stop_in_round for one window.
+template <class Crossable>
+std::optional<RunEnd> stop_in_window(const char* bytes, std::size_t from, std::size_t window,
+                                     std::uint64_t stops, Crossable& crossable) {
+    if (stops == 0) return std::nullopt;
+    return stop_in_round(bytes, from, window, stops, 0, crossable);
 }
 
 // Where the search stops at the end of what it may look at, the series still going on.
@@ -147,8 +141,8 @@ RunEnd last_alike_line_end_sse2(const char* bytes, std::size_t from, std::size_t
 }
 
 // The bytes of the 32 at `at` where the series stops, as bytes of 0xFF: the CRs that LF and the N
-// characters of prefix do not follow, and the end-of-file marks. Reads up to N + 1 bytes past
-// them.
+// characters of prefix do not follow, those whose next line has the exception byte in the column,
+// and the end-of-file marks. Reads up to kReach bytes past them.
 template <std::size_t N, std::size_t Column, char Exception>
 __attribute__((target("avx2"))) __m256i series_stops_avx2(const char* at, const char* prefix) {
     const auto load = [at](std::size_t offset) __attribute__((target("avx2"))) {
