@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "common/carriage_return_search.h"
 
@@ -40,17 +41,26 @@ template <std::size_t N, std::size_t Column>
 inline constexpr std::size_t kReach =
     Column == kNoColumn || Column + 2 <= N + 1 ? N + 1 : Column + 2;
 
+// The window before `window`: 64 bytes before it, or the first window at from, which may be
+// shorter, as long as it takes to reach a 64-byte boundary of memory.
+inline std::size_t previous_window(std::size_t from, std::size_t window) {
+    return window - from < kWindow ? from : window - kWindow;
+}
+
 // The last CR of the series, once the window where it stops is known: the last CR before the
 // first broken one (any CR of the window when none is broken), in this window or, when it has
-// none, in the windows before it, which lie at from + 64 k.
+// none, in the windows before it, back to from.
 inline std::size_t last_end_before(const char* bytes, std::size_t from, std::size_t window,
                                    std::uint64_t broken) {
     std::uint64_t ends = carriage_returns_in_block(bytes + window);
     ends &= (broken & (~broken + 1)) - 1;
     while (ends == 0) {
         if (window == from) return kNoRun;
-        window -= kWindow;
-        ends = carriage_returns_in_block(bytes + window);
+        const std::size_t previous = previous_window(from, window);
+        const std::size_t length = window - previous;
+        ends = carriage_returns_in_block(bytes + previous);
+        if (length < kWindow) ends &= (std::uint64_t{1} << length) - 1;
+        window = previous;
     }
     return window + kWindow - 1 - static_cast<std::size_t>(std::countl_zero(ends));
 }
@@ -95,8 +105,11 @@ std::optional<RunEnd> stop_in_window(const char* bytes, std::size_t from, std::s
 
 // Where the search stops at the end of what it may look at, the series still going on.
 inline RunEnd end_of_windows(const char* bytes, std::size_t from, std::size_t window) {
-    return {window == from ? kNoRun : last_end_before(bytes, from, window - kWindow, 0), window,
-            false};
+    if (window == from) return {kNoRun, window, false};
+    const std::size_t previous = previous_window(from, window);
+    const std::size_t length = window - previous;
+    const std::uint64_t end = length < kWindow ? std::uint64_t{1} << length : 0;
+    return {last_end_before(bytes, from, previous, end), window, false};
 }
 
 #if defined(BBS_LINE_RUN_SEARCH)
@@ -140,33 +153,88 @@ RunEnd last_alike_line_end_sse2(const char* bytes, std::size_t from, std::size_t
     return end_of_windows(bytes, from, window);
 }
 
-// The bytes of the 32 at `at` where the series stops, as bytes of 0xFF: the CRs that LF and the N
-// characters of prefix do not follow, those whose next line has the exception byte in the column,
-// and the end-of-file marks. Reads up to kReach bytes past them.
-template <std::size_t N, std::size_t Column, char Exception>
-__attribute__((target("avx2"))) __m256i series_stops_avx2(const char* at, const char* prefix) {
-    const auto load = [at](std::size_t offset) __attribute__((target("avx2"))) {
-        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + offset));
-    };
-    const __m256i here = load(0);
-    __m256i alike = _mm256_cmpeq_epi8(load(1), _mm256_set1_epi8('\n'));
-    for (std::size_t k = 0; k < N; ++k)
-        alike =
-            _mm256_and_si256(alike, _mm256_cmpeq_epi8(load(2 + k), _mm256_set1_epi8(prefix[k])));
-    const __m256i ends = _mm256_cmpeq_epi8(here, _mm256_set1_epi8('\r'));
+#define BBS_AVX2 __attribute__((target("avx2,bmi")))
+
+// 32 bytes of the text, and those 1, 2 ... past them, read where they lie.
+struct LoadedBytes {
+    const char* at;
+    __m256i here;
+    template <std::size_t K>
+    BBS_AVX2 __m256i past() const {
+        if constexpr (K == 0) return here;
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + K));
+    }
+};
+
+// 32 bytes of the text, and those 1, 2 ... past them, made from the 32 bytes and the 32 after them
+// by shifts: a read of 32 bytes that crosses a boundary of 64 costs a processor about twice one
+// that does not, and takes the place of a wide instruction that could have run beside it.
+struct ShiftedBytes {
+    __m256i here;
+    __m256i next;
+    __m256i middle;  // the second half of here and the first half of next
+    BBS_AVX2 ShiftedBytes(__m256i here_bytes, __m256i next_bytes)
+        : here(here_bytes),
+          next(next_bytes),
+          middle(_mm256_permute2x128_si256(here_bytes, next_bytes, 0x21)) {}
+    template <std::size_t K>
+    BBS_AVX2 __m256i past() const {
+        static_assert(K < 32);
+        if constexpr (K == 0)
+            return here;
+        else if constexpr (K < 16)
+            return _mm256_alignr_epi8(middle, here, K);
+        else if constexpr (K == 16)
+            return middle;
+        else
+            return _mm256_alignr_epi8(next, middle, K - 16);
+    }
+};
+
+// Of 32 bytes, those after which LF and the N characters of prefix follow, as bytes of 0xFF.
+template <class Bytes, std::size_t... K>
+BBS_AVX2 __m256i followed_by_prefix_avx2(const Bytes& bytes, const char* prefix,
+                                         std::index_sequence<K...>) {
+    __m256i alike = _mm256_cmpeq_epi8(bytes.template past<1>(), _mm256_set1_epi8('\n'));
+    ((alike = _mm256_and_si256(
+          alike, _mm256_cmpeq_epi8(bytes.template past<2 + K>(), _mm256_set1_epi8(prefix[K])))),
+     ...);
+    return alike;
+}
+
+// The bytes of 32 where the series stops, as bytes of 0xFF: the CRs that LF and the N characters
+// of prefix do not follow, those whose next line has the exception byte in the column, and the
+// end-of-file marks. Uses up to kReach bytes past them.
+template <std::size_t N, std::size_t Column, char Exception, class Bytes>
+BBS_AVX2 __m256i series_stops_avx2(const Bytes& bytes, const char* prefix) {
+    const __m256i here = bytes.template past<0>();
+    const __m256i alike = followed_by_prefix_avx2(bytes, prefix, std::make_index_sequence<N>{});
+    const __m256i ends = _mm256_cmpeq_epi8(here, _mm256_set1_epi8(kCarriageReturnByte));
     __m256i stops = _mm256_or_si256(_mm256_andnot_si256(alike, ends),
                                     _mm256_cmpeq_epi8(here, _mm256_set1_epi8(kEndOfFileMarkByte)));
     if constexpr (Column != kNoColumn) {
-        const __m256i exception = _mm256_cmpeq_epi8(load(2 + Column), _mm256_set1_epi8(Exception));
+        const __m256i exception =
+            _mm256_cmpeq_epi8(bytes.template past<2 + Column>(), _mm256_set1_epi8(Exception));
         stops = _mm256_or_si256(stops, _mm256_and_si256(_mm256_and_si256(alike, ends), exception));
     }
     return stops;
 }
 
 // Two halves of series_stops_avx2 as one bit mask of 64 bytes (bit i for byte i).
-__attribute__((target("avx2"))) inline std::uint64_t window_mask_avx2(__m256i low, __m256i high) {
+BBS_AVX2 inline std::uint64_t window_mask_avx2(__m256i low, __m256i high) {
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
            static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(high))) << 32;
+}
+
+// The stops of the 64 bytes at `at`, read where they lie.
+template <std::size_t N, std::size_t Column, char Exception>
+BBS_AVX2 std::uint64_t window_stops_avx2(const char* at, const char* prefix) {
+    const auto bytes_at = [at](std::size_t offset) BBS_AVX2 {
+        return LoadedBytes{at + offset,
+                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + offset))};
+    };
+    return window_mask_avx2(series_stops_avx2<N, Column, Exception>(bytes_at(0), prefix),
+                            series_stops_avx2<N, Column, Exception>(bytes_at(32), prefix));
 }
 
 // Everything it calls is compiled into it, crossable too: the questions are asked in the loop at
@@ -174,21 +242,43 @@ __attribute__((target("avx2"))) inline std::uint64_t window_mask_avx2(__m256i lo
 // instructions, which some processors would make wait. With BMI, which the processors with AVX2
 // have, a count of trailing zeros is one instruction whatever the value.
 template <std::size_t N, std::size_t Column = kNoColumn, char Exception = 0, class Crossable>
-__attribute__((target("avx2,bmi"), flatten)) RunEnd last_alike_line_end_avx2(
-    const char* bytes, std::size_t from, std::size_t to, const char* prefix, Crossable crossable) {
-    std::size_t window = from;
+BBS_AVX2 __attribute__((flatten)) RunEnd last_alike_line_end_avx2(const char* bytes,
+                                                                  std::size_t from, std::size_t to,
+                                                                  const char* prefix,
+                                                                  Crossable crossable) {
+    constexpr std::size_t kLook = kWindow + kReach<N, Column>;
+    static_assert(kReach<N, Column> < 32);
+    if (from + kLook > to) return end_of_windows(bytes, from, from);
+    // The first window reaches to a 64-byte boundary of memory, so that the rounds after it read
+    // whole lines of the processor's cache.
+    const std::size_t head = kWindow - reinterpret_cast<std::uintptr_t>(bytes + from) % kWindow;
+    std::uint64_t mask = window_stops_avx2<N, Column, Exception>(bytes + from, prefix);
+    if (head < kWindow) mask &= (std::uint64_t{1} << head) - 1;
+    if (auto end = stop_in_window(bytes, from, from, mask, crossable)) return *end;
+    std::size_t window = from + head;
     // Two windows a round: runs are mostly long, and one test for 128 bytes costs less than two.
-    // The last start of a round that leaves LF and prefix to spare, counted so that the loop's
-    // own test is one compare.
-    constexpr std::size_t kRoundReach = 2 * kWindow + kReach<N, Column>;
-    // The loop walks a pointer alone: the window's number is worked out where it stops.
+    // A round reads the 32 bytes after it too. The loop walks a pointer alone: the window's
+    // number is worked out where it stops.
+    constexpr std::size_t kRoundReach = 2 * kWindow + 32;
     if (to >= kRoundReach && window <= to - kRoundReach) {
         const char* const last_round = bytes + (to - kRoundReach);
         const char* round = bytes + window;
+        __m256i next = _mm256_load_si256(reinterpret_cast<const __m256i*>(round));
         for (; round <= last_round; round += 2 * kWindow) {
+            __m256i part[5];
+            part[0] = next;
+            for (std::size_t k = 1; k < 5; ++k)
+                part[k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(round + 32 * k));
+            next = part[4];
+            // The halves that start at a boundary read past themselves within their cache line;
+            // the others are shifted out of the halves around them.
             __m256i stops[4];
-            for (std::size_t part = 0; part < 4; ++part)
-                stops[part] = series_stops_avx2<N, Column, Exception>(round + 32 * part, prefix);
+            for (std::size_t k = 0; k < 4; k += 2) {
+                stops[k] = series_stops_avx2<N, Column, Exception>(
+                    LoadedBytes{round + 32 * k, part[k]}, prefix);
+                stops[k + 1] = series_stops_avx2<N, Column, Exception>(
+                    ShiftedBytes{part[k + 1], part[k + 2]}, prefix);
+            }
             const __m256i any = _mm256_or_si256(_mm256_or_si256(stops[0], stops[1]),
                                                 _mm256_or_si256(stops[2], stops[3]));
             if (_mm256_testz_si256(any, any)) continue;
@@ -199,16 +289,17 @@ __attribute__((target("avx2,bmi"), flatten)) RunEnd last_alike_line_end_avx2(
         }
         window = static_cast<std::size_t>(round - bytes);
     }
-    // One window more when only that much is left to look at.
-    if (window + kWindow + kReach<N, Column> <= to) {
-        const std::uint64_t mask =
-            window_mask_avx2(series_stops_avx2<N, Column, Exception>(bytes + window, prefix),
-                             series_stops_avx2<N, Column, Exception>(bytes + window + 32, prefix));
-        if (auto end = stop_in_window(bytes, from, window, mask, crossable)) return *end;
-        window += kWindow;
+    // The windows left, one at a time, while there is that much to look at.
+    for (; window + kLook <= to; window += kWindow) {
+        if (auto end = stop_in_window(
+                bytes, from, window,
+                window_stops_avx2<N, Column, Exception>(bytes + window, prefix), crossable))
+            return *end;
     }
     return end_of_windows(bytes, from, window);
 }
+
+#undef BBS_AVX2
 
 inline bool has_avx2() {
     static const bool available = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi");

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -414,6 +416,30 @@ bool never_crossed(std::size_t) {
     return false;
 }
 
+// Compares a search's answer with the slow way's, for the prefix "05". The search looks at whole
+// windows up to a point of its own, so the slow way looks as far as the search may: to where LF
+// and prefix are still before `to`. Where the search stopped looking with the series going on, it
+// may not have stopped before the last window plus LF and prefix, and it must agree with the slow
+// way up to there.
+template <class Crossable>
+void expect_like_slow_way(std::string_view bytes, std::size_t from, std::size_t to,
+                          const RunEnd& found, Crossable crossable) {
+    constexpr std::size_t kReach = 3;
+    const std::size_t may_look_to = to >= from + kReach ? to - kReach : from;
+    const RunEnd whole = series_end(bytes, from, may_look_to, "05", crossable);
+    const std::size_t first_stop =
+        whole.clean_to != kNoRun
+            ? whole.clean_to
+            : bytes.find('\r', whole.last_end == kNoRun ? from : whole.last_end + 1);
+    if (!found.marked && found.clean_to <= first_stop) {
+        EXPECT_GE(found.clean_to + 64 + kReach, to);
+        expect_same_end(bytes, from, found,
+                        series_end(bytes, from, found.clean_to, "05", crossable));
+        return;
+    }
+    expect_same_end(bytes, from, found, whole);
+}
+
 using RunSearch = RunEnd (*)(const char*, std::size_t, std::size_t, const char*);
 
 void check_run_search(RunSearch search) {
@@ -431,12 +457,9 @@ void check_run_search(RunSearch search) {
         }
         bytes += std::string(kSearchBlockSize, '\0');  // room behind the end, as the reader has
         const std::size_t to = bytes.size() - kSearchBlockSize;
-        const std::size_t from = random() % 40;
-        // It looks at whole windows of 64 bytes from `from`, each with LF and prefix to spare.
-        const std::size_t windows = to >= from + 3 ? (to - from - 3) / 64 : 0;
+        const std::size_t from = random() % 100;
         SCOPED_TRACE("round " + std::to_string(round));
-        expect_same_end(bytes, from, search(bytes.data(), from, to, "05"),
-                        series_end(bytes, from, from + 64 * windows, "05", never_crossed));
+        expect_like_slow_way(bytes, from, to, search(bytes.data(), from, to, "05"), never_crossed);
     }
 }
 
@@ -454,7 +477,9 @@ TEST(LineRunSearch, TheSse2SearchFindsTheSame) {
 
 // A search that asks a crossable: it is given the bytes and its answers are compared with the
 // slow way's. Long runs of "05" lines with empty lines among them, as in a mailer's log.
-using CrossingRunSearch = RunEnd (*)(const std::string& bytes, std::size_t from, std::size_t to);
+// The search is given a crossable to ask, which keeps the CRs it is asked about.
+using CrossingRunSearch = RunEnd (*)(const std::string& bytes, std::size_t from, std::size_t to,
+                                     const std::function<bool(std::size_t)>& crossable);
 
 // Lets the series go on over a CR that an empty line follows, unless the line after that begins
 // with 'y'; asked about the others too, it says no.
@@ -480,27 +505,34 @@ void check_crossing_run_search(CrossingRunSearch search) {
         }
         bytes += std::string(kSearchBlockSize, '\0');
         const std::size_t to = bytes.size() - kSearchBlockSize;
-        const std::size_t from = random() % 40;
-        const std::size_t windows = to >= from + 3 ? (to - from - 3) / 64 : 0;
+        const std::size_t from = random() % 100;
         SCOPED_TRACE("round " + std::to_string(round));
-        expect_same_end(bytes, from, search(bytes, from, to),
-                        series_end(bytes, from, from + 64 * windows, "05",
-                                   [&](std::size_t cr) { return crossed_in(bytes, cr); }));
+        std::vector<std::size_t> asked;
+        const RunEnd found = search(bytes, from, to, [&](std::size_t cr) {
+            asked.push_back(cr);
+            return crossed_in(bytes, cr);
+        });
+        expect_like_slow_way(bytes, from, to, found,
+                             [&](std::size_t cr) { return crossed_in(bytes, cr); });
+        // Each CR is asked about once, in their order.
+        EXPECT_EQ(std::adjacent_find(asked.begin(), asked.end(), std::greater_equal<>{}),
+                  asked.end());
     }
 }
 
 TEST(LineRunSearch, GoesOnOverTheLineEndsThatCrossableLetsIn) {
-    check_crossing_run_search([](const std::string& bytes, std::size_t from, std::size_t to) {
-        return last_alike_line_end<2>(bytes.data(), from, to, "05",
-                                      [&](std::size_t cr) { return crossed_in(bytes, cr); });
+    check_crossing_run_search([](const std::string& bytes, std::size_t from, std::size_t to,
+                                 const std::function<bool(std::size_t)>& crossable) {
+        return last_alike_line_end<2>(bytes.data(), from, to, "05", crossable);
     });
 }
 
 #if defined(BBS_LINE_RUN_SEARCH)
 TEST(LineRunSearch, TheSse2SearchGoesOnOverTheSame) {
-    check_crossing_run_search([](const std::string& bytes, std::size_t from, std::size_t to) {
-        return line_run_detail::last_alike_line_end_sse2<2>(
-            bytes.data(), from, to, "05", [&](std::size_t cr) { return crossed_in(bytes, cr); });
+    check_crossing_run_search([](const std::string& bytes, std::size_t from, std::size_t to,
+                                 const std::function<bool(std::size_t)>& crossable) {
+        return line_run_detail::last_alike_line_end_sse2<2>(bytes.data(), from, to, "05",
+                                                            crossable);
     });
 }
 #endif
