@@ -33,14 +33,11 @@ DosStatus TextWriter::flush() {
     return write_out(buffer_.get(), size);
 }
 
-DosStatus TextWriter::write(std::string_view text) {
-    if (text.empty()) return {};
-    if (used_ + text.size() > capacity_) {
-        if (auto flushed = flush(); !flushed) return flushed;
-        if (text.size() >= capacity_) return write_out(text.data(), text.size());
-    }
-    std::memcpy(buffer_.get() + used_, text.data(), text.size());
-    used_ += text.size();
+DosStatus TextWriter::write_through(std::string_view text) {
+    if (auto flushed = flush(); !flushed) return flushed;
+    if (text.size() >= capacity_) return write_out(text.data(), text.size());
+    std::memcpy(buffer_.get(), text.data(), text.size());
+    used_ = text.size();
     return {};
 }
 

@@ -4,6 +4,7 @@
 // full disk, is DOS error 101.
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -20,7 +21,16 @@ class TextWriter {
 
     explicit TextWriter(FileDescriptor file, std::size_t buffer_size = kDefaultBufferSize);
 
-    DosStatus write(std::string_view text);
+    DosStatus write(std::string_view text) {
+        // Most writes are a few characters that fit behind what is buffered: copied in place, with
+        // no call.
+        if (text.size() <= capacity_ - used_) {
+            if (!text.empty()) std::memcpy(buffer_.get() + used_, text.data(), text.size());
+            used_ += text.size();
+            return {};
+        }
+        return write_through(text);
+    }
     DosStatus write_line(std::string_view text = {});  // text, then CR LF
     DosStatus write_number(long value);                // decimal, minus sign when negative
     DosStatus flush();
@@ -30,6 +40,8 @@ class TextWriter {
     const FileDescriptor& file() const { return file_; }
 
   private:
+    // A write that does not fit: hands the buffer to the system first.
+    DosStatus write_through(std::string_view text);
     DosStatus write_out(const char* data, std::size_t size);
 
     FileDescriptor file_;
