@@ -257,28 +257,29 @@ BBS_AVX2 __attribute__((flatten)) RunEnd last_alike_line_end_avx2(const char* by
     if (auto end = stop_in_window(bytes, from, from, mask, crossable)) return *end;
     std::size_t window = from + head;
     // Two windows a round: runs are mostly long, and one test for 128 bytes costs less than two.
-    // A round reads the 32 bytes after it too. The loop walks a pointer alone: the window's
-    // number is worked out where it stops.
-    constexpr std::size_t kRoundReach = 2 * kWindow + 32;
+    // The loop walks a pointer alone: the window's number is worked out where it stops.
+    constexpr std::size_t kRoundReach = 2 * kWindow + kReach<N, Column>;
     if (to >= kRoundReach && window <= to - kRoundReach) {
         const char* const last_round = bytes + (to - kRoundReach);
         const char* round = bytes + window;
-        __m256i next = _mm256_load_si256(reinterpret_cast<const __m256i*>(round));
         for (; round <= last_round; round += 2 * kWindow) {
-            __m256i part[5];
-            part[0] = next;
-            for (std::size_t k = 1; k < 5; ++k)
-                part[k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(round + 32 * k));
-            next = part[4];
-            // The halves that start at a boundary read past themselves within their cache line;
-            // the others are shifted out of the halves around them.
-            __m256i stops[4];
-            for (std::size_t k = 0; k < 4; k += 2) {
-                stops[k] = series_stops_avx2<N, Column, Exception>(
-                    LoadedBytes{round + 32 * k, part[k]}, prefix);
-                stops[k + 1] = series_stops_avx2<N, Column, Exception>(
-                    ShiftedBytes{part[k + 1], part[k + 2]}, prefix);
-            }
+            const auto load = [round](std::size_t offset) BBS_AVX2 {
+                return LoadedBytes{
+                    round + offset,
+                    _mm256_load_si256(reinterpret_cast<const __m256i*>(round + offset))};
+            };
+            const LoadedBytes first = load(0), second = load(32), third = load(64),
+                              fourth = load(96);
+            // The halves that start at a boundary read past themselves within their cache line.
+            // Those that end at one would read across it, which costs about twice a read that
+            // does not: one of them is shifted out of its own bytes and the next half's instead,
+            // which costs wide instructions; the other reads, so that neither kind of work waits
+            // on the other.
+            const __m256i stops[4] = {series_stops_avx2<N, Column, Exception>(first, prefix),
+                                      series_stops_avx2<N, Column, Exception>(
+                                          ShiftedBytes{second.here, third.here}, prefix),
+                                      series_stops_avx2<N, Column, Exception>(third, prefix),
+                                      series_stops_avx2<N, Column, Exception>(fourth, prefix)};
             const __m256i any = _mm256_or_si256(_mm256_or_si256(stops[0], stops[1]),
                                                 _mm256_or_si256(stops[2], stops[3]));
             if (_mm256_testz_si256(any, any)) continue;
