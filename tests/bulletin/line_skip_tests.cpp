@@ -155,40 +155,46 @@ TEST(SkipLinesRandom, ReadsTheSameLinesAsPlainReadsOnRandomBytes) {
 }
 
 // skip_lines_in_runs with a rule of exceptions, as the read for a call uses it: lines that begin
-// like the last one passed go by unasked, unless they have an I in column 5. The go_on here holds
-// for lines of "05" but for those with "Inc" in columns 5 to 7, so the rule's promise holds; the
-// walk must stop where plain reads stop, with the same field.
+// like the last one passed go by unasked, unless they have an I in the column. The go_on here
+// holds for lines of "05" but for those with "Inc" in the column and the two after it, so the
+// rule's promise holds; the walk must stop where plain reads stop, with the same field. The
+// column is tried near the start of a line and as far into it as the read for a call has it,
+// where the search takes the bytes it checks from further on.
+template <std::size_t Column>
 bool of_05_but_no_inc(std::string_view field) {
     return field.substr(0, 2) == "05" &&
-           field.substr(std::min<std::size_t>(field.size(), 5), 3) != "Inc";
+           field.substr(std::min<std::size_t>(field.size(), Column), 3) != "Inc";
 }
 
+template <std::size_t Column>
 Stop plain_wide_walk(std::string_view bytes, std::size_t buffer_size) {
-    return plain_walk_of<12>(bytes, buffer_size, of_05_but_no_inc);
+    return plain_walk_of<Column + 7>(bytes, buffer_size, of_05_but_no_inc<Column>);
 }
 
+template <std::size_t Column>
 Stop rule_walk(std::string_view bytes, std::size_t buffer_size) {
     TempDir dir;
     TextReader reader = reader_over(dir, bytes, buffer_size);
-    ShortString<12> field;
-    using Rule = RunRule<2, 5, 'I'>;
+    ShortString<Column + 7> field;
+    using Rule = RunRule<2, Column, 'I'>;
     const auto walked = reader.skip_lines_in_runs<Rule>(
-        field, [](const ShortString<12>& f) { return of_05_but_no_inc(f); });
+        field, [](const ShortString<Column + 7>& f) { return of_05_but_no_inc<Column>(f); });
     EXPECT_TRUE(walked.ok());
     return {std::string(field.view()), rest_of(reader)};
 }
 
-TEST(SkipLinesInRuns, StopsWhereTheExceptionsStopPlainReads) {
-    std::mt19937 random(2009);
+template <std::size_t Column>
+void check_rule_walks(unsigned seed) {
+    std::mt19937 random(seed);
     for (int round = 0; round < 300; ++round) {
-        // Mostly "05" lines, some with an I or "Inc" in column 5, now and then a short line, a
+        // Mostly "05" lines, some with an I or "Inc" in the column, now and then a short line, a
         // line of another day, a lone CR or an end-of-file mark.
         std::string bytes;
         const std::size_t size = 64 + random() % 3000;
         while (bytes.size() < size) {
             const unsigned pick = random() % 60;
             bytes += pick == 0 ? "06" : pick == 1 ? "0" : "05";
-            bytes += std::string(pick == 2 ? 1 : 3, 'x');
+            bytes += std::string(pick == 2 ? 1 : Column - 2, 'x');
             bytes += pick == 3 ? "Inc" : pick == 4 ? "Ixx" : pick == 5 ? "\r" : "xxx";
             bytes += std::string(random() % 60, 'y');
             if (pick == 6 && round % 3 == 0) bytes += '\x1a';
@@ -196,9 +202,14 @@ TEST(SkipLinesInRuns, StopsWhereTheExceptionsStopPlainReads) {
         }
         for (std::size_t buffer : kBufferSizes) {
             SCOPED_TRACE("round " + std::to_string(round) + ", buffer " + std::to_string(buffer));
-            ASSERT_EQ(rule_walk(bytes, buffer), plain_wide_walk(bytes, buffer));
+            ASSERT_EQ(rule_walk<Column>(bytes, buffer), plain_wide_walk<Column>(bytes, buffer));
         }
     }
+}
+
+TEST(SkipLinesInRuns, StopsWhereTheExceptionsStopPlainReads) {
+    check_rule_walks<5>(2009);
+    check_rule_walks<17>(1997);
 }
 
 // skip_lines_crossing may pass the line that ends the skip and the line after it, when crosses()
