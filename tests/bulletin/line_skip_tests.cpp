@@ -94,16 +94,17 @@ Stop skip_walk(std::string_view bytes, std::size_t buffer_size) {
     return {std::string(field.view()), rest_of(reader)};
 }
 
-struct SkipCase {
+// A small log, named for what it tries.
+struct LogCase {
     const char* name;
     std::string bytes;
 };
 
-void PrintTo(const SkipCase& c, std::ostream* os) {
+void PrintTo(const LogCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class SkipLines : public ::testing::TestWithParam<SkipCase> {};
+class SkipLines : public ::testing::TestWithParam<LogCase> {};
 
 TEST_P(SkipLines, ReadsTheSameLinesAsPlainReads) {
     for (std::size_t buffer : kBufferSizes) {
@@ -121,23 +122,23 @@ std::string long_lines(int count, std::size_t length) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SkipLines,
-    ::testing::Values(SkipCase{"empty file", ""},
-                      SkipCase{"stops at the marked line", "ab 1\r\ncd 2\r\nST 3\r\nef 4\r\n"},
-                      SkipCase{"lone LF is part of the line", "ab\ncd\r\nST\nx\r\nrest\r\n"},
-                      SkipCase{"LF after CR belongs to the line end", "ab\r\n\nST\r\nST\r\nrest"},
-                      SkipCase{"CR alone ends a line", "ab\rcd\rST\rrest\r"},
-                      SkipCase{"short line ends the walk", "ab\r\ncd\r\nx\r\nrest\r\n"},
-                      SkipCase{"empty line ends the walk", "ab\r\n\r\nrest\r\n"},
-                      SkipCase{"end of file without line end", "ab\r\ncd"},
-                      SkipCase{"runs to the end", "ab\r\ncd\r\nef\r\n"},
-                      SkipCase{"end-of-file mark in a line", "ab\r\ncd\x1aST\r\nrest\r\n"},
-                      SkipCase{"end-of-file mark at a line start", "ab\r\n\x1aST\r\n"},
-                      SkipCase{"CR as the very last byte", "ab\r\ncd\r"},
-                      SkipCase{"NUL bytes are ordinary", std::string("a\0\r\n\0\0\r\nST\r\n", 11)},
-                      SkipCase{"lines longer than a block", long_lines(5, 200)},
-                      SkipCase{"lines of exactly a block", long_lines(9, 62)},
-                      SkipCase{"one line longer than the buffer", long_lines(1, 300000)},
-                      SkipCase{"no line end at all", std::string(1000, 'q')}));
+    ::testing::Values(LogCase{"empty file", ""},
+                      LogCase{"stops at the marked line", "ab 1\r\ncd 2\r\nST 3\r\nef 4\r\n"},
+                      LogCase{"lone LF is part of the line", "ab\ncd\r\nST\nx\r\nrest\r\n"},
+                      LogCase{"LF after CR belongs to the line end", "ab\r\n\nST\r\nST\r\nrest"},
+                      LogCase{"CR alone ends a line", "ab\rcd\rST\rrest\r"},
+                      LogCase{"short line ends the walk", "ab\r\ncd\r\nx\r\nrest\r\n"},
+                      LogCase{"empty line ends the walk", "ab\r\n\r\nrest\r\n"},
+                      LogCase{"end of file without line end", "ab\r\ncd"},
+                      LogCase{"runs to the end", "ab\r\ncd\r\nef\r\n"},
+                      LogCase{"end-of-file mark in a line", "ab\r\ncd\x1aST\r\nrest\r\n"},
+                      LogCase{"end-of-file mark at a line start", "ab\r\n\x1aST\r\n"},
+                      LogCase{"CR as the very last byte", "ab\r\ncd\r"},
+                      LogCase{"NUL bytes are ordinary", std::string("a\0\r\n\0\0\r\nST\r\n", 11)},
+                      LogCase{"lines longer than a block", long_lines(5, 200)},
+                      LogCase{"lines of exactly a block", long_lines(9, 62)},
+                      LogCase{"one line longer than the buffer", long_lines(1, 300000)},
+                      LogCase{"no line end at all", std::string(1000, 'q')}));
 
 TEST(SkipLinesRandom, ReadsTheSameLinesAsPlainReadsOnRandomBytes) {
     std::mt19937 random(1997);
@@ -334,16 +335,7 @@ TEST(SkipLinesCrossing, AQuickRuleSeesTheSameStops) {
     }
 }
 
-struct CrossingCase {
-    const char* name;
-    std::string bytes;
-};
-
-void PrintTo(const CrossingCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class SkipLinesCrossingCases : public ::testing::TestWithParam<CrossingCase> {};
+class SkipLinesCrossingCases : public ::testing::TestWithParam<LogCase> {};
 
 TEST_P(SkipLinesCrossingCases, SeesTheSameStopsAsPlainReads) {
     for (std::size_t buffer : kBufferSizes) {
@@ -363,16 +355,16 @@ std::string run_of(int lines) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SkipLinesCrossingCases,
     ::testing::Values(
-        CrossingCase{"crossed", run_of(9) + "\r\n05 crossed\r\n" + run_of(9) + "ST\r\nrest\r\n"},
-        CrossingCase{"not crossed", run_of(9) + "\r\n05 y\r\n" + run_of(9) + "ST\r\nrest\r\n"},
-        CrossingCase{"mark inside a run", run_of(9) + "05 a\x1a" + run_of(9) + "ST\r\n"},
-        CrossingCase{"mark right after a crossing",
-                     run_of(9) + "\r\n05 crossed\r\n\x1a" + run_of(9) + "ST\r\n"},
-        CrossingCase{"mark in the crossed line", run_of(9) + "\r\n05 cro\x1assed\r\n" + run_of(9)},
-        CrossingCase{"mark right after the empty line", run_of(9) + "\r\n\x1a" + run_of(9)},
-        CrossingCase{"CRs behind a mark", run_of(9) + "\r\n05 cr\x1a\r\n\r\n\r\n" + run_of(9)},
-        CrossingCase{"crossed line ends the file", run_of(9) + "\r\n05 crossed"},
-        CrossingCase{"crossed line ends with a CR alone", run_of(9) + "\r\n05 crossed\r"}));
+        LogCase{"crossed", run_of(9) + "\r\n05 crossed\r\n" + run_of(9) + "ST\r\nrest\r\n"},
+        LogCase{"not crossed", run_of(9) + "\r\n05 y\r\n" + run_of(9) + "ST\r\nrest\r\n"},
+        LogCase{"mark inside a run", run_of(9) + "05 a\x1a" + run_of(9) + "ST\r\n"},
+        LogCase{"mark right after a crossing",
+                run_of(9) + "\r\n05 crossed\r\n\x1a" + run_of(9) + "ST\r\n"},
+        LogCase{"mark in the crossed line", run_of(9) + "\r\n05 cro\x1assed\r\n" + run_of(9)},
+        LogCase{"mark right after the empty line", run_of(9) + "\r\n\x1a" + run_of(9)},
+        LogCase{"CRs behind a mark", run_of(9) + "\r\n05 cr\x1a\r\n\r\n\r\n" + run_of(9)},
+        LogCase{"crossed line ends the file", run_of(9) + "\r\n05 crossed"},
+        LogCase{"crossed line ends with a CR alone", run_of(9) + "\r\n05 crossed\r"}));
 
 TEST(CarriageReturnSearch, FindsEveryCarriageReturnOfABlock) {
     std::mt19937 random(6);
