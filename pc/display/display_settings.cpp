@@ -75,6 +75,23 @@ Result<ScriptedKey> parse_key_entry(std::string_view entry) {
     return ScriptedKey{*at_ms, *key};
 }
 
+Result<DisplayKind> display_kind(const std::optional<std::string>& name) {
+    if (!is_set(name)) return DisplayKind::Automatic;
+    if (*name == "headless") return DisplayKind::Headless;
+    if (*name == "terminal") return DisplayKind::Terminal;
+    if (*name == "ansi") return DisplayKind::Ansi;
+    if (*name == "window") return DisplayKind::Window;
+    return failure(kDisplayVariable, "unknown display " + in_quotes(*name) +
+                                         " (known: terminal, ansi, window, headless)");
+}
+
+Result<Aspect> parse_aspect(const std::optional<std::string>& text) {
+    if (!is_set(text)) return Aspect::SquarePixels;
+    if (*text == "4:3") return Aspect::FourByThree;
+    if (*text == "square") return Aspect::SquarePixels;
+    return failure(kAspectVariable, "unknown shape " + in_quotes(*text) + " (known: 4:3, square)");
+}
+
 }  // namespace
 
 Result<std::vector<ScriptedKey>> parse_key_script(const std::string& text) {
@@ -114,23 +131,23 @@ Result<std::vector<std::uint64_t>> parse_snapshot_times(const std::string& text)
 
 Result<DisplaySettings> parse_display_settings(const DisplayEnvironment& environment) {
     DisplaySettings settings;
-    if (is_set(environment.display) && *environment.display != "headless") {
-        return failure(kDisplayVariable,
-                       "unknown display " + in_quotes(*environment.display) + " (known: headless)");
-    }
-    // Without a choice the headless display runs: it is the only one so far.
-    settings.kind = DisplayKind::Headless;
+    const auto kind = display_kind(environment.display);
+    if (!kind.ok()) return Failure{kind.message()};
+    settings.kind = kind.value();
+    const auto aspect = parse_aspect(environment.aspect);
+    if (!aspect.ok()) return Failure{aspect.message()};
+    settings.aspect = aspect.value();
 
     auto keys = parse_key_script(environment.keys.value_or(""));
     if (!keys.ok()) return Failure{keys.message()};
-    settings.headless.keys = std::move(keys.value());
+    settings.script.keys = std::move(keys.value());
+    settings.script.keys_given = is_set(environment.keys);
 
     auto times = parse_snapshot_times(environment.snapshots.value_or(""));
     if (!times.ok()) return Failure{times.message()};
-    settings.headless.snapshot_ms = std::move(times.value());
+    settings.script.snapshot_ms = std::move(times.value());
 
-    if (is_set(environment.snapshot_dir))
-        settings.headless.snapshot_dir = *environment.snapshot_dir;
+    if (is_set(environment.snapshot_dir)) settings.script.snapshot_dir = *environment.snapshot_dir;
     return settings;
 }
 

@@ -17,10 +17,22 @@ inline constexpr char kDisplayVariable[] = "ADVERT_DISPLAY";
 inline constexpr char kKeysVariable[] = "ADVERT_KEYS";
 inline constexpr char kSnapshotsVariable[] = "ADVERT_SNAPSHOTS";
 inline constexpr char kSnapshotDirVariable[] = "ADVERT_SNAPSHOT_DIR";
+inline constexpr char kAspectVariable[] = "ADVERT_ASPECT";
 
-// The displays that can show the machine. A terminal and a window join this list later.
+// The displays that can show the machine.
 enum class DisplayKind : std::uint8_t {
     Headless,  // no picture on the host: virtual time, scripted keys, snapshot files
+    Terminal,  // a modern terminal: UTF-8 text in 24-bit colour, pixels where it offers them
+    Ansi,      // a BBS caller's terminal: code page 437 bytes in the 16 ANSI colours
+    Window,    // a desktop window
+    // Not said: the launcher looks at standard output and picks the terminal or the ANSI display.
+    Automatic,
+};
+
+// The shape of the window's picture.
+enum class Aspect : std::uint8_t {
+    SquarePixels,  // 720 x 400 text, 640 x 400 graphics
+    FourByThree,   // as a VGA monitor showed both modes
 };
 
 // The variables as found; unset and empty both mean "not given".
@@ -29,6 +41,7 @@ struct DisplayEnvironment {
     std::optional<std::string> keys = {};
     std::optional<std::string> snapshots = {};
     std::optional<std::string> snapshot_dir = {};
+    std::optional<std::string> aspect = {};
 };
 
 struct ScriptedKey {
@@ -37,7 +50,11 @@ struct ScriptedKey {
     friend bool operator==(const ScriptedKey&, const ScriptedKey&) = default;
 };
 
-struct HeadlessSettings {
+// The keys to press and the pictures to take. Every display takes its snapshots; a display that
+// shows the machine to a person runs on the virtual clock with these keys alone when they are
+// given.
+struct ScriptSettings {
+    bool keys_given = false;             // ADVERT_KEYS set and not empty
     std::vector<ScriptedKey> keys = {};  // in time order; keys of the same time in listed order
     std::vector<std::uint64_t> snapshot_ms = {};  // strictly increasing
     std::filesystem::path snapshot_dir = ".";
@@ -45,7 +62,8 @@ struct HeadlessSettings {
 
 struct DisplaySettings {
     DisplayKind kind = DisplayKind::Headless;
-    HeadlessSettings headless;
+    ScriptSettings script;
+    Aspect aspect = Aspect::SquarePixels;
 };
 
 // ADVERT_KEYS: "MS:KEY,MS:KEY,..." with times that never decrease; KEY is a name of key_names.h

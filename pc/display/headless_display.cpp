@@ -9,7 +9,7 @@
 
 namespace pc::display {
 
-HeadlessDisplay::HeadlessDisplay(HeadlessSettings settings,
+HeadlessDisplay::HeadlessDisplay(ScriptSettings settings,
                                  std::array<std::uint8_t, kFont8x16Bytes> font)
     : settings_(std::move(settings)), font_(font), writer_(settings_.snapshot_dir, font_) {}
 

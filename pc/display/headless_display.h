@@ -22,7 +22,7 @@ inline constexpr std::uint64_t kGiveUpWaitingUs = 10ull * 60 * 1'000'000;
 
 class HeadlessDisplay final : public Display {
   public:
-    HeadlessDisplay(HeadlessSettings settings, std::array<std::uint8_t, kFont8x16Bytes> font);
+    HeadlessDisplay(ScriptSettings settings, std::array<std::uint8_t, kFont8x16Bytes> font);
     HeadlessDisplay(const HeadlessDisplay&) = delete;
     HeadlessDisplay& operator=(const HeadlessDisplay&) = delete;
 
@@ -35,7 +35,7 @@ class HeadlessDisplay final : public Display {
   private:
     void write_files(const std::string& name, const VisibleState& state);
 
-    HeadlessSettings settings_;
+    ScriptSettings settings_;
     std::array<std::uint8_t, kFont8x16Bytes> font_;
     ScreenFileWriter writer_;
     std::size_t next_key_ = 0;

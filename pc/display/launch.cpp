@@ -29,6 +29,7 @@ LaunchEnvironment read_environment() {
     environment.display.keys = variable(kKeysVariable);
     environment.display.snapshots = variable(kSnapshotsVariable);
     environment.display.snapshot_dir = variable(kSnapshotDirVariable);
+    environment.display.aspect = variable(kAspectVariable);
     environment.vga_rom = variable(std::string(kVgaRomPathVariable).c_str());
     return environment;
 }
@@ -66,7 +67,7 @@ int run_machine(Clock& clock, Display& display, VgaRom rom, const Program& progr
     return exit_code;
 }
 
-int run_headless(const HeadlessSettings& settings, VgaRom rom, const Program& program,
+int run_headless(const ScriptSettings& settings, VgaRom rom, const Program& program,
                  std::ostream& errors) {
     VirtualClock clock;
     const auto display = std::make_unique<HeadlessDisplay>(settings, font_8x16_of(rom));
@@ -82,7 +83,7 @@ int launch_with(const LaunchEnvironment& environment, const Program& program,
         report(errors, settings.message());
         return kExitBadSettings;
     }
-    if (Status dir = check_snapshot_dir(settings.value().headless.snapshot_dir); !dir.ok()) {
+    if (Status dir = check_snapshot_dir(settings.value().script.snapshot_dir); !dir.ok()) {
         report(errors, dir.message());
         return kExitBadSettings;
     }
@@ -99,9 +100,15 @@ int launch_with(const LaunchEnvironment& environment, const Program& program,
     }
     switch (settings.value().kind) {
         case DisplayKind::Headless:
-            return run_headless(settings.value().headless, std::move(*load.rom), program, errors);
+            return run_headless(settings.value().script, std::move(*load.rom), program, errors);
+        case DisplayKind::Terminal:
+        case DisplayKind::Ansi:
+        case DisplayKind::Window:
+        case DisplayKind::Automatic:
+            break;
     }
-    return kExitFailed;
+    report(errors, std::string(kDisplayVariable) + ": this display is not built in");
+    return kExitBadSettings;
 }
 
 int launch(const Program& program) {

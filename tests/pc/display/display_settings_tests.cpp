@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "temp_dir.h"
@@ -115,19 +117,35 @@ INSTANTIATE_TEST_SUITE_P(Cases, SnapshotTimesReject,
                                            BadCase{"200,100", "\"100\""},
                                            BadCase{"18446744073709552", "\"18446744073709552\""}));
 
-TEST(DisplaySettingsChoice, HeadlessWhenAskedForOrWhenNothingIsSaid) {
-    for (const std::optional<std::string>& display :
-         {std::optional<std::string>{}, std::optional<std::string>{""},
-          std::optional<std::string>{"headless"}}) {
+TEST(DisplaySettingsChoice, NamedDisplaysAndTheAutomaticChoiceWhenNothingIsSaid) {
+    const std::pair<std::optional<std::string>, DisplayKind> cases[] = {
+        {std::nullopt, DisplayKind::Automatic},
+        {"", DisplayKind::Automatic},
+        {"headless", DisplayKind::Headless},
+        {"terminal", DisplayKind::Terminal},
+        {"ansi", DisplayKind::Ansi},
+        {"window", DisplayKind::Window},
+    };
+    for (const auto& [display, kind] : cases) {
         const auto settings = parse_display_settings({.display = display});
         ASSERT_TRUE(settings.ok()) << settings.message();
-        EXPECT_EQ(settings.value().kind, DisplayKind::Headless);
-        EXPECT_EQ(settings.value().headless.snapshot_dir, ".");
+        EXPECT_EQ(settings.value().kind, kind) << display.value_or("(unset)");
+        EXPECT_EQ(settings.value().script.snapshot_dir, ".");
+        EXPECT_FALSE(settings.value().script.keys_given);
     }
 }
 
+TEST(DisplaySettingsChoice, AspectOfTheWindow) {
+    EXPECT_EQ(parse_display_settings({}).value().aspect, Aspect::SquarePixels);
+    EXPECT_EQ(parse_display_settings({.aspect = "4:3"}).value().aspect, Aspect::FourByThree);
+    EXPECT_EQ(parse_display_settings({.aspect = "square"}).value().aspect, Aspect::SquarePixels);
+    const auto bad = parse_display_settings({.aspect = "16:9"});
+    ASSERT_FALSE(bad.ok());
+    EXPECT_EQ(bad.message().rfind("ADVERT_ASPECT: ", 0), 0u) << bad.message();
+}
+
 TEST(DisplaySettingsChoice, UnknownDisplayNamesTheVariable) {
-    for (const char* display : {"sdl", "Headless", "headless "}) {
+    for (const char* display : {"sdl", "Headless", "headless ", "ANSI"}) {
         const auto settings = parse_display_settings({.display = display});
         ASSERT_FALSE(settings.ok()) << display;
         EXPECT_EQ(settings.message().rfind("ADVERT_DISPLAY: ", 0), 0u) << settings.message();
@@ -138,9 +156,10 @@ TEST(DisplaySettingsChoice, GathersKeysTimesAndDirectory) {
     const auto settings = parse_display_settings(
         {.display = "headless", .keys = "10:q", .snapshots = "5,6", .snapshot_dir = "/tmp/x"});
     ASSERT_TRUE(settings.ok()) << settings.message();
-    EXPECT_EQ(settings.value().headless.keys, (std::vector<ScriptedKey>{{10, 0x1071}}));
-    EXPECT_EQ(settings.value().headless.snapshot_ms, (std::vector<std::uint64_t>{5, 6}));
-    EXPECT_EQ(settings.value().headless.snapshot_dir, "/tmp/x");
+    EXPECT_EQ(settings.value().script.keys, (std::vector<ScriptedKey>{{10, 0x1071}}));
+    EXPECT_TRUE(settings.value().script.keys_given);
+    EXPECT_EQ(settings.value().script.snapshot_ms, (std::vector<std::uint64_t>{5, 6}));
+    EXPECT_EQ(settings.value().script.snapshot_dir, "/tmp/x");
 }
 
 TEST(DisplaySettingsChoice, PassesOnTheFirstFault) {

@@ -37,7 +37,7 @@ VisibleState frame(std::uint64_t n) {
 
 class HeadlessDisplayTest : public ::testing::Test {
   protected:
-    std::unique_ptr<HeadlessDisplay> display_with(HeadlessSettings settings) {
+    std::unique_ptr<HeadlessDisplay> display_with(ScriptSettings settings) {
         settings.snapshot_dir = dir_.path();
         return std::make_unique<HeadlessDisplay>(std::move(settings), testing::uniform_font(0x3C));
     }
@@ -152,7 +152,7 @@ TEST_F(HeadlessDisplayTest, HandsOverEachKeyOnceItsTimeHasCome) {
 }
 
 TEST_F(HeadlessDisplayTest, AFullBufferDropsTheKeysThatDoNotFit) {
-    HeadlessSettings settings;
+    ScriptSettings settings;
     for (std::uint16_t i = 0; i < 20; ++i)
         settings.keys.push_back({0, static_cast<std::uint16_t>(0x1E61 + i)});
     auto display = display_with(settings);

@@ -19,6 +19,7 @@ namespace {
 class LaunchTest : public ::testing::Test {
   protected:
     LaunchEnvironment environment(DisplayEnvironment display = {}) const {
+        if (!display.display) display.display = "headless";
         if (!display.snapshot_dir) display.snapshot_dir = dir_.path().string();
         return {display};
     }
@@ -83,7 +84,7 @@ TEST_P(LaunchBadSettings, GiveTwoAndOneLineBeforeAnythingRuns) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LaunchBadSettings,
-    ::testing::Values(BadSettingsCase{{.display = "window"}, "ADVERT_DISPLAY"},
+    ::testing::Values(BadSettingsCase{{.display = "sdl"}, "ADVERT_DISPLAY"},
                       BadSettingsCase{{.keys = "100:nokey"}, "ADVERT_KEYS"},
                       BadSettingsCase{{.keys = "ten:a"}, "ADVERT_KEYS"},
                       BadSettingsCase{{.snapshots = "5,4"}, "ADVERT_SNAPSHOTS"},
