@@ -1,0 +1,45 @@
+#pragma once
+// Turns the screen a terminal shows into the next one with as few bytes as it can: only the cells
+// that changed, the cheapest cursor moves, colours sent only when they change, a scrolled block of
+// rows scrolled by the terminal itself where it can, and the 16 colours redefined rather than the
+// cells repainted where the terminal takes palette changes. It keeps its own copy of what the
+// terminal shows (the shadow screen) and never looks at the terminal.
+
+#include <string>
+
+#include "pc/display/cell_screen.h"
+#include "pc/display/terminal_features.h"
+
+namespace pc::display {
+
+class TerminalEncoder {
+  public:
+    explicit TerminalEncoder(TerminalFeatures features);
+
+    // The terminal's size in cells. Only the cells within it are drawn, from the top-left; a
+    // smaller terminal shows what fits. A change of size forgets what is shown.
+    void set_size(int columns, int rows);
+    // What the terminal shows is unknown: the next frame paints every cell.
+    void forget_shown();
+
+    // Appends to `out` the bytes that turn what the terminal shows into `next` and takes `next`
+    // as shown. The first frame sets the terminal up (cursor hidden, margins mode where used) and
+    // paints every cell. Nothing is appended when nothing changed.
+    void encode(const CellScreen& next, std::string& out);
+
+    // Appends the bytes that give the terminal back as it was found, leaving what it shows in
+    // place: margins and scroll region reset, the palette reset if it was changed, colours reset,
+    // the cursor shown at the shown screen's cursor position.
+    void leave(std::string& out);
+
+    const CellScreen& shown() const { return shown_; }
+
+  private:
+    TerminalFeatures features_;
+    CellScreen shown_{};
+    int columns_ = kTextColumns;
+    int rows_ = kTextRows;
+    bool shown_known_ = false;
+};
+
+}  // namespace pc::display
