@@ -62,34 +62,19 @@ constexpr std::array<FinalKey, 6> kSyncTermFunctionFinals = {{
     {'x', function_key(10)},
 }};
 
-// The VT220 form ESC [ n ~, indexed by n.
-constexpr std::array<std::uint16_t, 25> kTildeKeys = {
-    0,
-    kKeyHome,
-    kKeyInsert,
-    kKeyDelete,
-    kKeyEnd,
-    kKeyPageUp,
-    kKeyPageDown,
-    kKeyHome,
-    kKeyEnd,
-    0,
-    0,
-    function_key(1),
-    function_key(2),
-    function_key(3),
-    function_key(4),
-    function_key(5),
-    0,
-    function_key(6),
-    function_key(7),
-    function_key(8),
-    function_key(9),
-    function_key(10),
-    0,
-    kKeyF11,
-    kKeyF12,
+struct NumberKey {
+    int number;
+    std::uint16_t key;
 };
+
+// The VT220 form ESC [ n ~; 7 and 8 are rxvt's Home and End.
+constexpr std::array<NumberKey, 20> kTildeKeys = {{
+    {1, kKeyHome},         {2, kKeyInsert},        {3, kKeyDelete},       {4, kKeyEnd},
+    {5, kKeyPageUp},       {6, kKeyPageDown},      {7, kKeyHome},         {8, kKeyEnd},
+    {11, function_key(1)}, {12, function_key(2)},  {13, function_key(3)}, {14, function_key(4)},
+    {15, function_key(5)}, {17, function_key(6)},  {18, function_key(7)}, {19, function_key(8)},
+    {20, function_key(9)}, {21, function_key(10)}, {23, kKeyF11},         {24, kKeyF12},
+}};
 
 // Scan codes of the control characters past Ctrl-Z, as Ctrl with \ ] 6 and - give them.
 constexpr std::array<std::uint8_t, 4> kScanOfControl1C = {0x2B, 0x1B, 0x07, 0x0C};
@@ -107,13 +92,11 @@ bool is_plain(const ControlSequence& sequence) {
 }
 
 std::optional<std::uint16_t> key_of_tilde(const ControlSequence& sequence) {
-    const int number = sequence.parameter(0);
-    if (sequence.parameter_count == 0 || number >= static_cast<int>(kTildeKeys.size())) {
-        return std::nullopt;
+    if (sequence.parameter_count == 0) return std::nullopt;
+    for (const NumberKey& entry : kTildeKeys) {
+        if (entry.number == sequence.parameter(0)) return entry.key;
     }
-    const std::uint16_t key = kTildeKeys[number];
-    if (key == 0) return std::nullopt;
-    return key;
+    return std::nullopt;
 }
 
 std::uint16_t control_letter(std::uint8_t byte) {
