@@ -13,6 +13,10 @@ std::uint32_t rgb24(DacColour colour) {
     return (std::uint32_t{rgb.red} << 16) | (std::uint32_t{rgb.green} << 8) | rgb.blue;
 }
 
+bool follows_dac(CellScreenOptions options) {
+    return options.colours == CellColours::Standard16 && options.palette_follows_dac;
+}
+
 // Each colour as itself, or the nearest of the standard colours that a terminal can show.
 void fill_from_rgb(std::span<const std::uint32_t> colours, CellScreenOptions options,
                    CellColourTables& tables) {
@@ -28,8 +32,33 @@ void fill_from_rgb(std::span<const std::uint32_t> colours, CellScreenOptions opt
     tables.palette = kStandardColours;
 }
 
-bool follows_dac(CellScreenOptions options) {
-    return options.colours == CellColours::Standard16 && options.palette_follows_dac;
+// The terminal's 16 colours become DAC entries 0 to 15, which pixel values 0 to 15 show exactly;
+// other values take the nearest of them (of the first 8 as backgrounds).
+void fill_following_dac(std::span<const std::uint32_t, kDacEntries> colours,
+                        CellColourTables& tables) {
+    for (int n = 0; n < 16; ++n)
+        tables.palette[n] = colours[n];
+    const std::span<const std::uint32_t> all16(tables.palette);
+    const auto first8 = all16.first(8);
+    for (int i = 0; i < kDacEntries; ++i) {
+        tables.foreground[i] =
+            i < 16 ? static_cast<std::uint32_t>(i) : nearest_palette_colour(colours[i], all16);
+        tables.background[i] =
+            i < 8 ? static_cast<std::uint32_t>(i) : nearest_palette_colour(colours[i], first8);
+    }
+}
+
+// Where a dim colour would come out as the black around it, the nearest other terminal colour.
+void fill_character_colours(std::span<const std::uint32_t, kDacEntries> colours,
+                            CellColourTables& tables) {
+    const std::uint32_t black = tables.background[0];
+    const std::span<const std::uint32_t> palette(tables.palette);
+    for (int i = 0; i < kDacEntries; ++i) {
+        const bool lost = tables.foreground[i] == black && colours[i] != colours[0];
+        tables.character[i] =
+            lost ? nearest_palette_colour(colours[i], palette, static_cast<int>(black))
+                 : tables.foreground[i];
+    }
 }
 
 }  // namespace
@@ -56,21 +85,15 @@ void fill_graphics_colour_tables(const VisibleState& state, CellScreenOptions op
     std::array<std::uint32_t, kDacEntries> colours{};
     for (int i = 0; i < kDacEntries; ++i)
         colours[i] = rgb24(state.dac[i]);
-    if (!follows_dac(options)) {
+    if (follows_dac(options)) {
+        fill_following_dac(colours, tables);
+    } else {
         fill_from_rgb(colours, options, tables);
-        return;
     }
-    // The terminal's 16 colours become DAC entries 0 to 15, which pixel values 0 to 15 show
-    // exactly; other values take the nearest of them (of the first 8 as backgrounds).
-    for (int n = 0; n < 16; ++n)
-        tables.palette[n] = colours[n];
-    const std::span<const std::uint32_t> all16(tables.palette);
-    const auto first8 = all16.first(8);
-    for (int i = 0; i < kDacEntries; ++i) {
-        tables.foreground[i] =
-            i < 16 ? static_cast<std::uint32_t>(i) : nearest_palette_colour(colours[i], all16);
-        tables.background[i] =
-            i < 8 ? static_cast<std::uint32_t>(i) : nearest_palette_colour(colours[i], first8);
+    if (options.colours == CellColours::Rgb24) {
+        tables.character = tables.foreground;
+    } else {
+        fill_character_colours(colours, tables);
     }
 }
 

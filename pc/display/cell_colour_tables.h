@@ -15,7 +15,10 @@ struct CellColourTables {
     // Indexed by text colour number in text mode, by pixel value in mode 0x13.
     std::array<std::uint32_t, kDacEntries> foreground{};
     std::array<std::uint32_t, kDacEntries> background{};  // 0 to 7 in Standard16 screens
-    std::array<std::uint32_t, 16> palette{};              // the screen's palette
+    // Mode 0x13: the foregrounds of recognised characters. A character that is lit at all is never
+    // given the colour of the black around it, however dim it is, so that it can be read.
+    std::array<std::uint32_t, kDacEntries> character{};
+    std::array<std::uint32_t, 16> palette{};  // the screen's palette
 };
 
 // The 16 text colours, as the attribute controller and the DAC show them.

@@ -159,7 +159,7 @@ void GraphicsCells::draw_glyphs(const CellColourTables& colours, CellScreen& scr
         const FoundGlyph& glyph = found_[i];
         const int row = std::min((glyph.top + kCellHeight / 2) / kCellHeight, kTextRows - 1);
         screen.at(glyph.block * 2 + 1, row + 1) =
-            normalised({glyph.code, colours.foreground[glyph.colour], colours.background[0]});
+            normalised({glyph.code, colours.character[glyph.colour], colours.background[0]});
     }
 }
 

@@ -83,11 +83,13 @@ std::uint8_t nearest_standard_colour(std::uint32_t rgb, ColourChoice choice) {
     return best;
 }
 
-std::uint8_t nearest_palette_colour(std::uint32_t rgb, std::span<const std::uint32_t> palette) {
+std::uint8_t nearest_palette_colour(std::uint32_t rgb, std::span<const std::uint32_t> palette,
+                                    int excluded) {
     const Channels colour = channels_of(rgb);
     std::uint8_t best = 0;
     int best_distance = std::numeric_limits<int>::max();
     for (std::size_t i = 0; i < palette.size(); ++i) {
+        if (static_cast<int>(i) == excluded) continue;
         const int distance = weighted_distance(colour, channels_of(palette[i]));
         if (distance < best_distance) {
             best = static_cast<std::uint8_t>(i);

@@ -24,8 +24,9 @@ enum class ColourChoice : std::uint8_t {
 // instead of hopping between hues; each standard colour is its own nearest.
 std::uint8_t nearest_standard_colour(std::uint32_t rgb, ColourChoice choice);
 
-// The entry of `palette` nearest to `rgb` in weighted RGB. A palette and a colour dimmed together
-// keep their nearest, so a fade of both shows no jumps.
-std::uint8_t nearest_palette_colour(std::uint32_t rgb, std::span<const std::uint32_t> palette);
+// The entry of `palette` nearest to `rgb` in weighted RGB, other than entry `excluded` if given. A
+// palette and a colour dimmed together keep their nearest, so a fade of both shows no jumps.
+std::uint8_t nearest_palette_colour(std::uint32_t rgb, std::span<const std::uint32_t> palette,
+                                    int excluded = -1);
 
 }  // namespace pc::display
