@@ -180,10 +180,10 @@ void put_pixel(VisibleState& state, int x, int y, std::uint8_t value) {
 }
 
 // As the wave scroller draws a character: two cleared rows above, the 8 x 8 shape in its colour
-// on 0, two cleared rows below.
+// on 0, two cleared rows below (those on the screen).
 void draw_glyph(VisibleState& state, std::uint8_t code, int x, int y, std::uint8_t colour) {
     const auto shape = rom().glyph_8x8(code);
-    for (int r = -2; r < 10; ++r) {
+    for (int r = std::max(-2, -y); r < std::min(10, kGraphicsHeight - y); ++r) {
         for (int c = 0; c < 8; ++c) {
             const bool lit = r >= 0 && r < 8 && (shape[r] & (0x80 >> c)) != 0;
             put_pixel(state, x + c, y + r, lit ? colour : 0);
