@@ -59,13 +59,16 @@ void EncodeScrollerFrame(benchmark::State& bench, pc::display::PixelProtocol pro
     pc::display::PixelFrameEncoder encoder(protocol, 80, 25, cell_width_px, cell_height_px);
     std::string out;
     std::size_t next = 0;
+    double bytes = 0;
     for (auto _ : bench) {
         out.clear();
         encoder.encode(frames[next], out);
         next = (next + 1) % frames.size();
+        bytes += static_cast<double>(out.size());
         benchmark::DoNotOptimize(out.data());
     }
-    bench.counters["bytes_per_frame"] = static_cast<double>(out.size());
+    bench.counters["bytes_per_frame"] =
+        benchmark::Counter(bytes, benchmark::Counter::kAvgIterations);
 }
 
 using pc::display::PixelProtocol;

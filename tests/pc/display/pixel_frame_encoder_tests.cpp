@@ -54,9 +54,10 @@ struct CellSize {
     }
 };
 
-// Whole, half and uneven scales, and a cell height that is not a multiple of six.
+// Whole, half and uneven scales and the picture's own size; cell heights that are not multiples of
+// six; kitty data that ends on a whole, a two-byte and a one-byte base64 group.
 const auto kCellSizes = ::testing::Values(CellSize{10, 20}, CellSize{8, 16}, CellSize{9, 18},
-                                          CellSize{7, 15}, CellSize{4, 8});
+                                          CellSize{7, 15}, CellSize{4, 8}, CellSize{5, 9});
 
 class SixelFrame : public ::testing::TestWithParam<CellSize> {};
 
