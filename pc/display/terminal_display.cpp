@@ -56,10 +56,15 @@ TerminalDisplay::TerminalDisplay(TerminalDisplayConfig config, TerminalLink& lin
       keep_transcript_(!config_.script.snapshot_ms.empty()),
       ask_for_answers_(config_.terminal_answers && !config_.scripted) {
     if (!config_.scripted) update_size();
-    if (!config_.scripted && config_.features.pixels != PixelProtocol::None) {
+    // A picture of the whole screen needs all of its cells. A sixel picture that reaches the
+    // terminal's last row would scroll it, so on a terminal of just 25 rows it covers 24.
+    const bool whole_screen_fits = size_.columns >= kTextColumns && size_.rows >= kTextRows;
+    if (!config_.scripted && config_.features.pixels != PixelProtocol::None && whole_screen_fits) {
+        const bool sixel_on_last_row =
+            config_.features.pixels == PixelProtocol::Sixel && size_.rows == kTextRows;
         pixel_encoder_ = std::make_unique<PixelFrameEncoder>(
-            config_.features.pixels, kTextColumns, kTextRows, config_.features.cell_width_px,
-            config_.features.cell_height_px);
+            config_.features.pixels, kTextColumns, sixel_on_last_row ? kTextRows - 1 : kTextRows,
+            config_.features.cell_width_px, config_.features.cell_height_px);
     }
 }
 
