@@ -184,12 +184,9 @@ void TerminalEncoder::draw_cells() {
         const PaintArea area = paint_area();
         const auto scroll = find_vertical_scroll(shown_, next_, area.columns, area.rows);
         if (scroll) {
-            const bool narrower = scroll->left > 1 || scroll->right < area.columns;
-            if (features_.left_right_margins && narrower) try_scroll(*scroll, true, best_size);
-            VerticalScroll whole_rows = *scroll;
-            whole_rows.left = 1;
-            whole_rows.right = area.columns;
-            try_scroll(whole_rows, false, best_size);
+            try_scroll_variants(*scroll, area, best_size);
+            const VerticalScroll grown = grown_over_changed_rows(*scroll, shown_, next_, area.rows);
+            if (grown.bottom != scroll->bottom) try_scroll_variants(grown, area, best_size);
         }
     }
     if (cells_.empty()) return;
@@ -199,6 +196,17 @@ void TerminalEncoder::draw_cells() {
     }
     frame_ += cells_;
     state_ = drawn_state_;
+}
+
+// Within margins where the terminal has them, and over whole rows.
+void TerminalEncoder::try_scroll_variants(const VerticalScroll& scroll, const PaintArea& area,
+                                          std::size_t& best_size) {
+    const bool narrower = scroll.left > 1 || scroll.right < area.columns;
+    if (features_.left_right_margins && narrower) try_scroll(scroll, true, best_size);
+    VerticalScroll whole_rows = scroll;
+    whole_rows.left = 1;
+    whole_rows.right = area.columns;
+    try_scroll(whole_rows, false, best_size);
 }
 
 bool TerminalEncoder::try_scroll(const VerticalScroll& scroll, bool with_margins,

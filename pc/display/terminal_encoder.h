@@ -44,6 +44,8 @@ class TerminalEncoder {
     void set_up_terminal();
     void send_palette_changes();
     void draw_cells();
+    void try_scroll_variants(const VerticalScroll& scroll, const PaintArea& area,
+                             std::size_t& best_size);
     bool try_scroll(const VerticalScroll& scroll, bool with_margins, std::size_t& best_size);
     void place_cursor();
     PaintArea paint_area() const;

@@ -15,12 +15,12 @@ namespace pc::display {
 
 // The answers the display asks for when it starts.
 struct TerminalReplies {
-    bool primary_attributes = false;  // CSI ? Ps ; ... c arrived
-    bool sixel = false;               // attribute 4 among them
-    bool cterm = false;               // CSI < ... c: a CTerm (SyncTERM) terminal
+    bool primary_attributes = false;         // CSI ? Ps ; ... c arrived
+    bool sixel = false;                      // attribute 4 among them
+    bool cterm = false;                      // CSI < ... c: a CTerm (SyncTERM) terminal
     std::optional<bool> left_right_margins;  // DECRPM answer for mode 69: CSI ? 69 ; Ps $ y
     bool kitty_graphics = false;             // ESC _ G ... ; OK ESC \ to a kitty graphics query
-    int cell_width_px = 0;   // CSI 6 ; height ; width t
+    int cell_width_px = 0;                   // CSI 6 ; height ; width t
     int cell_height_px = 0;
     int window_width_px = 0;  // CSI 4 ; height ; width t
     int window_height_px = 0;

@@ -85,6 +85,16 @@ std::optional<VerticalScroll> find_vertical_scroll(const CellScreen& shown, cons
     return scroll;
 }
 
+VerticalScroll grown_over_changed_rows(const VerticalScroll& scroll, const CellScreen& shown,
+                                       const CellScreen& next, int rows) {
+    VerticalScroll grown = scroll;
+    while (grown.bottom < rows &&
+           !same_cells(shown, grown.bottom + 1, next, grown.bottom + 1, grown.left, grown.right)) {
+        ++grown.bottom;
+    }
+    return grown;
+}
+
 void apply_scroll(const VerticalScroll& scroll, std::uint32_t background, CellScreen& screen) {
     for (int row = scroll.top; row <= scroll.bottom; ++row) {
         const int source = row + scroll.shift;

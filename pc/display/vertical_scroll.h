@@ -22,6 +22,11 @@ struct VerticalScroll {
 std::optional<VerticalScroll> find_vertical_scroll(const CellScreen& shown, const CellScreen& next,
                                                    int columns, int rows);
 
+// The block grown down over the changed rows that follow it, within its columns: rows that came
+// in partly drawn and were finished after the scroll.
+VerticalScroll grown_over_changed_rows(const VerticalScroll& scroll, const CellScreen& shown,
+                                       const CellScreen& next, int rows);
+
 // Moves the block's contents up in `screen` as a terminal does, filling the rows that come in
 // with blanks of `background`.
 void apply_scroll(const VerticalScroll& scroll, std::uint32_t background, CellScreen& screen);

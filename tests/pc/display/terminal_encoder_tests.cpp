@@ -8,17 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "advert_like_screens.h"
 #include "pc/display/cp437_characters.h"
 #include "vterm_screen.h"
 
 namespace pc::display {
 namespace {
 
+using testing::blank_screen;
+using testing::ContactBanner;
+using testing::FramedScreen;
+using testing::kVgaColours;
 using testing::VtermScreen;
-
-constexpr std::array<std::uint32_t, 16> kVgaColours = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 struct FeatureCase {
     const char* name;
@@ -59,82 +60,6 @@ CellScreen in_colours(CellScreen screen, CellColours colours) {
     return screen;
 }
 
-CellScreen blank_screen() {
-    CellScreen screen;
-    screen.palette = kVgaColours;
-    for (Cell& cell : screen.cells)
-        cell = Cell{' ', 7, 0};
-    return screen;
-}
-
-// A screen like the advert's framed one: a frame, a window of streaming characters that
-// scrolls up as it fills, and a banner row whose text runs left and colours run right.
-class FramedScreen {
-  public:
-    explicit FramedScreen(unsigned seed) : random_(seed) {
-        screen_ = blank_screen();
-        for (int column = 1; column <= kTextColumns; ++column) {
-            screen_.at(column, 5) = Cell{0xCD, 9, 1};
-            screen_.at(column, 16) = Cell{0xCD, 9, 1};
-        }
-        for (int row = 6; row <= 15; ++row) {
-            screen_.at(7, row) = Cell{0xBA, 9, 1};
-            screen_.at(72, row) = Cell{0xBA, 9, 1};
-        }
-        for (int n = 0; n < 640; ++n)
-            sparkle();
-    }
-
-    const CellScreen& next_frame() {
-        const int count = std::uniform_int_distribution<int>(45, 55)(random_);
-        for (int n = 0; n < count; ++n)
-            sparkle();
-        shift_banner();
-        return screen_;
-    }
-
-  private:
-    void sparkle() {
-        const auto character = static_cast<std::uint8_t>(random_() % 256);
-        const auto colour = static_cast<std::uint32_t>(1 + random_() % 15);
-        screen_.at(column_, row_) = Cell{character, colour, 0};
-        if (++column_ <= 71) return;
-        column_ = 8;
-        if (++row_ <= 15) return;
-        row_ = 15;
-        for (int row = 6; row < 15; ++row) {
-            for (int column = 8; column <= 71; ++column) {
-                screen_.at(column, row) = screen_.at(column, row + 1);
-            }
-        }
-        for (int column = 8; column <= 71; ++column)
-            screen_.at(column, 15) = Cell{' ', 7, 0};
-    }
-
-    void shift_banner() {
-        static constexpr std::uint32_t kBandColours[] = {8, 7, 15, 7, 8, 8, 7, 15};
-        const std::string_view text = " QUILLMOOR BBS - CALL NOW - 24 HOURS A DAY -";
-        for (int column = 1; column < kTextColumns; ++column) {
-            screen_.at(column, 24).character = screen_.at(column + 1, 24).character;
-        }
-        screen_.at(kTextColumns, 24).character =
-            static_cast<std::uint8_t>(text[frame_ % text.size()]);
-        if (frame_ % 2 == 0) {
-            for (int column = kTextColumns; column > 1; --column) {
-                screen_.at(column, 24).foreground = screen_.at(column - 1, 24).foreground;
-            }
-            screen_.at(1, 24).foreground = kBandColours[frame_ / 2 % 8];
-        }
-        ++frame_;
-    }
-
-    std::mt19937 random_;
-    CellScreen screen_;
-    int column_ = 8;
-    int row_ = 6;
-    unsigned frame_ = 0;
-};
-
 // What a terminal with `features` shows for `screen`: normalised cells, control codes as their
 // stand-ins on code page 437 terminals.
 CellScreen as_shown(const CellScreen& screen, const TerminalFeatures& features) {
@@ -149,6 +74,13 @@ CellScreen as_shown(const CellScreen& screen, const TerminalFeatures& features) 
 
 class TerminalEncoderStates : public ::testing::TestWithParam<FeatureCase> {
   protected:
+    // Its own default colours are none of the screens' colours: every cell must be coloured.
+    static std::unique_ptr<VtermScreen> new_terminal(int columns, int rows) {
+        auto terminal = std::make_unique<VtermScreen>(columns, rows);
+        terminal->set_default_colours(0x123456, 0x654321);
+        return terminal;
+    }
+
     const TerminalFeatures& features() const { return GetParam().features; }
 
     // Encodes `next`, feeds the bytes to the terminal and checks what it shows.
@@ -194,14 +126,14 @@ class TerminalEncoderStates : public ::testing::TestWithParam<FeatureCase> {
     void use_terminal_size(int columns, int rows) {
         columns_ = columns;
         rows_ = rows;
-        terminal_ = std::make_unique<VtermScreen>(columns, rows);
+        terminal_ = new_terminal(columns, rows);
         encoder_.set_size(columns, rows);
     }
 
     TerminalEncoder encoder_{features()};
     int columns_ = kTextColumns;
     int rows_ = kTextRows;
-    std::unique_ptr<VtermScreen> terminal_ = std::make_unique<VtermScreen>();
+    std::unique_ptr<VtermScreen> terminal_ = new_terminal(kTextColumns, kTextRows);
     int frames_ = 0;
 };
 
@@ -230,20 +162,9 @@ TEST_P(TerminalEncoderStates, FramedWindowScrollsWhileItFills) {
 }
 
 TEST_P(TerminalEncoderStates, ContactBannerShifts) {
-    CellScreen screen = blank_screen();
-    const std::string_view text = "QUILLMOOR BBS 24 H";
-    static constexpr std::uint32_t kBand[] = {8, 7, 15};
-    for (int frame = 0; frame < 100; ++frame) {
-        for (int column = 1; column <= kTextColumns; ++column) {
-            const int letter = column - kTextColumns + frame;
-            Cell& cell = screen.at(column, 11);
-            cell.character = letter >= 0 && letter < static_cast<int>(text.size())
-                                 ? static_cast<std::uint8_t>(text[letter])
-                                 : ' ';
-            cell.foreground = kBand[(column + 3 * kTextColumns - frame / 2) / 2 % 3];
-        }
-        show(screen);
-    }
+    ContactBanner banner;
+    for (int frame = 0; frame < 100; ++frame)
+        show(banner.next_frame());
 }
 
 TEST_P(TerminalEncoderStates, PaletteFadesOut) {
@@ -339,21 +260,14 @@ TEST_P(TerminalEncoderBytes, OneCellChangeIsShort) {
     CellScreen screen = FramedScreen(1).next_frame();
     encode(screen);
     screen.at(40, 12) = Cell{'#', 14, 0};
-    EXPECT_LT(encode(screen).size(), 30u);
+    // A position, a colour (both parts of it when the pen last drew other ones) and the byte.
+    const bool rgb = GetParam().features.colours == CellColours::Rgb24;
+    EXPECT_LT(encode(screen).size(), rgb ? 50u : 20u);
 }
 
 TEST_P(TerminalEncoderBytes, ScrolledWindowCostsFarLessThanItsRepaint) {
-    FramedScreen framed(4);
-    CellScreen screen = framed.next_frame();
-    encode(screen);
-    CellScreen repainted = screen;
-    for (int row = 6; row <= 15; ++row) {
-        for (int column = 8; column <= 71; ++column)
-            repainted.at(column, row) = Cell{'.', 7, 0};
-    }
-    const std::size_t repaint = encode(repainted).size();
-    encode(screen);
-
+    if (!GetParam().features.scroll_region) GTEST_SKIP() << "no scroll region to use";
+    const CellScreen screen = FramedScreen(4).next_frame();
     CellScreen scrolled = screen;
     for (int row = 6; row < 15; ++row) {
         for (int column = 8; column <= 71; ++column) {
@@ -362,12 +276,19 @@ TEST_P(TerminalEncoderBytes, ScrolledWindowCostsFarLessThanItsRepaint) {
     }
     for (int column = 8; column <= 71; ++column)
         scrolled.at(column, 15) = Cell{' ', 7, 0};
-    const std::size_t scroll = encode(scrolled).size();
-    if (GetParam().features.scroll_region) {
-        EXPECT_LT(scroll * 4, repaint);
-    } else {
-        EXPECT_GT(scroll, repaint / 2);  // no region: the rows are painted
-    }
+
+    TerminalFeatures without_region = GetParam().features;
+    without_region.scroll_region = false;
+    without_region.left_right_margins = false;
+    TerminalEncoder repainting(without_region);
+    std::string bytes;
+    repainting.encode(in_colours(screen, without_region.colours), bytes);
+    bytes.clear();
+    repainting.encode(in_colours(scrolled, without_region.colours), bytes);
+    const std::size_t repaint = bytes.size();
+
+    encode(screen);
+    EXPECT_LT(encode(scrolled).size() * 4, repaint);
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, TerminalEncoderBytes, ::testing::ValuesIn(kFeatureCases),
