@@ -1,0 +1,161 @@
+#include "pc/display/cell_painter.h"
+
+#include "pc/display/cp437_characters.h"
+#include "pc/display/cursor_moves.h"
+#include "pc/display/terminal_pen.h"
+
+namespace pc::display {
+namespace {
+
+constexpr std::size_t kFrameBytesReserved = 1 << 16;
+
+bool is_blank(const Cell& cell) {
+    return cell.character == ' ' && cell.foreground == cell.background;
+}
+
+bool same_colours(const Cell& a, const Cell& b) {
+    return a.foreground == b.foreground && a.background == b.background;
+}
+
+}  // namespace
+
+CellPainter::CellPainter(TerminalFeatures features, PaintArea area)
+    : features_(features), area_(area) {
+    row_order_.reserve(kFrameBytesReserved);
+    colour_order_.reserve(kFrameBytesReserved);
+}
+
+void CellPainter::paint(const CellScreen& shown, const CellScreen& next, TerminalState& state,
+                        std::string& out) {
+    find_pending(shown, next);
+    if (differing_count_ == 0) return;
+
+    TerminalState row_state = state;
+    row_order_.clear();
+    paint_in_row_order(next, row_state, row_order_);
+
+    TerminalState colour_state = state;
+    colour_order_.clear();
+    find_pending(shown, next);
+    if (paint_by_colour(next, colour_state, colour_order_) &&
+        colour_order_.size() < row_order_.size()) {
+        out += colour_order_;
+        state = colour_state;
+        return;
+    }
+    out += row_order_;
+    state = row_state;
+}
+
+void CellPainter::find_pending(const CellScreen& shown, const CellScreen& next) {
+    differing_count_ = 0;
+    pending_.fill(false);
+    for (int row = 1; row <= area_.rows; ++row) {
+        for (int column = 1; column <= area_.columns; ++column) {
+            const int index = (row - 1) * kTextColumns + (column - 1);
+            if (shown.cells[index] == next.cells[index]) continue;
+            pending_[index] = true;
+            differing_[differing_count_++] = static_cast<std::uint16_t>(index);
+        }
+    }
+}
+
+void CellPainter::paint_in_row_order(const CellScreen& next, TerminalState& state,
+                                     std::string& out) {
+    for (int n = 0; n < differing_count_; ++n)
+        paint_cell(next, differing_[n], state, out);
+}
+
+bool CellPainter::paint_by_colour(const CellScreen& next, TerminalState& state, std::string& out) {
+    if (!group_cells(next)) return false;
+    // Cells sorted by group, each group in row order.
+    std::array<int, kMostGroups + 1> start{};
+    for (int g = 0; g < group_count_; ++g)
+        start[g + 1] = start[g] + groups_[g].count;
+    for (int n = 0; n < differing_count_; ++n) {
+        const int index = differing_[n];
+        by_colour_[start[group_of_[index]]++] = static_cast<std::uint16_t>(index);
+    }
+    for (int n = 0; n < differing_count_; ++n)
+        paint_cell(next, by_colour_[n], state, out);
+    return true;
+}
+
+// Groups the differing cells by colours; a blank joins a group of its background.
+bool CellPainter::group_cells(const CellScreen& next) {
+    group_count_ = 0;
+    const auto group_for = [this](const Cell& cell, bool blank) -> int {
+        for (int g = 0; g < group_count_; ++g) {
+            const Cell& pen_cell = groups_[g].pen_cell;
+            if (blank ? pen_cell.background == cell.background : same_colours(pen_cell, cell)) {
+                return g;
+            }
+        }
+        if (group_count_ == kMostGroups) return -1;
+        groups_[group_count_] = Group{cell, 0};
+        return group_count_++;
+    };
+    for (const bool blanks : {false, true}) {
+        for (int n = 0; n < differing_count_; ++n) {
+            const int index = differing_[n];
+            if (is_blank(next.cells[index]) != blanks) continue;
+            const int g = group_for(next.cells[index], blanks);
+            if (g < 0) return false;
+            group_of_[index] = static_cast<std::uint8_t>(g);
+            ++groups_[g].count;
+        }
+    }
+    return true;
+}
+
+void CellPainter::paint_cell(const CellScreen& next, int index, TerminalState& state,
+                             std::string& out) {
+    const int column = index % kTextColumns + 1;
+    const int row = index / kTextColumns + 1;
+    const Cell& cell = next.cells[index];
+    const ShortBytes move = cheapest_move(state.cursor, column, row, features_.characters);
+    if (!reprint_gap(next, index, move.size(), state, out)) out += move.view();
+    ShortBytes sgr;
+    change_pen_for(cell, features_.colours, state.pen, sgr);
+    out += sgr.view();
+    out += terminal_bytes(features_.characters, cell.character);
+    pending_[index] = false;
+    state.cursor =
+        column == area_.terminal_columns ? TerminalCursor{} : TerminalCursor{column + 1, row};
+}
+
+// Between the cursor and the cell at `index` on the same row: prints the cells in between when
+// that is shorter than `move_cost`. A cell still to be painted may be overprinted with anything;
+// one already right must look the same, so the pen must draw it.
+bool CellPainter::reprint_gap(const CellScreen& next, int index, int move_cost,
+                              TerminalState& state, std::string& out) {
+    const int column = index % kTextColumns + 1;
+    const int row = index / kTextColumns + 1;
+    if (!state.cursor.known() || state.cursor.row != row || state.cursor.column >= column) {
+        return false;
+    }
+    const int first = (row - 1) * kTextColumns + (state.cursor.column - 1);
+    int cost = 0;
+    for (int gap = first; gap < index; ++gap) {
+        if (pending_[gap]) {
+            cost += 1;
+        } else if (pen_draws(state.pen, next.cells[gap])) {
+            cost += static_cast<int>(
+                terminal_bytes(features_.characters, next.cells[gap].character).size());
+        } else {
+            return false;
+        }
+        if (cost >= move_cost) return false;
+    }
+    for (int gap = first; gap < index; ++gap) {
+        if (pending_[gap]) {
+            out += ' ';
+        } else {
+            out += terminal_bytes(features_.characters, next.cells[gap].character);
+        }
+    }
+    state.cursor.column = column;
+    return true;
+}
+
+}  // namespace pc::display
