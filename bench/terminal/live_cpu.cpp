@@ -35,9 +35,9 @@ struct LiveFigures {
 // Keys at 8 s, 16 s and 31 s of the run end its three waiting screens, as in the byte figures.
 LiveFigures run(const std::string& advert, const std::string& term, int bytes_per_second) {
     test_support::TempDir dir;
-    test_support::PtyProgram program(
-        advert, {{"TERM", term}, {"ADVERT_DISPLAY", ""}, {"ADVERT_KEYS", ""}},
-        dir.path().string(), 80, 25);
+    test_support::PtyProgram program(advert,
+                                     {{"TERM", term}, {"ADVERT_DISPLAY", ""}, {"ADVERT_KEYS", ""}},
+                                     dir.path().string(), 80, 25);
     const auto start = Clock::now();
     const std::chrono::milliseconds keys[] = {8000ms, 16000ms, 31000ms};
     std::size_t next_key = 0;
@@ -84,8 +84,8 @@ int main(int argc, char** argv) {
     const Case cases[] = {{"terminal, read at once", "xterm-256color", 0},
                           {"ansi, read at once", "ansi", 0},
                           {"ansi, 3,600 bytes a second", "ansi", 3600}};
-    std::printf("%-28s %8s %8s %8s %12s %10s\n", "run", "wall s", "cpu s", "cpu %",
-                "most waiting", "catch-up s");
+    std::printf("%-28s %8s %8s %8s %12s %10s\n", "run", "wall s", "cpu s", "cpu %", "most waiting",
+                "catch-up s");
     for (const Case& c : cases) {
         const LiveFigures f = run(argv[1], c.term, c.bytes_per_second);
         if (!f.ended) {
@@ -95,7 +95,8 @@ int main(int argc, char** argv) {
         std::printf("%-28s %8.1f %8.2f %7.2f%% %12zu %10.2f\n", c.name, f.wall_s, f.cpu_s,
                     100 * f.cpu_s / f.wall_s, f.most_unread, f.catch_up_s);
     }
-    std::printf("goals: cpu <= 5 %% of one core; on the slow link about one frame waiting, the "
-                "screen complete within 2 s\n");
+    std::printf(
+        "goals: cpu <= 5 %% of one core; on the slow link about one frame waiting, the "
+        "screen complete within 2 s\n");
     return 0;
 }

@@ -28,7 +28,7 @@ struct TerminalReplies {
     int window_width_px = 0;  // CSI 4 ; height ; width t
     int window_height_px = 0;
     std::optional<std::pair<int, int>> cursor_report{};  // CSI row ; column R: the last one
-    int cursor_reports = 0;  // how many cursor position reports have come
+    int cursor_reports = 0;       // how many cursor position reports have come
     bool palette_answer = false;  // OSC 4 ; n ; rgb:... answers: the terminal keeps a palette
     friend bool operator==(const TerminalReplies&, const TerminalReplies&) = default;
 };

@@ -1,7 +1,7 @@
 // Whole runs of the built advert on the terminal displays. Scripted runs on the virtual clock write
 // T.vga and T.out at chosen retraces: the bytes of T.out, fed into a real terminal emulator, must
-// leave the screen that T.vga holds. Live runs on a pseudo-terminal, in tmux and on a slow link show
-// the display as a person and a caller meet it.
+// leave the screen that T.vga holds. Live runs on a pseudo-terminal, in tmux and on a slow link
+// show the display as a person and a caller meet it.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -23,6 +23,7 @@
 
 #include "pc/display/cell_screen.h"
 #include "pc/display/cell_screen_builder.h"
+#include "pc/display/cp437_characters.h"
 #include "pc/display/snapshot.h"
 #include "pc/display/terminal_features.h"
 #include "pc/vga_rom.h"
@@ -70,7 +71,7 @@ const pc::VgaRom& Rom() {
 // controller's mapping is the text mode's standard one, which the advert never changes; blinking
 // follows the retrace count.
 CellScreen ExpectedCells(const Snapshot& snapshot, std::uint64_t frame, CellColours colours,
-                         bool blink_on) {
+                         bool blink_on, CharacterSet characters) {
     pc::VisibleState state;
     state.mode = snapshot.mode;
     state.cursor_column = snapshot.cursor_column;
@@ -89,6 +90,9 @@ CellScreen ExpectedCells(const Snapshot& snapshot, std::uint64_t frame, CellColo
         pc::display::Font8x8(font.data(), pc::display::kFont8x8Bytes), {colours, false});
     CellScreen screen;
     builder.build(state, screen);
+    // A code page 437 terminal is sent look-alikes for the codes it would take as controls.
+    for (pc::display::Cell& cell : screen.cells)
+        cell.character = pc::display::shown_code(characters, cell.character);
     return screen;
 }
 
@@ -123,8 +127,10 @@ struct ScriptedRun {
 ScriptedRun RunScripted(const test_support::TempDir& dir, const std::string& display,
                         const std::string& keys, const std::vector<std::uint64_t>& snapshot_ms) {
     std::string snapshots;
-    for (const std::uint64_t ms : snapshot_ms)
-        snapshots += (snapshots.empty() ? "" : ",") + std::to_string(ms);
+    for (const std::uint64_t ms : snapshot_ms) {
+        if (!snapshots.empty()) snapshots += ',';
+        snapshots += std::to_string(ms);
+    }
     const std::string command = "cd '" + dir.path().string() + "' && ADVERT_DISPLAY=" + display +
                                 " ADVERT_KEYS='" + keys + "' ADVERT_SNAPSHOTS='" + snapshots +
                                 "' '" ADVERT_BINARY "' >stdout.bin 2>stderr.txt </dev/null";
@@ -150,14 +156,15 @@ class ScriptedTerminalRun : public ::testing::TestWithParam<DisplayMode> {};
 // fills and starts to scroll) and later ones, the framed screen fading out, the contact screen, the
 // scroller, its closing fade, and the end.
 constexpr std::uint64_t kSnapshotsMs[] = {
-    1000, 2500, 3000, 3900, 3915, 3929, 3943, 3957, 4300, 4314, 4328, 6000, 7000,
+    1000, 2500,  3000,  3900,  3915,  3929,  3943,  3957,  4300,  4314,  4328,  6000,  7000,
     9500, 10900, 12000, 14000, 14500, 15000, 26000, 27000, 29000, 29500, 31500, 33000, 36000};
 
 TEST_P(ScriptedTerminalRun, TheEmulatedTerminalShowsWhatThePcShowedAtEveryMoment) {
     const DisplayMode mode = GetParam();
     test_support::TempDir dir;
     const std::vector<std::uint64_t> snapshots(std::begin(kSnapshotsMs), std::end(kSnapshotsMs));
-    const ScriptedRun run = RunScripted(dir, mode.name, "8000:enter,16000:space,31000:x", snapshots);
+    const ScriptedRun run =
+        RunScripted(dir, mode.name, "8000:enter,16000:space,31000:x", snapshots);
     ASSERT_EQ(run.exit_code, 0) << run.standard_error;
     EXPECT_EQ(run.standard_error, "");
     int checked = 0;
@@ -171,7 +178,8 @@ TEST_P(ScriptedTerminalRun, TheEmulatedTerminalShowsWhatThePcShowedAtEveryMoment
         const std::uint64_t frame = FrameOfSnapshot(ms);
         const bool blink_on = (frame / 16) % 2 == 0;
         const CellScreen shown = terminal.cells(mode.colours);
-        EXPECT_EQ(DifferingCells(shown, ExpectedCells(*snapshot, frame, mode.colours, blink_on)),
+        EXPECT_EQ(DifferingCells(shown, ExpectedCells(*snapshot, frame, mode.colours, blink_on,
+                                                      mode.characters)),
                   "");
         if (snapshot->mode == pc::VideoMode::Text80x25) {
             EXPECT_EQ(terminal.cursor_visible(), blink_on);
@@ -190,7 +198,7 @@ TEST_P(ScriptedTerminalRun, TheEmulatedTerminalShowsWhatThePcShowedAtEveryMoment
     VtermScreen terminal;
     terminal.feed(run.output, mode.characters);
     EXPECT_EQ(DifferingCells(terminal.cells(mode.colours),
-                             ExpectedCells(*end, 0, mode.colours, true)),
+                             ExpectedCells(*end, 0, mode.colours, true, mode.characters)),
               "");
     EXPECT_EQ(terminal.row_text(12).substr(14, 44), " RING NOW - 01632 960123 : The Quillmoor BBS");
     EXPECT_TRUE(terminal.cursor_visible());
@@ -202,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
     Modes, ScriptedTerminalRun,
     ::testing::Values(DisplayMode{"terminal", CharacterSet::Utf8, CellColours::Rgb24},
                       DisplayMode{"ansi", CharacterSet::Cp437, CellColours::Standard16}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ScriptedAnsiRun, SendsNoControlCharacterButItsOwnSequences) {
     test_support::TempDir dir;
@@ -223,8 +231,9 @@ class LiveTerminal {
   public:
     LiveTerminal(std::map<std::string, std::string> environment, int bytes_per_second,
                  int columns = 80, int rows = 25)
-        : dir_(), program_(ADVERT_BINARY, with_defaults(std::move(environment)),
-                           dir_.path().string(), columns, rows),
+        : dir_(),
+          program_(ADVERT_BINARY, with_defaults(std::move(environment)), dir_.path().string(),
+                   columns, rows),
           terminal_(columns, rows),
           bytes_per_second_(bytes_per_second) {}
 
@@ -376,11 +385,11 @@ class TmuxSession {
 TEST(TmuxRun, TheWholeAdvertEndsWithTheClosingLineOnRow12) {
     test_support::TempDir dir;
     TmuxSession session;
-    const std::string script = dir.write(
-        "run.sh", "unset ADVERT_DISPLAY ADVERT_KEYS ADVERT_SNAPSHOTS\n'" ADVERT_BINARY
-                  "'\necho exit=$?\nsleep 60\n");
-    const std::string start = "-f /dev/null new-session -d -x 80 -y 25 -c '" +
-                              dir.path().string() + "' 'sh " + script + "'";
+    const std::string script =
+        dir.write("run.sh", "unset ADVERT_DISPLAY ADVERT_KEYS ADVERT_SNAPSHOTS\n'" ADVERT_BINARY
+                            "'\necho exit=$?\nsleep 60\n");
+    const std::string start = "-f /dev/null new-session -d -x 80 -y 25 -c '" + dir.path().string() +
+                              "' 'sh " + script + "'";
     ASSERT_EQ(session.tmux(start), 0);
     std::string screen;
     const auto end = std::chrono::steady_clock::now() + 70s;

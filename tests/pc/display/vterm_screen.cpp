@@ -56,6 +56,9 @@ struct VtermScreen::Callbacks {
         if (prop == VTERM_PROP_CURSORVISIBLE) {
             static_cast<VtermScreen*>(user)->cursor_visible_ = value->boolean != 0;
         }
+        if (prop == VTERM_PROP_ALTSCREEN) {
+            static_cast<VtermScreen*>(user)->alternate_screen_ = value->boolean != 0;
+        }
         return 1;
     }
 
@@ -199,6 +202,27 @@ int VtermScreen::cursor_row() const {
     VTermPos pos;
     vterm_state_get_cursorpos(vterm_obtain_state(vt_.get()), &pos);
     return pos.row + 1;
+}
+
+std::string VtermScreen::row_text(int row) const {
+    const VTermScreen* screen = vterm_obtain_screen(vt_.get());
+    std::string text;
+    for (int column = 1; column <= columns_; ++column) {
+        VTermScreenCell cell{};
+        vterm_screen_get_cell(screen, VTermPos{row - 1, column - 1}, &cell);
+        const char32_t c = cell.chars[0] == 0 ? U' ' : cell.chars[0];
+        const Cp437Lookup code = unicode_to_cp437(c);
+        text += static_cast<char>(code.found ? code.code : '?');
+    }
+    return text;
+}
+
+std::string VtermScreen::take_answers() {
+    std::string answers;
+    char buffer[256];
+    while (const std::size_t got = vterm_output_read(vt_.get(), buffer, sizeof buffer))
+        answers.append(buffer, got);
+    return answers;
 }
 
 }  // namespace pc::display::testing

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "pc/display/cell_screen.h"
@@ -39,6 +40,12 @@ class VtermScreen {
     int cursor_column() const;  // from 1
     int cursor_row() const;
     bool cursor_visible() const { return cursor_visible_; }
+    bool alternate_screen() const { return alternate_screen_; }
+    // The characters of a row (from 1) as code page 437, as many as the terminal is wide.
+    std::string row_text(int row) const;
+    // What the terminal has answered since the last call (device attributes, cursor positions),
+    // for the program that asked.
+    std::string take_answers();
 
   private:
     struct Callbacks;
@@ -50,6 +57,7 @@ class VtermScreen {
     int columns_;
     int rows_;
     bool cursor_visible_ = true;
+    bool alternate_screen_ = false;
     std::array<std::uint32_t, 16> palette_{};  // by ANSI index
     std::array<std::uint32_t, 16> default_palette_{};
 };
