@@ -112,6 +112,8 @@ int main() {
 
     TerminalFeatures xterm = kPlainTerminalFeatures;
     xterm.left_right_margins = true;
+    TerminalFeatures vt100 = kPlainAnsiFeatures;
+    vt100.scroll_region = true;
     TerminalFeatures syncterm = kPlainAnsiFeatures;
     syncterm.palette_updates = true;
     syncterm.scroll_region = true;
@@ -119,7 +121,8 @@ int main() {
     const FeatureSet sets[] = {
         {"terminal, plain (scroll region)", kPlainTerminalFeatures},
         {"terminal, xterm (+ left/right margins)", xterm},
-        {"ansi, plain", kPlainAnsiFeatures},
+        {"ansi, plain (asked nothing)", kPlainAnsiFeatures},
+        {"ansi, VT100 answer (+ scroll region)", vt100},
         {"ansi, SyncTERM (+ region, margins, palette)", syncterm},
     };
     const char* screens[] = {"framed screen", "contact screen", "wave scroller"};

@@ -84,6 +84,8 @@ TerminalFeatures features_from_replies(DisplayKind kind, const TerminalReplies& 
                                        int cell_width_px, int cell_height_px) {
     if (kind == DisplayKind::Ansi) {
         TerminalFeatures features = kPlainAnsiFeatures;
+        // A terminal that answers device attributes is of the VT100 line, which scrolls regions.
+        features.scroll_region = replies.primary_attributes;
         // CTerm takes palette changes, scroll regions and left and right margins.
         if (replies.cterm) {
             features.palette_updates = true;
