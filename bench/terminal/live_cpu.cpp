@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <thread>
@@ -62,7 +63,8 @@ LiveFigures run(const std::string& advert, const std::string& term, int bytes_pe
         if (ended_at && program.unread() == 0 && bytes.empty()) break;
     }
     if (!ended_at) return figures;
-    figures.ended = true;
+    const int status = *program.wait_for_exit(0ms);
+    figures.ended = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     figures.wall_s = std::chrono::duration<double>(*ended_at - start).count();
     figures.cpu_s = seconds(program.usage().ru_utime) + seconds(program.usage().ru_stime);
     figures.catch_up_s = std::chrono::duration<double>(Clock::now() - *ended_at).count();
@@ -87,7 +89,8 @@ int main(int argc, char** argv) {
     std::printf("%-28s %8s %8s %8s %12s %10s\n", "run", "wall s", "cpu s", "cpu %", "most waiting",
                 "catch-up s");
     for (const Case& c : cases) {
-        const LiveFigures f = run(argv[1], c.term, c.bytes_per_second);
+        const LiveFigures f =
+            run(std::filesystem::absolute(argv[1]).string(), c.term, c.bytes_per_second);
         if (!f.ended) {
             std::printf("%-28s did not end\n", c.name);
             continue;

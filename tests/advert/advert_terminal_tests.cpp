@@ -296,7 +296,12 @@ bool SameTerminalSettings(const termios& a, const termios& b) {
            a.c_cflag == b.c_cflag;
 }
 
-TEST(LiveTerminalRun, SigtermEndsTheRunByTheSignalWithTheTerminalGivenBack) {
+class SignalledRun : public ::testing::TestWithParam<int> {};
+
+// SIGTERM, SIGHUP and SIGINT from outside end the run at its next frame; a crash signal puts the
+// terminal back from its handler. Either way the process ends by the signal.
+TEST_P(SignalledRun, EndsByTheSignalWithTheTerminalGivenBack) {
+    const int signal_number = GetParam();
     LiveTerminal live({}, 0);
     termios before{};
     ASSERT_EQ(tcgetattr(live.program().master(), &before), 0);
@@ -306,17 +311,21 @@ TEST(LiveTerminalRun, SigtermEndsTheRunByTheSignalWithTheTerminalGivenBack) {
     ASSERT_EQ(tcgetattr(live.program().master(), &during), 0);
     EXPECT_EQ(during.c_lflag & (ICANON | ECHO), 0u) << "raw mode while the advert runs";
 
-    live.program().signal(SIGTERM);
+    live.program().signal(signal_number);
     const auto status = live.wait_for_exit(5s);
     ASSERT_TRUE(status.has_value());
     ASSERT_TRUE(WIFSIGNALED(*status));
-    EXPECT_EQ(WTERMSIG(*status), SIGTERM);
+    EXPECT_EQ(WTERMSIG(*status), signal_number);
     termios after{};
     ASSERT_EQ(tcgetattr(live.program().master(), &after), 0);
     EXPECT_TRUE(SameTerminalSettings(before, after));
     EXPECT_TRUE(live.terminal().cursor_visible());
     EXPECT_FALSE(live.terminal().alternate_screen());
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalledRun,
+                         ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGSEGV),
+                         [](const auto& test) { return std::string(sigabbrev_np(test.param)); });
 
 TEST(LiveTerminalRun, ACallerOnA28800BitLinkCatchesUpAndNothingPilesUp) {
     // A BBS caller's terminal on a pseudo-terminal read at 3,600 bytes a second, a key a second.
