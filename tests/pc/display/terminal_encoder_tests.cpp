@@ -181,17 +181,24 @@ TEST_P(TerminalEncoderStates, PaletteFadesOut) {
     }
 }
 
-TEST_P(TerminalEncoderStates, SmallerTerminalShowsWhatFits) {
-    use_terminal_size(60, 20);
-    FramedScreen framed(5);
-    for (int frame = 0; frame < 40; ++frame) {
-        CellScreen screen = framed.next_frame();
-        screen.cursor_visible = true;
-        screen.cursor_column = 70;
-        screen.cursor_row = 24;
-        for (int column = 1; column <= kTextColumns; ++column)
-            screen.at(column, 20).character = 'x';
-        show(screen);
+TEST_P(TerminalEncoderStates, OtherTerminalSizesShowWhatFits) {
+    struct Size {
+        int columns, rows;
+    };
+    for (const Size size : {Size{60, 20}, Size{100, 30}, Size{80, 24}}) {
+        SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+        use_terminal_size(size.columns, size.rows);
+        FramedScreen framed(5);
+        for (int frame = 0; frame < 30; ++frame) {
+            CellScreen screen = framed.next_frame();
+            screen.cursor_visible = true;
+            screen.cursor_column = 70;
+            screen.cursor_row = 24;
+            for (int column = 1; column <= kTextColumns; ++column) {
+                screen.at(column, 20).character = static_cast<std::uint8_t>('a' + frame % 26);
+            }
+            show(screen);
+        }
     }
 }
 
@@ -265,8 +272,11 @@ TEST_P(TerminalEncoderBytes, OneCellChangeIsShort) {
     EXPECT_LT(encode(screen).size(), rgb ? 50u : 20u);
 }
 
-TEST_P(TerminalEncoderBytes, ScrolledWindowCostsFarLessThanItsRepaint) {
-    if (!GetParam().features.scroll_region) GTEST_SKIP() << "no scroll region to use";
+INSTANTIATE_TEST_SUITE_P(Terminals, TerminalEncoderBytes, ::testing::ValuesIn(kFeatureCases),
+                         feature_case_name);
+
+// Scrolling the window against painting its rows again.
+void expect_scroll_far_cheaper(const TerminalFeatures& features) {
     const CellScreen screen = FramedScreen(4).next_frame();
     CellScreen scrolled = screen;
     for (int row = 6; row < 15; ++row) {
@@ -277,7 +287,7 @@ TEST_P(TerminalEncoderBytes, ScrolledWindowCostsFarLessThanItsRepaint) {
     for (int column = 8; column <= 71; ++column)
         scrolled.at(column, 15) = Cell{' ', 7, 0};
 
-    TerminalFeatures without_region = GetParam().features;
+    TerminalFeatures without_region = features;
     without_region.scroll_region = false;
     without_region.left_right_margins = false;
     TerminalEncoder repainting(without_region);
@@ -287,12 +297,20 @@ TEST_P(TerminalEncoderBytes, ScrolledWindowCostsFarLessThanItsRepaint) {
     repainting.encode(in_colours(scrolled, without_region.colours), bytes);
     const std::size_t repaint = bytes.size();
 
-    encode(screen);
-    EXPECT_LT(encode(scrolled).size() * 4, repaint);
+    TerminalEncoder scrolling(features);
+    scrolling.encode(in_colours(screen, features.colours), bytes);
+    bytes.clear();
+    scrolling.encode(in_colours(scrolled, features.colours), bytes);
+    EXPECT_LT(bytes.size() * 4, repaint);
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminals, TerminalEncoderBytes, ::testing::ValuesIn(kFeatureCases),
-                         feature_case_name);
+TEST(TerminalEncoderScrolling, ScrolledWindowCostsFarLessThanItsRepaint) {
+    for (const FeatureCase& feature_case : kFeatureCases) {
+        if (!feature_case.features.scroll_region) continue;
+        SCOPED_TRACE(feature_case.name);
+        expect_scroll_far_cheaper(feature_case.features);
+    }
+}
 
 TEST(Cp437StandIns, NoCharacterIsSentAsAControlByte) {
     for (int code = 0; code < 256; ++code) {
