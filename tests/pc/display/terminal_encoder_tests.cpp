@@ -140,13 +140,16 @@ class TerminalEncoderStates : public ::testing::TestWithParam<FeatureCase> {
 TEST_P(TerminalEncoderStates, RandomChangesOfRandomScreens) {
     std::mt19937 random(7);
     CellScreen screen = blank_screen();
-    for (int frame = 0; frame < 60; ++frame) {
-        const int changes = frame % 10 == 0 ? kScreenCells : static_cast<int>(random() % 40);
+    for (int frame = 0; frame < 100; ++frame) {
+        const int changes = frame % 25 == 0 ? kScreenCells : static_cast<int>(random() % 40);
         for (int n = 0; n < changes; ++n) {
-            Cell& cell = screen.cells[random() % kScreenCells];
-            cell = Cell{static_cast<std::uint8_t>(random() % 256),
-                        static_cast<std::uint32_t>(random() % 16),
-                        static_cast<std::uint32_t>(random() % 8)};
+            // Half of them by the right edge, where the cursor stops short of wrapping.
+            const int column = n % 2 == 0 ? kTextColumns - static_cast<int>(random() % 6)
+                                          : 1 + static_cast<int>(random() % kTextColumns);
+            screen.at(column, 1 + static_cast<int>(random() % kTextRows)) =
+                Cell{static_cast<std::uint8_t>(random() % 256),
+                     static_cast<std::uint32_t>(random() % 16),
+                     static_cast<std::uint32_t>(random() % 8)};
         }
         screen.cursor_column = static_cast<std::uint8_t>(1 + random() % kTextColumns);
         screen.cursor_row = static_cast<std::uint8_t>(1 + random() % kTextRows);
