@@ -1,5 +1,7 @@
 #include "pc/display/cell_painter.h"
 
+#include <utility>
+
 #include "pc/display/cp437_characters.h"
 #include "pc/display/cursor_moves.h"
 #include "pc/display/terminal_pen.h"
@@ -21,68 +23,94 @@ bool same_colours(const Cell& a, const Cell& b) {
 
 CellPainter::CellPainter(TerminalFeatures features, PaintArea area)
     : features_(features), area_(area) {
-    row_order_.reserve(kFrameBytesReserved);
-    colour_order_.reserve(kFrameBytesReserved);
+    best_.reserve(kFrameBytesReserved);
+    tried_.reserve(kFrameBytesReserved);
 }
 
 void CellPainter::paint(const CellScreen& shown, const CellScreen& next, TerminalState& state,
                         std::string& out) {
-    find_pending(shown, next);
+    find_differences(shown, next);
     if (differing_count_ == 0) return;
 
-    TerminalState row_state = state;
-    row_order_.clear();
-    paint_in_row_order(next, row_state, row_order_);
+    best_.clear();
+    TerminalState best_state = state;
+    paint_in_row_order(next, best_state, best_);
 
-    TerminalState colour_state = state;
-    colour_order_.clear();
-    find_pending(shown, next);
-    if (paint_by_colour(next, colour_state, colour_order_) &&
-        colour_order_.size() < row_order_.size()) {
-        out += colour_order_;
-        state = colour_state;
-        return;
+    for (const bool row_by_row : {false, true}) {
+        TerminalState tried_state = state;
+        tried_.clear();
+        if (paint_by_colour(next, row_by_row, tried_state, tried_) &&
+            tried_.size() < best_.size()) {
+            std::swap(best_, tried_);
+            best_state = tried_state;
+        }
     }
-    out += row_order_;
-    state = row_state;
+    out += best_;
+    state = best_state;
 }
 
-void CellPainter::find_pending(const CellScreen& shown, const CellScreen& next) {
+void CellPainter::find_differences(const CellScreen& shown, const CellScreen& next) {
     differing_count_ = 0;
-    pending_.fill(false);
     for (int row = 1; row <= area_.rows; ++row) {
         for (int column = 1; column <= area_.columns; ++column) {
             const int index = (row - 1) * kTextColumns + (column - 1);
             if (shown.cells[index] == next.cells[index]) continue;
-            pending_[index] = true;
             differing_[differing_count_++] = static_cast<std::uint16_t>(index);
         }
     }
 }
 
+void CellPainter::mark_all_pending() {
+    pending_.fill(false);
+    for (int n = 0; n < differing_count_; ++n)
+        pending_[differing_[n]] = true;
+}
+
 void CellPainter::paint_in_row_order(const CellScreen& next, TerminalState& state,
                                      std::string& out) {
+    mark_all_pending();
     for (int n = 0; n < differing_count_; ++n)
         paint_cell(next, differing_[n], state, out);
 }
 
-bool CellPainter::paint_by_colour(const CellScreen& next, TerminalState& state, std::string& out) {
-    if (!group_cells(next)) return false;
-    // Cells sorted by group, each group in row order.
+// All the differing cells of the screen, or of each row in turn, colour by colour.
+bool CellPainter::paint_by_colour(const CellScreen& next, bool row_by_row, TerminalState& state,
+                                  std::string& out) {
+    mark_all_pending();
+    int first = 0;
+    while (first < differing_count_) {
+        int end = differing_count_;
+        if (row_by_row) {
+            const int row = differing_[first] / kTextColumns;
+            end = first;
+            while (end < differing_count_ && differing_[end] / kTextColumns == row)
+                ++end;
+        }
+        if (!paint_by_colour(next, first, end, state, out)) return false;
+        first = end;
+    }
+    return true;
+}
+
+bool CellPainter::paint_by_colour(const CellScreen& next, int first, int end, TerminalState& state,
+                                  std::string& out) {
+    if (!group_cells(next, first, end)) return false;
+    // The cells sorted by group, each group in row order.
     std::array<int, kMostGroups + 1> start{};
+    start[0] = first;
     for (int g = 0; g < group_count_; ++g)
         start[g + 1] = start[g] + groups_[g].count;
-    for (int n = 0; n < differing_count_; ++n) {
+    for (int n = first; n < end; ++n) {
         const int index = differing_[n];
         by_colour_[start[group_of_[index]]++] = static_cast<std::uint16_t>(index);
     }
-    for (int n = 0; n < differing_count_; ++n)
+    for (int n = first; n < end; ++n)
         paint_cell(next, by_colour_[n], state, out);
     return true;
 }
 
 // Groups the differing cells by colours; a blank joins a group of its background.
-bool CellPainter::group_cells(const CellScreen& next) {
+bool CellPainter::group_cells(const CellScreen& next, int first, int end) {
     group_count_ = 0;
     const auto group_for = [this](const Cell& cell, bool blank) -> int {
         for (int g = 0; g < group_count_; ++g) {
@@ -96,7 +124,7 @@ bool CellPainter::group_cells(const CellScreen& next) {
         return group_count_++;
     };
     for (const bool blanks : {false, true}) {
-        for (int n = 0; n < differing_count_; ++n) {
+        for (int n = first; n < end; ++n) {
             const int index = differing_[n];
             if (is_blank(next.cells[index]) != blanks) continue;
             const int g = group_for(next.cells[index], blanks);
