@@ -95,11 +95,19 @@ bool CellPainter::paint_by_colour(const CellScreen& next, bool row_by_row, Termi
 bool CellPainter::paint_by_colour(const CellScreen& next, int first, int end, TerminalState& state,
                                   std::string& out) {
     if (!group_cells(next, first, end)) return false;
-    // The cells sorted by group, each group in row order.
-    std::array<int, kMostGroups + 1> start{};
-    start[0] = first;
-    for (int g = 0; g < group_count_; ++g)
-        start[g + 1] = start[g] + groups_[g].count;
+    // The cells sorted by group, each group in row order; first the group of the colours the
+    // terminal's pen has already.
+    int pen_group = 0;
+    for (int g = 0; g < group_count_; ++g) {
+        if (pen_draws(state.pen, groups_[g].pen_cell)) pen_group = g;
+    }
+    std::array<int, kMostGroups> start{};
+    int next_start = first;
+    for (int step = 0; step < group_count_; ++step) {
+        const int g = step == 0 ? pen_group : (step <= pen_group ? step - 1 : step);
+        start[g] = next_start;
+        next_start += groups_[g].count;
+    }
     for (int n = first; n < end; ++n) {
         const int index = differing_[n];
         by_colour_[start[group_of_[index]]++] = static_cast<std::uint16_t>(index);
