@@ -1,5 +1,7 @@
 #include "pc/display/cell_painter.h"
 
+#include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "pc/display/cp437_characters.h"
@@ -161,8 +163,9 @@ void CellPainter::paint_cell(const CellScreen& next, int index, TerminalState& s
 }
 
 // Between the cursor and the cell at `index` on the same row: prints the cells in between when
-// that is shorter than `move_cost`. A cell still to be painted may be overprinted with anything;
-// one already right must look the same, so the pen must draw it.
+// that is shorter than `move_cost`, with the pen it has or with the one the cell needs. A cell
+// still to be painted may be overprinted with anything; one already right must look the same, so
+// the pen must draw it.
 bool CellPainter::reprint_gap(const CellScreen& next, int index, int move_cost,
                               TerminalState& state, std::string& out) {
     const int column = index % kTextColumns + 1;
@@ -171,27 +174,44 @@ bool CellPainter::reprint_gap(const CellScreen& next, int index, int move_cost,
         return false;
     }
     const int first = (row - 1) * kTextColumns + (state.cursor.column - 1);
-    int cost = 0;
-    for (int gap = first; gap < index; ++gap) {
-        if (pending_[gap]) {
-            cost += 1;
-        } else if (pen_draws(state.pen, next.cells[gap])) {
-            cost += static_cast<int>(
-                terminal_bytes(features_.characters, next.cells[gap].character).size());
-        } else {
-            return false;
-        }
-        if (cost >= move_cost) return false;
-    }
-    for (int gap = first; gap < index; ++gap) {
-        if (pending_[gap]) {
-            out += ' ';
-        } else {
-            out += terminal_bytes(features_.characters, next.cells[gap].character);
-        }
+    TerminalPen cell_pen = state.pen;
+    ShortBytes sgr;
+    change_pen_for(next.cells[index], features_.colours, cell_pen, sgr);
+    if (gap_cost(next, first, index, state.pen, move_cost) < move_cost) {
+        put_gap(next, first, index, out);
+    } else if (sgr.size() > 0 && gap_cost(next, first, index, cell_pen, move_cost) < move_cost) {
+        out += sgr.view();
+        state.pen = cell_pen;
+        put_gap(next, first, index, out);
+    } else {
+        return false;
     }
     state.cursor.column = column;
     return true;
+}
+
+// The bytes of printing cells [first, end) with `pen`, or `limit` when it cannot or costs more.
+int CellPainter::gap_cost(const CellScreen& next, int first, int end, const TerminalPen& pen,
+                          int limit) const {
+    int cost = 0;
+    for (int gap = first; gap < end && cost < limit; ++gap) {
+        if (pending_[gap]) {
+            cost += 1;
+        } else if (pen_draws(pen, next.cells[gap])) {
+            cost += static_cast<int>(
+                terminal_bytes(features_.characters, next.cells[gap].character).size());
+        } else {
+            return limit;
+        }
+    }
+    return std::min(cost, limit);
+}
+
+void CellPainter::put_gap(const CellScreen& next, int first, int end, std::string& out) const {
+    for (int gap = first; gap < end; ++gap) {
+        out += pending_[gap] ? std::string_view(" ")
+                             : terminal_bytes(features_.characters, next.cells[gap].character);
+    }
 }
 
 }  // namespace pc::display

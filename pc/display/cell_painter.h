@@ -45,6 +45,9 @@ class CellPainter {
                          std::string& out);
     bool group_cells(const CellScreen& next, int first, int end);
     void paint_cell(const CellScreen& next, int index, TerminalState& state, std::string& out);
+    int gap_cost(const CellScreen& next, int first, int end, const TerminalPen& pen,
+                 int limit) const;
+    void put_gap(const CellScreen& next, int first, int end, std::string& out) const;
     bool reprint_gap(const CellScreen& next, int index, int move_cost, TerminalState& state,
                      std::string& out);
 
