@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
-#include <vector>
 
 #include "advert_like_screens.h"
 #include "pc/display/cp437_characters.h"
@@ -312,6 +312,22 @@ TEST(TerminalEncoderScrolling, ScrolledWindowCostsFarLessThanItsRepaint) {
         if (!feature_case.features.scroll_region) continue;
         SCOPED_TRACE(feature_case.name);
         expect_scroll_far_cheaper(feature_case.features);
+    }
+}
+
+TEST(TerminalEncoderPalette, ChangedColoursAreRedefinedNotRepainted) {
+    const TerminalFeatures& syncterm = kFeatureCases[3].features;
+    ASSERT_TRUE(syncterm.palette_updates);
+    TerminalEncoder encoder(syncterm);
+    CellScreen screen = FramedScreen(6).next_frame();
+    std::string bytes;
+    encoder.encode(screen, bytes);
+    for (int level = 1; level <= 3; ++level) {
+        for (int n : {1, 7, 12})
+            screen.palette[n] = 0x010101u * static_cast<unsigned>(level);
+        bytes.clear();
+        encoder.encode(screen, bytes);
+        EXPECT_LT(bytes.size(), 3 * 20u) << "three entries in one OSC 4 at level " << level;
     }
 }
 
