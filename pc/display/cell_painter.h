@@ -1,8 +1,8 @@
 #pragma once
 // Paints the cells that differ between what the terminal shows and the next screen, in the
-// cheaper of two orders: row by row, or all cells of one colour before the next (fewer colour
-// changes when colours alternate from cell to cell). Between two cells of a row it reprints the
-// cells in between when that is shorter than moving over them.
+// cheapest of three orders: row by row, all cells of one colour before the next (fewer colour
+// changes when colours alternate from cell to cell), or each row so. Between two cells of a row it
+// reprints the cells in between when that is shorter than moving over them.
 
 #include <array>
 #include <cstdint>
@@ -36,11 +36,18 @@ class CellPainter {
         int count = 0;
     };
 
-    void find_pending(const CellScreen& shown, const CellScreen& next);
+    void find_differences(const CellScreen& shown, const CellScreen& next);
+    void mark_all_pending();
     void paint_in_row_order(const CellScreen& next, TerminalState& state, std::string& out);
-    bool paint_by_colour(const CellScreen& next, TerminalState& state, std::string& out);
-    bool group_cells(const CellScreen& next);
+    bool paint_by_colour(const CellScreen& next, bool row_by_row, TerminalState& state,
+                         std::string& out);
+    bool paint_by_colour(const CellScreen& next, int first, int end, TerminalState& state,
+                         std::string& out);
+    bool group_cells(const CellScreen& next, int first, int end);
     void paint_cell(const CellScreen& next, int index, TerminalState& state, std::string& out);
+    int gap_cost(const CellScreen& next, int first, int end, const TerminalPen& pen,
+                 int limit) const;
+    void put_gap(const CellScreen& next, int first, int end, std::string& out) const;
     bool reprint_gap(const CellScreen& next, int index, int move_cost, TerminalState& state,
                      std::string& out);
 
@@ -55,8 +62,8 @@ class CellPainter {
     static constexpr int kMostGroups = 48;
     std::array<Group, kMostGroups> groups_{};
     int group_count_ = 0;
-    std::string row_order_;
-    std::string colour_order_;
+    std::string best_;  // the bytes of the cheapest order so far
+    std::string tried_;
 };
 
 }  // namespace pc::display

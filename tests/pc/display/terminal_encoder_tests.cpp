@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
-#include <vector>
 
 #include "advert_like_screens.h"
 #include "pc/display/cp437_characters.h"
@@ -140,13 +140,16 @@ class TerminalEncoderStates : public ::testing::TestWithParam<FeatureCase> {
 TEST_P(TerminalEncoderStates, RandomChangesOfRandomScreens) {
     std::mt19937 random(7);
     CellScreen screen = blank_screen();
-    for (int frame = 0; frame < 60; ++frame) {
-        const int changes = frame % 10 == 0 ? kScreenCells : static_cast<int>(random() % 40);
+    for (int frame = 0; frame < 100; ++frame) {
+        const int changes = frame % 25 == 0 ? kScreenCells : static_cast<int>(random() % 40);
         for (int n = 0; n < changes; ++n) {
-            Cell& cell = screen.cells[random() % kScreenCells];
-            cell = Cell{static_cast<std::uint8_t>(random() % 256),
-                        static_cast<std::uint32_t>(random() % 16),
-                        static_cast<std::uint32_t>(random() % 8)};
+            // Half of them by the right edge, where the cursor stops short of wrapping.
+            const int column = n % 2 == 0 ? kTextColumns - static_cast<int>(random() % 6)
+                                          : 1 + static_cast<int>(random() % kTextColumns);
+            screen.at(column, 1 + static_cast<int>(random() % kTextRows)) =
+                Cell{static_cast<std::uint8_t>(random() % 256),
+                     static_cast<std::uint32_t>(random() % 16),
+                     static_cast<std::uint32_t>(random() % 8)};
         }
         screen.cursor_column = static_cast<std::uint8_t>(1 + random() % kTextColumns);
         screen.cursor_row = static_cast<std::uint8_t>(1 + random() % kTextRows);
@@ -181,17 +184,24 @@ TEST_P(TerminalEncoderStates, PaletteFadesOut) {
     }
 }
 
-TEST_P(TerminalEncoderStates, SmallerTerminalShowsWhatFits) {
-    use_terminal_size(60, 20);
-    FramedScreen framed(5);
-    for (int frame = 0; frame < 40; ++frame) {
-        CellScreen screen = framed.next_frame();
-        screen.cursor_visible = true;
-        screen.cursor_column = 70;
-        screen.cursor_row = 24;
-        for (int column = 1; column <= kTextColumns; ++column)
-            screen.at(column, 20).character = 'x';
-        show(screen);
+TEST_P(TerminalEncoderStates, OtherTerminalSizesShowWhatFits) {
+    struct Size {
+        int columns, rows;
+    };
+    for (const Size size : {Size{60, 20}, Size{100, 30}, Size{80, 24}}) {
+        SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+        use_terminal_size(size.columns, size.rows);
+        FramedScreen framed(5);
+        for (int frame = 0; frame < 30; ++frame) {
+            CellScreen screen = framed.next_frame();
+            screen.cursor_visible = true;
+            screen.cursor_column = 70;
+            screen.cursor_row = 24;
+            for (int column = 1; column <= kTextColumns; ++column) {
+                screen.at(column, 20).character = static_cast<std::uint8_t>('a' + frame % 26);
+            }
+            show(screen);
+        }
     }
 }
 
@@ -265,8 +275,11 @@ TEST_P(TerminalEncoderBytes, OneCellChangeIsShort) {
     EXPECT_LT(encode(screen).size(), rgb ? 50u : 20u);
 }
 
-TEST_P(TerminalEncoderBytes, ScrolledWindowCostsFarLessThanItsRepaint) {
-    if (!GetParam().features.scroll_region) GTEST_SKIP() << "no scroll region to use";
+INSTANTIATE_TEST_SUITE_P(Terminals, TerminalEncoderBytes, ::testing::ValuesIn(kFeatureCases),
+                         feature_case_name);
+
+// Scrolling the window against painting its rows again.
+void expect_scroll_far_cheaper(const TerminalFeatures& features) {
     const CellScreen screen = FramedScreen(4).next_frame();
     CellScreen scrolled = screen;
     for (int row = 6; row < 15; ++row) {
@@ -277,7 +290,7 @@ TEST_P(TerminalEncoderBytes, ScrolledWindowCostsFarLessThanItsRepaint) {
     for (int column = 8; column <= 71; ++column)
         scrolled.at(column, 15) = Cell{' ', 7, 0};
 
-    TerminalFeatures without_region = GetParam().features;
+    TerminalFeatures without_region = features;
     without_region.scroll_region = false;
     without_region.left_right_margins = false;
     TerminalEncoder repainting(without_region);
@@ -287,12 +300,36 @@ TEST_P(TerminalEncoderBytes, ScrolledWindowCostsFarLessThanItsRepaint) {
     repainting.encode(in_colours(scrolled, without_region.colours), bytes);
     const std::size_t repaint = bytes.size();
 
-    encode(screen);
-    EXPECT_LT(encode(scrolled).size() * 4, repaint);
+    TerminalEncoder scrolling(features);
+    scrolling.encode(in_colours(screen, features.colours), bytes);
+    bytes.clear();
+    scrolling.encode(in_colours(scrolled, features.colours), bytes);
+    EXPECT_LT(bytes.size() * 4, repaint);
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminals, TerminalEncoderBytes, ::testing::ValuesIn(kFeatureCases),
-                         feature_case_name);
+TEST(TerminalEncoderScrolling, ScrolledWindowCostsFarLessThanItsRepaint) {
+    for (const FeatureCase& feature_case : kFeatureCases) {
+        if (!feature_case.features.scroll_region) continue;
+        SCOPED_TRACE(feature_case.name);
+        expect_scroll_far_cheaper(feature_case.features);
+    }
+}
+
+TEST(TerminalEncoderPalette, ChangedColoursAreRedefinedNotRepainted) {
+    const TerminalFeatures& syncterm = kFeatureCases[3].features;
+    ASSERT_TRUE(syncterm.palette_updates);
+    TerminalEncoder encoder(syncterm);
+    CellScreen screen = FramedScreen(6).next_frame();
+    std::string bytes;
+    encoder.encode(screen, bytes);
+    for (int level = 1; level <= 3; ++level) {
+        for (int n : {1, 7, 12})
+            screen.palette[n] = 0x010101u * static_cast<unsigned>(level);
+        bytes.clear();
+        encoder.encode(screen, bytes);
+        EXPECT_LT(bytes.size(), 3 * 20u) << "three entries in one OSC 4 at level " << level;
+    }
+}
 
 TEST(Cp437StandIns, NoCharacterIsSentAsAControlByte) {
     for (int code = 0; code < 256; ++code) {
