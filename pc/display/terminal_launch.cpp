@@ -96,7 +96,8 @@ int run_terminal(const DisplaySettings& settings, const std::optional<std::strin
                 features_from_replies(kind, decoder.replies(), cell.columns, cell.rows);
         }
         signals.prepare_crash_restore(link.output_fd(), crash_restore_bytes(config.features),
-                                      link.input_fd(), link.saved_terminal_settings());
+                                      link.saved_output_settings(), link.input_fd(),
+                                      link.saved_terminal_settings());
 
         const auto font = rom.bytes().subspan(rom.font_8x8_offset(), kFont8x8Bytes);
         auto display =

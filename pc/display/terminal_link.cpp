@@ -57,6 +57,10 @@ TerminalLink::TerminalLink(int input_fd, int output_fd, bool raw_input)
             fcntl(output_fd, F_SETFL, flags | O_NONBLOCK);
         }
     }
+    // Both terminals' settings are kept before either is changed: they may be the same terminal.
+    termios output_settings{};
+    if (output_kind_ == LinkKind::Terminal && tcgetattr(output_fd, &output_settings) == 0)
+        saved_output_settings_ = output_settings;
     if (raw_input && input_kind_ == LinkKind::Terminal) {
         termios settings{};
         if (tcgetattr(input_fd, &settings) == 0) {
@@ -67,9 +71,14 @@ TerminalLink::TerminalLink(int input_fd, int output_fd, bool raw_input)
             tcsetattr(input_fd, TCSANOW, &settings);
         }
     }
+    if (saved_output_settings_ && tcgetattr(output_fd, &output_settings) == 0) {
+        output_settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+        tcsetattr(output_fd, TCSANOW, &output_settings);
+    }
 }
 
 TerminalLink::~TerminalLink() {
+    if (saved_output_settings_) tcsetattr(output_fd_, TCSADRAIN, &*saved_output_settings_);
     if (saved_settings_) tcsetattr(input_fd_, TCSADRAIN, &*saved_settings_);
     if (saved_output_flags_) fcntl(output_fd_, F_SETFL, *saved_output_flags_);
     if (own_write_fd_) close(write_fd_);

@@ -29,7 +29,7 @@ LinkKind link_kind_of(int fd);
 class TerminalLink {
   public:
     // raw_input: put a terminal on input into raw mode (keys arrive one by one, unseen, and Ctrl-C
-    // is a key).
+    // is a key). A terminal on output always sends the bytes as written: no CR is added to a LF.
     TerminalLink(int input_fd, int output_fd, bool raw_input);
     ~TerminalLink();
     TerminalLink(const TerminalLink&) = delete;
@@ -66,6 +66,7 @@ class TerminalLink {
     int input_fd() const { return input_fd_; }
     int output_fd() const { return write_fd_; }
     const std::optional<termios>& saved_terminal_settings() const { return saved_settings_; }
+    const std::optional<termios>& saved_output_settings() const { return saved_output_settings_; }
 
   private:
     int input_fd_;
@@ -76,6 +77,7 @@ class TerminalLink {
     LinkKind input_kind_;
     LinkKind output_kind_;
     std::optional<termios> saved_settings_;
+    std::optional<termios> saved_output_settings_;
     bool input_closed_ = false;
 };
 

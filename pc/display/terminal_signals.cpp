@@ -21,9 +21,11 @@ struct CrashRestore {
     int output_fd = -1;
     std::array<char, 256> bytes{};
     std::size_t size = 0;
+    bool has_output_settings = false;
+    termios output_settings{};
     int input_fd = -1;
-    bool has_settings = false;
-    termios settings{};
+    bool has_input_settings = false;
+    termios input_settings{};
 };
 CrashRestore crash_restore;
 
@@ -49,8 +51,10 @@ void on_crash(int signal_number) {
             write(crash_restore.output_fd, crash_restore.bytes.data(), crash_restore.size);
         (void)ignored;
     }
-    if (crash_restore.has_settings)
-        tcsetattr(crash_restore.input_fd, TCSANOW, &crash_restore.settings);
+    if (crash_restore.has_output_settings)
+        tcsetattr(crash_restore.output_fd, TCSANOW, &crash_restore.output_settings);
+    if (crash_restore.has_input_settings)
+        tcsetattr(crash_restore.input_fd, TCSANOW, &crash_restore.input_settings);
     std::signal(signal_number, SIG_DFL);
     raise(signal_number);
 }
@@ -86,15 +90,19 @@ TerminalSignals::~TerminalSignals() {
     crash_restore = CrashRestore{};
 }
 
-void TerminalSignals::prepare_crash_restore(int output_fd, std::string_view bytes, int input_fd,
-                                            const std::optional<termios>& settings) {
+void TerminalSignals::prepare_crash_restore(int output_fd, std::string_view bytes,
+                                            const std::optional<termios>& output_settings,
+                                            int input_fd,
+                                            const std::optional<termios>& input_settings) {
     CrashRestore restore;
     restore.output_fd = output_fd;
     restore.size = std::min(bytes.size(), restore.bytes.size());
     std::memcpy(restore.bytes.data(), bytes.data(), restore.size);
+    restore.has_output_settings = output_settings.has_value();
+    if (output_settings) restore.output_settings = *output_settings;
     restore.input_fd = input_fd;
-    restore.has_settings = settings.has_value();
-    if (settings) restore.settings = *settings;
+    restore.has_input_settings = input_settings.has_value();
+    if (input_settings) restore.input_settings = *input_settings;
     crash_restore = restore;
 }
 

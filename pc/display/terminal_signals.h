@@ -22,10 +22,11 @@ class TerminalSignals {
     TerminalSignals(const TerminalSignals&) = delete;
     TerminalSignals& operator=(const TerminalSignals&) = delete;
 
-    // What a crash handler writes to output_fd and which settings it puts back on input_fd. Bytes
-    // beyond the handler's buffer are cut.
-    void prepare_crash_restore(int output_fd, std::string_view bytes, int input_fd,
-                               const std::optional<termios>& settings);
+    // What a crash handler writes to output_fd and which settings it puts back on output_fd and
+    // input_fd. Bytes beyond the handler's buffer are cut.
+    void prepare_crash_restore(int output_fd, std::string_view bytes,
+                               const std::optional<termios>& output_settings, int input_fd,
+                               const std::optional<termios>& input_settings);
 
     // The signal that asked the run to end, if one has; 0 otherwise.
     static int end_requested();

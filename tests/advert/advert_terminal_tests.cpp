@@ -258,6 +258,7 @@ class LiveTerminal {
         const std::string bytes = program_.read(10ms, slice);
         if (bytes_per_second_ > 0) std::this_thread::sleep_for(10ms);
         if (bytes.empty()) return;
+        received_ += bytes;
         terminal_.feed(bytes, characters_);
         program_.type(terminal_.take_answers());
     }
@@ -273,6 +274,8 @@ class LiveTerminal {
     test_support::PtyProgram& program() { return program_; }
     VtermScreen& terminal() { return terminal_; }
     std::size_t most_unread() const { return most_unread_; }
+    const std::string& received() const { return received_; }
+    const test_support::TempDir& dir() const { return dir_; }
 
   private:
     static std::map<std::string, std::string> with_defaults(
@@ -289,11 +292,32 @@ class LiveTerminal {
     int bytes_per_second_;
     CharacterSet characters_ = CharacterSet::Utf8;
     std::size_t most_unread_ = 0;
+    std::string received_;
 };
 
 bool SameTerminalSettings(const termios& a, const termios& b) {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
            a.c_cflag == b.c_cflag;
+}
+
+TEST(ScriptedRunOnATerminal, GoesOutAsWrittenThoughTheTerminalWasNotPutIntoRawMode) {
+    // Keys from the script: the terminal's input is left alone, but its output must not turn the
+    // display's line feeds into CR LF.
+    LiveTerminal live({{"ADVERT_DISPLAY", "terminal"},
+                       {"ADVERT_KEYS", "8000:enter,16000:space,31000:x"},
+                       {"ADVERT_SNAPSHOTS", "1000"}},
+                      0);
+    const auto status = live.wait_for_exit(20s);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    live.run_for(200ms);
+    // end.out holds every byte the display wrote; the terminal received just those.
+    EXPECT_TRUE(live.received() == live.dir().read("end.out"));
+    EXPECT_EQ(live.terminal().row_text(12).substr(14, 44),
+              " RING NOW - 01632 960123 : The Quillmoor BBS");
+    termios after{};
+    ASSERT_EQ(tcgetattr(live.program().master(), &after), 0);
+    EXPECT_NE(after.c_oflag & OPOST, 0u) << "output processing given back";
 }
 
 class SignalledRun : public ::testing::TestWithParam<int> {};
@@ -323,8 +347,7 @@ TEST_P(SignalledRun, EndsByTheSignalWithTheTerminalGivenBack) {
     EXPECT_FALSE(live.terminal().alternate_screen());
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SignalledRun,
-                         ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGSEGV),
+INSTANTIATE_TEST_SUITE_P(Signals, SignalledRun, ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGSEGV),
                          [](const auto& test) { return std::string(sigabbrev_np(test.param)); });
 
 TEST(LiveTerminalRun, ACallerOnA28800BitLinkCatchesUpAndNothingPilesUp) {
