@@ -73,7 +73,11 @@ TerminalDisplay::~TerminalDisplay() = default;
 void TerminalDisplay::show_frame(const VisibleState& state) {
     check_for_requests();
     if (!config_.scripted) read_input(state.time_us);
-    if (!config_.scripted && TerminalSignals::take_resize()) update_size();
+    // A terminal may reflow or clear its picture when it is resized: paint it all again.
+    if (!config_.scripted && TerminalSignals::take_resize()) {
+        update_size();
+        encoder_.forget_shown();
+    }
     if (state.mode == VideoMode::Graphics320x200 && pixel_encoder_) {
         send_pixel_frame(state);
     } else {

@@ -377,6 +377,19 @@ TEST(LiveTerminalRun, ACallerOnA28800BitLinkCatchesUpAndNothingPilesUp) {
     EXPECT_LE(live.most_unread(), 8000u) << "at most about one frame waits";
 }
 
+TEST(LiveTerminalRun, AResizeRepaintsTheWholeScreen) {
+    LiveTerminal live({}, 0);
+    live.run_for(1000ms);
+    ASSERT_EQ(live.terminal().row_text(2).substr(0, 15), " 80486 Detected");
+    // The terminal loses its picture (a terminal may reflow or clear on a resize) ...
+    live.terminal().feed("\x1b[H\x1b[2J", CharacterSet::Utf8);
+    live.program().resize(81, 25);
+    live.run_for(300ms);
+    // ... and the display paints it again, although the greeting has not changed.
+    EXPECT_EQ(live.terminal().row_text(2).substr(0, 15), " 80486 Detected");
+    EXPECT_EQ(live.terminal().row_text(4).substr(0, 10), " Hi Folks!");
+}
+
 TEST(LiveTerminalRun, ASmallTerminalShowsWhatFitsAndSaysSoAfterwards) {
     LiveTerminal live({}, 0, 60, 20);
     live.run_for(1500ms);
