@@ -14,6 +14,7 @@
 #include "pc/clock.h"
 #include "pc/display.h"
 #include "pc/display/cell_screen_builder.h"
+#include "pc/display/rom_font.h"
 #include "pc/machine.h"
 #include "pc/vga_palettes.h"
 #include "pc/vga_rom.h"
@@ -43,10 +44,7 @@ struct Bench {
     pc::VisibleState state;
 
     Bench() { pc.emplace(clock, display, loaded_rom()); }
-    pc::display::Font8x8 font() const {
-        return pc::display::Font8x8(
-            pc->rom().bytes().subspan(pc->rom().font_8x8_offset(), pc::display::kFont8x8Bytes));
-    }
+    pc::display::Font8x8 font() const { return pc::display::font_8x8_of(pc->rom()); }
 };
 
 pc::display::CellScreenOptions options_of(const benchmark::State& bench) {

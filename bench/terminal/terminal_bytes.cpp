@@ -15,6 +15,7 @@
 #include "pc/clock.h"
 #include "pc/display.h"
 #include "pc/display/cell_screen_builder.h"
+#include "pc/display/rom_font.h"
 #include "pc/display/terminal_encoder.h"
 #include "pc/display/terminal_features.h"
 #include "pc/keyboard.h"
@@ -107,8 +108,7 @@ int main() {
         std::fprintf(stderr, "%s\n", load.error.c_str());
         return 1;
     }
-    const auto font_bytes = load.rom->bytes().subspan(load.rom->font_8x8_offset(), kFont8x8Bytes);
-    const Font8x8 font(font_bytes.data(), kFont8x8Bytes);
+    const Font8x8 font = font_8x8_of(*load.rom);
 
     TerminalFeatures xterm = kPlainTerminalFeatures;
     xterm.left_right_margins = true;

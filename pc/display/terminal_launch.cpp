@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pc/clock.h"
+#include "pc/display/rom_font.h"
 #include "pc/display/run_machine.h"
 #include "pc/display/terminal_display.h"
 #include "pc/display/terminal_probe.h"
@@ -99,10 +100,8 @@ int run_terminal(const DisplaySettings& settings, const std::optional<std::strin
                                       link.saved_output_settings(), link.input_fd(),
                                       link.saved_terminal_settings());
 
-        const auto font = rom.bytes().subspan(rom.font_8x8_offset(), kFont8x8Bytes);
-        auto display =
-            std::make_unique<TerminalDisplay>(config, link, Font8x8(font.data(), kFont8x8Bytes),
-                                              std::move(decoder), std::move(typed_keys));
+        auto display = std::make_unique<TerminalDisplay>(config, link, font_8x8_of(rom),
+                                                         std::move(decoder), std::move(typed_keys));
         std::unique_ptr<Clock> clock;
         if (scripted) {
             clock = std::make_unique<VirtualClock>();

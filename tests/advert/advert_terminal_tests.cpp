@@ -24,6 +24,7 @@
 #include "pc/display/cell_screen.h"
 #include "pc/display/cell_screen_builder.h"
 #include "pc/display/cp437_characters.h"
+#include "pc/display/rom_font.h"
 #include "pc/display/snapshot.h"
 #include "pc/display/terminal_features.h"
 #include "pc/vga_rom.h"
@@ -85,9 +86,7 @@ CellScreen ExpectedCells(const Snapshot& snapshot, std::uint64_t frame, CellColo
     } else {
         std::copy(snapshot.memory.begin(), snapshot.memory.end(), state.graphics.begin());
     }
-    const auto font = Rom().bytes().subspan(Rom().font_8x8_offset(), pc::display::kFont8x8Bytes);
-    pc::display::CellScreenBuilder builder(
-        pc::display::Font8x8(font.data(), pc::display::kFont8x8Bytes), {colours, false});
+    pc::display::CellScreenBuilder builder(pc::display::font_8x8_of(Rom()), {colours, false});
     CellScreen screen;
     builder.build(state, screen);
     // A code page 437 terminal is sent look-alikes for the codes it would take as controls.
