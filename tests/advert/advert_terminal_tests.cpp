@@ -249,6 +249,16 @@ class LiveTerminal {
             }
         }
     }
+    // Runs the terminal until the greeting shows (a loaded machine may take a while to start the
+    // advert); false if it never does within 10 s.
+    bool run_until_greeting() {
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (std::chrono::steady_clock::now() < end) {
+            step();
+            if (terminal_.row_text(4).substr(0, 10) == " Hi Folks!") return true;
+        }
+        return false;
+    }
     // Reads one slice of output (10 ms worth at the link's rate) and answers the terminal's part.
     void step() {
         const std::size_t slice =
@@ -328,7 +338,7 @@ TEST_P(SignalledRun, EndsByTheSignalWithTheTerminalGivenBack) {
     LiveTerminal live({}, 0);
     termios before{};
     ASSERT_EQ(tcgetattr(live.program().master(), &before), 0);
-    live.run_for(1500ms);
+    ASSERT_TRUE(live.run_until_greeting());
     EXPECT_EQ(live.terminal().row_text(2).substr(0, 15), " 80486 Detected");
     termios during{};
     ASSERT_EQ(tcgetattr(live.program().master(), &during), 0);
@@ -378,7 +388,7 @@ TEST(LiveTerminalRun, ACallerOnA28800BitLinkCatchesUpAndNothingPilesUp) {
 
 TEST(LiveTerminalRun, AResizeRepaintsTheWholeScreen) {
     LiveTerminal live({}, 0);
-    live.run_for(1000ms);
+    ASSERT_TRUE(live.run_until_greeting());
     ASSERT_EQ(live.terminal().row_text(2).substr(0, 15), " 80486 Detected");
     // The terminal loses its picture (a terminal may reflow or clear on a resize) ...
     live.terminal().feed("\x1b[H\x1b[2J", CharacterSet::Utf8);
@@ -391,7 +401,7 @@ TEST(LiveTerminalRun, AResizeRepaintsTheWholeScreen) {
 
 TEST(LiveTerminalRun, ASmallTerminalShowsWhatFitsAndSaysSoAfterwards) {
     LiveTerminal live({}, 0, 60, 20);
-    live.run_for(1500ms);
+    ASSERT_TRUE(live.run_until_greeting());
     EXPECT_EQ(live.terminal().row_text(2).substr(0, 15), " 80486 Detected");
     EXPECT_EQ(live.terminal().row_text(20).size(), 60u);
     live.program().signal(SIGTERM);
