@@ -10,6 +10,8 @@
 #include "pc/display/headless_display.h"
 #include "pc/display/launch_run.h"
 #include "pc/display/rom_font.h"
+#include "pc/display/run_machine.h"
+#include "pc/display/window_launch.h"
 #include "pc/machine.h"
 #include "pc/stop_run.h"
 #include "pc/vga_rom.h"
@@ -40,31 +42,6 @@ bool is_given(const std::optional<std::string>& value) {
 
 VgaRomLoad load_rom(const std::optional<std::string>& path) {
     return load_vga_rom(is_given(path) ? *path : std::string(kDefaultVgaRomPath));
-}
-
-void report(std::ostream& errors, const std::string& message) {
-    if (!message.empty()) errors << message << '\n' << std::flush;
-}
-
-// Runs the program to its end or to a stop, then lets the display show the screen left behind.
-// A stop decides the exit code; a display that fails only at the end turns success into failure.
-int run_machine(Clock& clock, Display& display, VgaRom rom, const Program& program,
-                std::ostream& errors) {
-    const auto machine = std::make_unique<Machine>(clock, display, std::move(rom));
-    int exit_code = kExitNormal;
-    try {
-        program(*machine);
-    } catch (const StopRun& stop) {
-        report(errors, stop.message);
-        exit_code = stop.exit_code;
-    }
-    try {
-        display.finish(machine->visible_state());
-    } catch (const StopRun& stop) {
-        report(errors, stop.message);
-        if (exit_code == kExitNormal) exit_code = stop.exit_code;
-    }
-    return exit_code;
 }
 
 int run_headless(const ScriptSettings& settings, VgaRom rom, const Program& program,
@@ -101,9 +78,10 @@ int launch_with(const LaunchEnvironment& environment, const Program& program,
     switch (settings.value().kind) {
         case DisplayKind::Headless:
             return run_headless(settings.value().script, std::move(*load.rom), program, errors);
+        case DisplayKind::Window:
+            return run_window(settings.value(), std::move(*load.rom), program, errors);
         case DisplayKind::Terminal:
         case DisplayKind::Ansi:
-        case DisplayKind::Window:
         case DisplayKind::Automatic:
             break;
     }

@@ -1,0 +1,200 @@
+#include "pc/display/sdl_screen.h"
+
+#include <SDL.h>
+
+#include <utility>
+
+#include "pc/display/sdl_keys.h"
+
+namespace pc::display {
+namespace {
+
+struct WindowDeleter {
+    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+};
+struct RendererDeleter {
+    void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
+};
+struct TextureDeleter {
+    void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+};
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+
+using WindowPtr = std::unique_ptr<SDL_Window, WindowDeleter>;
+using RendererPtr = std::unique_ptr<SDL_Renderer, RendererDeleter>;
+using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+// SDL's video subsystem, up for as long as the screen lives.
+class VideoSubsystem {
+  public:
+    VideoSubsystem() : up_(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
+    ~VideoSubsystem() {
+        if (up_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    VideoSubsystem(const VideoSubsystem&) = delete;
+    VideoSubsystem& operator=(const VideoSubsystem&) = delete;
+    bool up() const { return up_; }
+
+  private:
+    bool up_;
+};
+
+Failure sdl_failure(const std::string& what) {
+    return Failure{what + ": " + SDL_GetError()};
+}
+
+void set_hints() {
+    // The machine's launcher ends the run on SIGINT and SIGTERM itself.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Whole-number scales with nearest-neighbour sampling keep every pixel sharp.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+}
+
+int initial_scale(const PictureShape& shape) {
+    SDL_Rect desktop{};
+    if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) return 1;
+    return fitting_scale(shape, desktop.w, desktop.h);
+}
+
+void set_icon(SDL_Window* window, const RgbImage& icon) {
+    if (icon.width() == 0) return;
+    // SDL only reads the pixels while it copies them into the window's icon.
+    const SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint8_t*>(icon.bytes()), icon.width(), icon.height(), 24, icon.width() * 3,
+        SDL_PIXELFORMAT_RGB24));
+    if (surface) SDL_SetWindowIcon(window, surface.get());
+}
+
+RendererPtr make_renderer(SDL_Window* window) {
+    // Presenting in step with the monitor where the driver can; any renderer will do otherwise.
+    if (RendererPtr renderer{SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC)})
+        return renderer;
+    return RendererPtr{SDL_CreateRenderer(window, -1, 0)};
+}
+
+}  // namespace
+
+struct SdlScreen::Parts {
+    VideoSubsystem video;
+    WindowPtr window;
+    RendererPtr renderer;
+    TexturePtr texture;
+    int texture_width = 0;
+    int texture_height = 0;
+};
+
+SdlScreen::SdlScreen(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
+SdlScreen::~SdlScreen() = default;
+
+Result<std::unique_ptr<SdlScreen>> SdlScreen::open(const WindowOptions& options) {
+    set_hints();
+    auto parts = std::make_unique<Parts>();
+    if (!parts->video.up()) return sdl_failure("no video");
+    const PictureShape& shape = options.shape;
+    const int scale = initial_scale(shape);
+    parts->window.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                         SDL_WINDOWPOS_CENTERED, shape.picture_width * scale,
+                                         shape.picture_height * scale, SDL_WINDOW_RESIZABLE));
+    if (!parts->window) return sdl_failure("no window");
+    SDL_SetWindowMinimumSize(parts->window.get(), shape.picture_width, shape.picture_height);
+    set_icon(parts->window.get(), options.icon);
+    parts->renderer = make_renderer(parts->window.get());
+    if (!parts->renderer) return sdl_failure("no renderer");
+    // Keys arrive as key presses; SDL's text input (and any input method) stays off.
+    SDL_StopTextInput();
+    return std::unique_ptr<SdlScreen>(new SdlScreen(std::move(parts)));
+}
+
+Status SdlScreen::draw(const RgbImage& picture, const PictureShape& shape) {
+    Parts& parts = *parts_;
+    if (!parts.texture || parts.texture_width != picture.width() ||
+        parts.texture_height != picture.height()) {
+        parts.texture.reset(SDL_CreateTexture(parts.renderer.get(), SDL_PIXELFORMAT_RGB24,
+                                              SDL_TEXTUREACCESS_STREAMING, picture.width(),
+                                              picture.height()));
+        if (!parts.texture) return sdl_failure("no texture");
+        parts.texture_width = picture.width();
+        parts.texture_height = picture.height();
+    }
+    if (SDL_UpdateTexture(parts.texture.get(), nullptr, picture.bytes(), picture.width() * 3) != 0)
+        return sdl_failure("texture upload");
+    int width = 0;
+    int height = 0;
+    if (SDL_GetRendererOutputSize(parts.renderer.get(), &width, &height) != 0)
+        return sdl_failure("window size");
+    const Placement placement = place_picture(shape, width, height);
+    const SDL_Rect target{placement.x, placement.y, placement.width, placement.height};
+    SDL_SetRenderDrawColor(parts.renderer.get(), 0, 0, 0, SDL_ALPHA_OPAQUE);
+    SDL_RenderClear(parts.renderer.get());
+    if (SDL_RenderCopy(parts.renderer.get(), parts.texture.get(), nullptr, &target) != 0)
+        return sdl_failure("drawing");
+    return {};
+}
+
+Status SdlScreen::read_back(RgbImage& out) {
+    int width = 0;
+    int height = 0;
+    if (SDL_GetRendererOutputSize(parts_->renderer.get(), &width, &height) != 0)
+        return sdl_failure("window size");
+    out.reset(width, height);
+    if (SDL_RenderReadPixels(parts_->renderer.get(), nullptr, SDL_PIXELFORMAT_RGB24, out.bytes(),
+                             width * 3) != 0)
+        return sdl_failure("reading the window back");
+    return {};
+}
+
+void SdlScreen::present() {
+    SDL_RenderPresent(parts_->renderer.get());
+}
+
+bool SdlScreen::poll_events(ScreenEvents& events) {
+    bool redraw = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        switch (event.type) {
+            case SDL_QUIT:
+                events.close();
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE) events.close();
+                redraw = true;
+                break;
+            case SDL_KEYDOWN: {
+                const SDL_Keysym& key = event.key.keysym;
+                if (is_full_screen_toggle(key.sym, key.mod)) {
+                    if (event.key.repeat == 0) toggle_full_screen();
+                    redraw = true;
+                } else if (const auto word = bios_key(key.sym, key.scancode, key.mod)) {
+                    events.key(*word);
+                }
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    return redraw;
+}
+
+void SdlScreen::toggle_full_screen() {
+    SDL_Window* window = parts_->window.get();
+    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool SdlScreen::has_vsync() const {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(parts_->renderer.get(), &info) != 0) return false;
+    return (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+}
+
+std::string SdlScreen::renderer_name() const {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(parts_->renderer.get(), &info) != 0) return "unknown";
+    return info.name;
+}
+
+}  // namespace pc::display
