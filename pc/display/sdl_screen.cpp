@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <string_view>
 #include <utility>
 
 #include "pc/display/sdl_keys.h"
@@ -53,6 +55,24 @@ void set_hints() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
 }
 
+// SDL falls back to drivers that draw nowhere (offscreen, dummy) and tries Wayland with messages of
+// its own; a window is only asked of the desktop that the environment names. A driver the user
+// chose through SDL_VIDEODRIVER is taken as it is.
+Status choose_video_driver() {
+    if (std::getenv("SDL_VIDEODRIVER") != nullptr) return {};
+    if (std::getenv("WAYLAND_DISPLAY") != nullptr) return {};
+    if (std::getenv("DISPLAY") == nullptr)
+        return Failure{"no desktop: neither DISPLAY nor WAYLAND_DISPLAY is set"};
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    return {};
+}
+
+bool shows_on_a_desktop() {
+    if (std::getenv("SDL_VIDEODRIVER") != nullptr) return true;
+    const std::string_view driver = SDL_GetCurrentVideoDriver();
+    return driver != "offscreen" && driver != "dummy";
+}
+
 int initial_scale(const PictureShape& shape) {
     SDL_Rect desktop{};
     if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) return 1;
@@ -68,11 +88,53 @@ void set_icon(SDL_Window* window, const RgbImage& icon) {
     if (surface) SDL_SetWindowIcon(window, surface.get());
 }
 
+// Whether the renderer is OpenGL drawn by the CPU (as under Xvfb or without a GPU driver): then
+// SDL's own blitter into the window does the same work at a fraction of the cost.
+bool draws_gl_on_the_cpu(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+    if (std::string_view(info.name).rfind("opengl", 0) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (get_string == nullptr) return false;
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const auto* name = reinterpret_cast<const char*>(get_string(kGlRenderer));
+    if (name == nullptr) return false;
+    const std::string_view renderer_name(name);
+    for (const std::string_view cpu : {"llvmpipe", "softpipe", "swrast", "Software"}) {
+        if (renderer_name.find(cpu) != std::string_view::npos) return true;
+    }
+    return false;
+}
+
+RendererPtr make_software_renderer(SDL_Window* window) {
+    // Straight into the window's own pixels, not through a GL texture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return RendererPtr{SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE)};
+}
+
 RendererPtr make_renderer(SDL_Window* window) {
     // Presenting in step with the monitor where the driver can; any renderer will do otherwise.
-    if (RendererPtr renderer{SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC)})
-        return renderer;
-    return RendererPtr{SDL_CreateRenderer(window, -1, 0)};
+    RendererPtr renderer{SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC)};
+    if (!renderer) renderer.reset(SDL_CreateRenderer(window, -1, 0));
+    const bool driver_chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+    if (renderer && !driver_chosen && draws_gl_on_the_cpu(renderer.get())) {
+        renderer.reset();
+        renderer = make_software_renderer(window);
+    }
+    return renderer;
+}
+
+// The texture holds 32-bit pixels in the layout X11 windows use, so that no step converts.
+void copy_pixels(const RgbImage& picture, void* pixels, int pitch) {
+    const std::uint8_t* in = picture.bytes();
+    auto* row_start = static_cast<std::uint8_t*>(pixels);
+    for (int y = 0; y < picture.height(); ++y, row_start += pitch) {
+        auto* out = reinterpret_cast<std::uint32_t*>(row_start);
+        for (int x = 0; x < picture.width(); ++x, in += 3) {
+            out[x] = 0xFF000000u | std::uint32_t{in[0]} << 16 | std::uint32_t{in[1]} << 8 | in[2];
+        }
+    }
 }
 
 }  // namespace
@@ -91,8 +153,10 @@ SdlScreen::~SdlScreen() = default;
 
 Result<std::unique_ptr<SdlScreen>> SdlScreen::open(const WindowOptions& options) {
     set_hints();
+    if (Status driver = choose_video_driver(); !driver.ok()) return Failure{driver.message()};
     auto parts = std::make_unique<Parts>();
     if (!parts->video.up()) return sdl_failure("no video");
+    if (!shows_on_a_desktop()) return Failure{"no desktop to show a window on"};
     const PictureShape& shape = options.shape;
     const int scale = initial_scale(shape);
     parts->window.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
@@ -112,15 +176,19 @@ Status SdlScreen::draw(const RgbImage& picture, const PictureShape& shape) {
     Parts& parts = *parts_;
     if (!parts.texture || parts.texture_width != picture.width() ||
         parts.texture_height != picture.height()) {
-        parts.texture.reset(SDL_CreateTexture(parts.renderer.get(), SDL_PIXELFORMAT_RGB24,
+        parts.texture.reset(SDL_CreateTexture(parts.renderer.get(), SDL_PIXELFORMAT_XRGB8888,
                                               SDL_TEXTUREACCESS_STREAMING, picture.width(),
                                               picture.height()));
         if (!parts.texture) return sdl_failure("no texture");
         parts.texture_width = picture.width();
         parts.texture_height = picture.height();
     }
-    if (SDL_UpdateTexture(parts.texture.get(), nullptr, picture.bytes(), picture.width() * 3) != 0)
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(parts.texture.get(), nullptr, &pixels, &pitch) != 0)
         return sdl_failure("texture upload");
+    copy_pixels(picture, pixels, pitch);
+    SDL_UnlockTexture(parts.texture.get());
     int width = 0;
     int height = 0;
     if (SDL_GetRendererOutputSize(parts.renderer.get(), &width, &height) != 0)
