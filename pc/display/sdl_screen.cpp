@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -125,16 +126,31 @@ RendererPtr make_renderer(SDL_Window* window) {
     return renderer;
 }
 
-// The texture holds 32-bit pixels in the layout X11 windows use, so that no step converts.
-void copy_pixels(const RgbImage& picture, void* pixels, int pitch) {
+// The texture holds 32-bit pixels in the layout X11 windows use, so that no step converts. Each
+// picture pixel becomes `across` by `down` texture pixels: 1 by 1 where the renderer scales, the
+// whole scale where the CPU does (SDL's general stretcher costs several times a plain repeat).
+void copy_pixels(const RgbImage& picture, int across, int down, void* pixels, int pitch) {
     const std::uint8_t* in = picture.bytes();
     auto* row_start = static_cast<std::uint8_t*>(pixels);
-    for (int y = 0; y < picture.height(); ++y, row_start += pitch) {
+    const std::size_t row_bytes =
+        static_cast<std::size_t>(picture.width()) * static_cast<std::size_t>(across) * 4;
+    for (int y = 0; y < picture.height(); ++y) {
         auto* out = reinterpret_cast<std::uint32_t*>(row_start);
         for (int x = 0; x < picture.width(); ++x, in += 3) {
-            out[x] = 0xFF000000u | std::uint32_t{in[0]} << 16 | std::uint32_t{in[1]} << 8 | in[2];
+            const std::uint32_t pixel =
+                0xFF000000u | std::uint32_t{in[0]} << 16 | std::uint32_t{in[1]} << 8 | in[2];
+            for (int copy = 0; copy < across; ++copy)
+                *out++ = pixel;
         }
+        for (int copy = 1; copy < down; ++copy)
+            std::memcpy(row_start + copy * pitch, row_start, row_bytes);
+        row_start += down * pitch;
     }
+}
+
+bool is_software(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 }  // namespace
@@ -144,6 +160,7 @@ struct SdlScreen::Parts {
     WindowPtr window;
     RendererPtr renderer;
     TexturePtr texture;
+    bool scale_on_cpu = false;
     int texture_width = 0;
     int texture_height = 0;
 };
@@ -167,6 +184,7 @@ Result<std::unique_ptr<SdlScreen>> SdlScreen::open(const WindowOptions& options)
     set_icon(parts->window.get(), options.icon);
     parts->renderer = make_renderer(parts->window.get());
     if (!parts->renderer) return sdl_failure("no renderer");
+    parts->scale_on_cpu = is_software(parts->renderer.get());
     // Keys arrive as key presses; SDL's text input (and any input method) stays off.
     SDL_StopTextInput();
     return std::unique_ptr<SdlScreen>(new SdlScreen(std::move(parts)));
@@ -174,31 +192,41 @@ Result<std::unique_ptr<SdlScreen>> SdlScreen::open(const WindowOptions& options)
 
 Status SdlScreen::draw(const RgbImage& picture, const PictureShape& shape) {
     Parts& parts = *parts_;
-    if (!parts.texture || parts.texture_width != picture.width() ||
-        parts.texture_height != picture.height()) {
-        parts.texture.reset(SDL_CreateTexture(parts.renderer.get(), SDL_PIXELFORMAT_XRGB8888,
-                                              SDL_TEXTUREACCESS_STREAMING, picture.width(),
-                                              picture.height()));
-        if (!parts.texture) return sdl_failure("no texture");
-        parts.texture_width = picture.width();
-        parts.texture_height = picture.height();
-    }
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(parts.texture.get(), nullptr, &pixels, &pitch) != 0)
-        return sdl_failure("texture upload");
-    copy_pixels(picture, pixels, pitch);
-    SDL_UnlockTexture(parts.texture.get());
     int width = 0;
     int height = 0;
     if (SDL_GetRendererOutputSize(parts.renderer.get(), &width, &height) != 0)
         return sdl_failure("window size");
     const Placement placement = place_picture(shape, width, height);
+    const int across = parts.scale_on_cpu ? placement.width / picture.width() : 1;
+    const int down = parts.scale_on_cpu ? placement.height / picture.height() : 1;
+    if (Status texture = make_texture(picture.width() * across, picture.height() * down);
+        !texture.ok())
+        return texture;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(parts.texture.get(), nullptr, &pixels, &pitch) != 0)
+        return sdl_failure("texture upload");
+    copy_pixels(picture, across, down, pixels, pitch);
+    SDL_UnlockTexture(parts.texture.get());
+    // Black bars only where the picture leaves room.
+    if (placement.x > 0 || placement.y > 0) {
+        SDL_SetRenderDrawColor(parts.renderer.get(), 0, 0, 0, SDL_ALPHA_OPAQUE);
+        SDL_RenderClear(parts.renderer.get());
+    }
     const SDL_Rect target{placement.x, placement.y, placement.width, placement.height};
-    SDL_SetRenderDrawColor(parts.renderer.get(), 0, 0, 0, SDL_ALPHA_OPAQUE);
-    SDL_RenderClear(parts.renderer.get());
     if (SDL_RenderCopy(parts.renderer.get(), parts.texture.get(), nullptr, &target) != 0)
         return sdl_failure("drawing");
+    return {};
+}
+
+Status SdlScreen::make_texture(int width, int height) {
+    Parts& parts = *parts_;
+    if (parts.texture && parts.texture_width == width && parts.texture_height == height) return {};
+    parts.texture.reset(SDL_CreateTexture(parts.renderer.get(), SDL_PIXELFORMAT_XRGB8888,
+                                          SDL_TEXTUREACCESS_STREAMING, width, height));
+    if (!parts.texture) return sdl_failure("no texture");
+    parts.texture_width = width;
+    parts.texture_height = height;
     return {};
 }
 
@@ -256,7 +284,9 @@ void SdlScreen::toggle_full_screen() {
 bool SdlScreen::has_vsync() const {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(parts_->renderer.get(), &info) != 0) return false;
-    return (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    // SDL's software renderer keeps the flag it was asked for but never waits for the monitor.
+    return (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 &&
+           (info.flags & SDL_RENDERER_SOFTWARE) == 0;
 }
 
 std::string SdlScreen::renderer_name() const {

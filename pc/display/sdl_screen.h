@@ -54,6 +54,8 @@ class SdlScreen {
   private:
     struct Parts;
     void toggle_full_screen();
+    // A streaming texture of this size, kept while the size stays (a new mode or window size).
+    Status make_texture(int width, int height);
     explicit SdlScreen(std::unique_ptr<Parts> parts);
     std::unique_ptr<Parts> parts_;
 };
