@@ -126,9 +126,9 @@ void set_dac(Machine& machine, std::uint8_t entry, std::uint8_t r, std::uint8_t 
         machine.write_port(ports::kDacData, level);
 }
 
-// A text screen with every attribute, blinking cells, line-drawing characters and a moved cursor,
-// then a mode 0x13 screen of every colour with a changed palette entry.
-void text_then_graphics(Machine& machine) {
+// A text screen with every attribute, blinking cells, line-drawing characters, a changed palette
+// entry and a moved cursor.
+void fill_text_screen(Machine& machine) {
     const auto text = machine.text_memory();
     for (int cell = 0; cell < kTextColumns * kTextRows; ++cell) {
         text[2 * cell] = static_cast<std::uint8_t>(cell % 7 == 0 ? 0xC4 : 'A' + cell % 26);
@@ -136,6 +136,11 @@ void text_then_graphics(Machine& machine) {
     }
     set_dac(machine, 1, 63, 20, 5);
     machine.set_cursor_position({9, 4});
+}
+
+// The text screen, then a mode 0x13 screen of every colour with a changed palette entry.
+void text_then_graphics(Machine& machine) {
+    fill_text_screen(machine);
     machine.wait_ms(600);
     machine.set_video_mode(VideoMode::Graphics320x200);
     const auto pixels = machine.graphics_memory();
@@ -146,10 +151,24 @@ void text_then_graphics(Machine& machine) {
     machine.wait_ms(600);
 }
 
-class WindowPictures : public WindowDisplayTest, public ::testing::WithParamInterface<bool> {};
+struct PictureCase {
+    bool four_by_three;
+    const char* renderer;  // SDL_RENDER_DRIVER: empty for the display's own choice
+};
 
+class WindowPictures : public WindowDisplayTest, public ::testing::WithParamInterface<PictureCase> {
+  protected:
+    void SetUp() override {
+        WindowDisplayTest::SetUp();
+        if (*GetParam().renderer != '\0') setenv("SDL_RENDER_DRIVER", GetParam().renderer, 1);
+    }
+    void TearDown() override { unsetenv("SDL_RENDER_DRIVER"); }
+};
+
+// The display's own choice under Xvfb is SDL's software renderer with the scaling done on the CPU;
+// OpenGL scales on the GPU as on a desktop.
 TEST_P(WindowPictures, ShowTheHeadlessPictureScaledSharpAndCentred) {
-    const bool four_by_three = GetParam();
+    const bool four_by_three = GetParam().four_by_three;
     ASSERT_EQ(run(text_then_graphics, "300,900", four_by_three ? "4:3" : ""), kExitNormal)
         << errors_.str();
     for (const std::string name : {"300", "900"}) {
@@ -168,11 +187,51 @@ TEST_P(WindowPictures, ShowTheHeadlessPictureScaledSharpAndCentred) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Aspects, WindowPictures, ::testing::Values(false, true),
-                         [](const auto& test) { return test.param ? "FourByThree" : "Square"; });
+INSTANTIATE_TEST_SUITE_P(Shapes, WindowPictures,
+                         ::testing::Values(PictureCase{false, ""}, PictureCase{true, ""},
+                                           PictureCase{false, "opengl"},
+                                           PictureCase{true, "opengl"}),
+                         [](const auto& test) {
+                             return std::string(test.param.four_by_three ? "FourByThree"
+                                                                         : "Square") +
+                                    (*test.param.renderer != '\0' ? "_OpenGl" : "");
+                         });
 
 bool has_program(const std::string& name) {
     return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+TEST_F(WindowDisplayTest, ResizedAndFullScreenThePictureStaysSharpAndCentred) {
+    if (!has_program("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    std::thread user([] {
+        std::this_thread::sleep_for(500ms);
+        std::system("xdotool search --name Quillmoor windowsize 1000 700");
+        std::this_thread::sleep_for(1000ms);
+        std::system("xdotool mousemove 500 500 key alt+Return");
+    });
+    const int code = run(
+        [](Machine& machine) {
+            fill_text_screen(machine);
+            machine.wait_ms(2600);
+        },
+        "1200,2400");
+    user.join();
+    ASSERT_EQ(code, kExitNormal) << errors_.str();
+    struct Expected {
+        std::string name;
+        int width, height;
+    };
+    for (const Expected& expected : {Expected{"1200", 1000, 700}, Expected{"2400", 1600, 1200}}) {
+        SCOPED_TRACE(expected.name);
+        const auto window = picture(expected.name);
+        const auto snap = snapshot(expected.name);
+        ASSERT_TRUE(window && snap);
+        EXPECT_EQ(window->width(), expected.width);
+        EXPECT_EQ(window->height(), expected.height);
+        EXPECT_EQ(std::min(pixels_off(*window, headless_picture(*snap, true), false),
+                           pixels_off(*window, headless_picture(*snap, false), false)),
+                  0);
+    }
 }
 
 // Where `part` lies within `whole`, pixel for pixel; nothing when it is not there.
