@@ -35,7 +35,10 @@ class VideoSubsystem {
   public:
     VideoSubsystem() : up_(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
     ~VideoSubsystem() {
-        if (up_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (!up_) return;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // With nothing else of SDL in use, SDL's own helpers (its D-Bus connection) go too.
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
     }
     VideoSubsystem(const VideoSubsystem&) = delete;
     VideoSubsystem& operator=(const VideoSubsystem&) = delete;
@@ -59,17 +62,21 @@ void set_hints() {
 // SDL falls back to drivers that draw nowhere (offscreen, dummy) and tries Wayland with messages of
 // its own; a window is only asked of the desktop that the environment names. A driver the user
 // chose through SDL_VIDEODRIVER is taken as it is.
+bool is_set(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+}
+
 Status choose_video_driver() {
-    if (std::getenv("SDL_VIDEODRIVER") != nullptr) return {};
-    if (std::getenv("WAYLAND_DISPLAY") != nullptr) return {};
-    if (std::getenv("DISPLAY") == nullptr)
+    if (is_set("SDL_VIDEODRIVER") || is_set("WAYLAND_DISPLAY")) return {};
+    if (!is_set("DISPLAY"))
         return Failure{"no desktop: neither DISPLAY nor WAYLAND_DISPLAY is set"};
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     return {};
 }
 
 bool shows_on_a_desktop() {
-    if (std::getenv("SDL_VIDEODRIVER") != nullptr) return true;
+    if (is_set("SDL_VIDEODRIVER")) return true;
     const std::string_view driver = SDL_GetCurrentVideoDriver();
     return driver != "offscreen" && driver != "dummy";
 }

@@ -17,6 +17,8 @@ namespace pc::display {
 
 int run_window(const DisplaySettings& settings, VgaRom rom, const Program& program,
                std::ostream& errors) {
+    // Before the window opens, so that a signal from then on ends the run cleanly.
+    const StopSignals signals;
     const auto font = font_8x16_of(rom);
     auto screen =
         SdlScreen::open({kWindowTitle, make_window_icon(font, 'Q'), window_shape(settings.aspect)});
@@ -25,7 +27,6 @@ int run_window(const DisplaySettings& settings, VgaRom rom, const Program& progr
                            screen.message() + ")");
         return kExitBadSettings;
     }
-    const StopSignals signals;
     RealClock clock;
     const auto display =
         std::make_unique<WindowDisplay>(*screen.value(), clock, signals, settings, font);

@@ -3,15 +3,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace pc::display::testing {
 namespace {
@@ -41,22 +39,25 @@ std::optional<std::string> PrivateXvfb::start(PrivateXvfb& server, const std::st
     for (auto& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const int spawned = posix_spawnp(&server.pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (spawned != 0) {
+    server.pid_ = fork();
+    if (server.pid_ == 0) {
+        // The server goes with the test process, however that ends.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         close(fds[0]);
-        server.pid_ = -1;
-        return "Xvfb is not installed";
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execvp("Xvfb", argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    if (server.pid_ < 0) {
+        close(fds[0]);
+        return "no process for Xvfb";
     }
     const auto number = read_display_number(fds[0]);
     close(fds[0]);
-    if (!number) return "Xvfb did not start";
+    if (!number) return "Xvfb is not installed or did not start";
     if (const char* previous = std::getenv("DISPLAY")) server.previous_display_ = previous;
     server.display_ = ":" + *number;
     setenv("DISPLAY", server.display_.c_str(), 1);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -197,31 +198,66 @@ INSTANTIATE_TEST_SUITE_P(Shapes, WindowPictures,
                                     (*test.param.renderer != '\0' ? "_OpenGl" : "");
                          });
 
+// Says when the program has begun: the window is open by then.
+class StartSignal {
+  public:
+    void give() { started_ = true; }
+    void wait() const {
+        while (!started_)
+            std::this_thread::sleep_for(10ms);
+    }
+
+  private:
+    std::atomic<bool> started_ = false;
+};
+
+// A program that waits for a key for 5 s, and says whether it got to its own end.
+struct WaitingProgram {
+    StartSignal started;
+    bool reached_its_end = false;
+    std::vector<std::uint16_t> keys;
+    std::size_t wanted = 1000;
+    void operator()(Machine& machine) {
+        started.give();
+        machine.set_break_checking(false);  // Ctrl-C is a key like any other
+        while (keys.size() < wanted && machine.now_ns() < 5'000'000'000) {
+            if (machine.key_waiting())
+                keys.push_back(machine.read_key());
+            else
+                machine.wait_ms(10);
+        }
+        reached_its_end = true;
+    }
+};
+
 bool has_program(const std::string& name) {
     return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 TEST_F(WindowDisplayTest, ResizedAndFullScreenThePictureStaysSharpAndCentred) {
     if (!has_program("xdotool")) GTEST_SKIP() << "xdotool is not installed";
-    std::thread user([] {
-        std::this_thread::sleep_for(500ms);
+    StartSignal started;
+    std::thread user([&started] {
+        started.wait();
+        std::this_thread::sleep_for(200ms);
         std::system("xdotool search --name Quillmoor windowsize 1000 700");
-        std::this_thread::sleep_for(1000ms);
+        std::this_thread::sleep_for(1500ms);
         std::system("xdotool mousemove 500 500 key alt+Return");
     });
     const int code = run(
-        [](Machine& machine) {
+        [&started](Machine& machine) {
+            started.give();
             fill_text_screen(machine);
-            machine.wait_ms(2600);
+            machine.wait_ms(3000);
         },
-        "1200,2400");
+        "1200,2800");
     user.join();
     ASSERT_EQ(code, kExitNormal) << errors_.str();
     struct Expected {
         std::string name;
         int width, height;
     };
-    for (const Expected& expected : {Expected{"1200", 1000, 700}, Expected{"2400", 1600, 1200}}) {
+    for (const Expected& expected : {Expected{"1200", 1000, 700}, Expected{"2800", 1600, 1200}}) {
         SCOPED_TRACE(expected.name);
         const auto window = picture(expected.name);
         const auto snap = snapshot(expected.name);
@@ -270,27 +306,10 @@ TEST_F(WindowDisplayTest, PutsThePictureOnTheXScreen) {
     EXPECT_EQ(find_within(*screen, *window), (std::pair{80, 200}));
 }
 
-// A program that waits for a key for 5 s, and says whether it got to its own end.
-struct WaitingProgram {
-    bool reached_its_end = false;
-    std::vector<std::uint16_t> keys;
-    std::size_t wanted = 1000;
-    void operator()(Machine& machine) {
-        machine.set_break_checking(false);  // Ctrl-C is a key like any other
-        while (keys.size() < wanted && machine.now_ns() < 5'000'000'000) {
-            if (machine.key_waiting())
-                keys.push_back(machine.read_key());
-            else
-                machine.wait_ms(10);
-        }
-        reached_its_end = true;
-    }
-};
-
 TEST_F(WindowDisplayTest, ClosingTheWindowEndsTheRunWithZero) {
     WaitingProgram program;
-    std::thread closer([] {
-        std::this_thread::sleep_for(500ms);
+    std::thread closer([&program] {
+        program.started.wait();
         SDL_Event quit{};
         quit.type = SDL_QUIT;
         SDL_PushEvent(&quit);
@@ -304,27 +323,37 @@ TEST_F(WindowDisplayTest, ClosingTheWindowEndsTheRunWithZero) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
 }
 
-TEST_F(WindowDisplayTest, SigtermEndsTheRunWithZeroAndGivesTheHandlerBack) {
+class WindowStopSignals : public WindowDisplayTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WindowStopSignals, EndTheRunWithZeroAndTheHandlerIsGivenBack) {
+    const int signal_number = GetParam();
     WaitingProgram program;
-    std::thread terminator([] {
-        std::this_thread::sleep_for(500ms);
-        kill(getpid(), SIGTERM);
+    std::thread sender([signal_number, &program] {
+        program.started.wait();
+        kill(getpid(), signal_number);
     });
     const int code = run(std::ref(program));
-    terminator.join();
+    sender.join();
     EXPECT_EQ(code, kExitNormal);
+    EXPECT_EQ(errors_.str(), "");
     EXPECT_FALSE(program.reached_its_end);
     struct sigaction now {};
-    sigaction(SIGTERM, nullptr, &now);
+    sigaction(signal_number, nullptr, &now);
     EXPECT_EQ(now.sa_handler, SIG_DFL);
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, WindowStopSignals, ::testing::Values(SIGTERM, SIGINT),
+                         [](const auto& test) {
+                             return std::string(test.param == SIGTERM ? "Sigterm" : "Sigint");
+                         });
 
 TEST_F(WindowDisplayTest, KeysTypedIntoTheWindowReachTheBiosBuffer) {
     if (!has_program("xdotool")) GTEST_SKIP() << "xdotool is not installed";
     WaitingProgram program;
     program.wanted = 4;
-    std::thread typist([] {
-        std::this_thread::sleep_for(500ms);
+    std::thread typist([&program] {
+        program.started.wait();
+        std::this_thread::sleep_for(200ms);
         // The window has the keyboard when the pointer is over it (no window manager).
         std::system("xdotool mousemove 800 600 key ctrl+c Up a shift+a");
     });
@@ -334,17 +363,20 @@ TEST_F(WindowDisplayTest, KeysTypedIntoTheWindowReachTheBiosBuffer) {
     EXPECT_EQ(program.keys, (std::vector<std::uint16_t>{0x2E03, 0x4800, 0x1E61, 0x1E41}));
 }
 
-TEST_F(WindowDisplayTest, NoDisplayIsOneLineAndExitTwo) {
+TEST_F(WindowDisplayTest, NoDesktopIsOneLineAndExitTwo) {
     const std::string display = server_->display();
-    setenv("DISPLAY", ":4097", 1);
-    bool ran = false;
-    const int code = run([&ran](Machine&) { ran = true; });
-    setenv("DISPLAY", display.c_str(), 1);
-    EXPECT_EQ(code, kExitBadSettings);
-    EXPECT_FALSE(ran);
-    const std::string message = errors_.str();
-    EXPECT_EQ(message.rfind("ADVERT_DISPLAY: ", 0), 0u) << message;
-    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+    for (const char* elsewhere : {":4097", ""}) {  // no server there; no desktop named at all
+        SCOPED_TRACE(elsewhere);
+        setenv("DISPLAY", elsewhere, 1);
+        bool ran = false;
+        const int code = run([&ran](Machine&) { ran = true; });
+        setenv("DISPLAY", display.c_str(), 1);
+        EXPECT_EQ(code, kExitBadSettings);
+        EXPECT_FALSE(ran);
+        const std::string message = errors_.str();
+        EXPECT_EQ(message.rfind("ADVERT_DISPLAY: the window cannot open (", 0), 0u) << message;
+        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+    }
 }
 
 }  // namespace
