@@ -59,14 +59,14 @@ void set_hints() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
 }
 
-// SDL falls back to drivers that draw nowhere (offscreen, dummy) and tries Wayland with messages of
-// its own; a window is only asked of the desktop that the environment names. A driver the user
-// chose through SDL_VIDEODRIVER is taken as it is.
 bool is_set(const char* variable) {
     const char* value = std::getenv(variable);
     return value != nullptr && *value != '\0';
 }
 
+// SDL falls back to drivers that draw nowhere (offscreen, dummy) and tries Wayland with messages of
+// its own; a window is only asked of the desktop that the environment names. A driver the user
+// chose through SDL_VIDEODRIVER is taken as it is.
 Status choose_video_driver() {
     if (is_set("SDL_VIDEODRIVER") || is_set("WAYLAND_DISPLAY")) return {};
     if (!is_set("DISPLAY"))
