@@ -12,6 +12,7 @@
 #include "pc/display/rom_font.h"
 #include "pc/display/run_machine.h"
 #include "pc/display/terminal_launch.h"
+#include "pc/display/window_launch.h"
 #include "pc/machine.h"
 #include "pc/stop_run.h"
 #include "pc/vga_rom.h"
@@ -43,10 +44,6 @@ bool is_given(const std::optional<std::string>& value) {
 
 VgaRomLoad load_rom(const std::optional<std::string>& path) {
     return load_vga_rom(is_given(path) ? *path : std::string(kDefaultVgaRomPath));
-}
-
-void report(std::ostream& errors, const std::string& message) {
-    if (!message.empty()) errors << message << '\n' << std::flush;
 }
 
 int run_headless(const ScriptSettings& settings, VgaRom rom, const Program& program,
@@ -83,16 +80,15 @@ int launch_with(const LaunchEnvironment& environment, const Program& program,
     switch (settings.value().kind) {
         case DisplayKind::Headless:
             return run_headless(settings.value().script, std::move(*load.rom), program, errors);
+        case DisplayKind::Window:
+            return run_window(settings.value(), std::move(*load.rom), program, errors);
         case DisplayKind::Terminal:
         case DisplayKind::Ansi:
         case DisplayKind::Automatic:
             return run_terminal(settings.value(), environment.term, std::move(*load.rom), program,
                                 errors);
-        case DisplayKind::Window:
-            break;
     }
-    report(errors, std::string(kDisplayVariable) + ": this display is not built in");
-    return kExitBadSettings;
+    return kExitFailed;
 }
 
 int launch(const Program& program) {

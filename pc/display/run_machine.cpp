@@ -1,19 +1,16 @@
 #include "pc/display/run_machine.h"
 
 #include <memory>
-#include <string>
+#include <utility>
 
 #include "pc/machine.h"
 #include "pc/stop_run.h"
 
 namespace pc::display {
-namespace {
 
 void report(std::ostream& errors, const std::string& message) {
     if (!message.empty()) errors << message << '\n' << std::flush;
 }
-
-}  // namespace
 
 int run_machine(Clock& clock, Display& display, VgaRom rom, const Program& program,
                 std::ostream& errors) {

@@ -1,7 +1,9 @@
 #pragma once
-// The run of a program on the machine with a display, common to every display.
+// The run that every display shares: start the machine on a clock with a display, run the program
+// to its end or to a stop, then let the display show the screen left behind.
 
 #include <ostream>
+#include <string>
 
 #include "pc/clock.h"
 #include "pc/display.h"
@@ -10,9 +12,10 @@
 
 namespace pc::display {
 
-// Runs the program to its end or to a stop, then lets the display show the screen left behind.
+// Writes a message of one line, with its line break; nothing for an empty one.
+void report(std::ostream& errors, const std::string& message);
+
 // A stop decides the exit code; a display that fails only at the end turns success into failure.
-// Messages go to `errors`, one line each.
 int run_machine(Clock& clock, Display& display, VgaRom rom, const Program& program,
                 std::ostream& errors);
 

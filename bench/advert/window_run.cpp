@@ -1,0 +1,142 @@
+// The advert in the window display on the real clock, measured: the CPU time the process spends per
+// second of run time and the time from each retrace to its present, for the framed text screen and
+// for the wave scroller. Keys are pressed by the display's key script to move from one to the
+// other. Needs an X display (bench/advert/window runs it under Xvfb). Usage: advert_window_run
+// [SECONDS per phase, default 10]
+
+#include <sys/resource.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "advert/run_sequence.h"
+#include "pc/clock.h"
+#include "pc/display/display_settings.h"
+#include "pc/display/rom_font.h"
+#include "pc/display/run_machine.h"
+#include "pc/display/sdl_screen.h"
+#include "pc/display/stop_signals.h"
+#include "pc/display/window_display.h"
+#include "pc/display/window_geometry.h"
+#include "pc/display/window_launch.h"
+#include "pc/stop_run.h"
+#include "pc/vga_rom.h"
+
+namespace {
+
+using pc::display::WindowStats;
+
+double cpu_seconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// One stretch of the run between two retraces: CPU and presents over it.
+struct Phase {
+    explicit Phase(const char* phase_name) : name(phase_name) {}
+    const char* name;
+    double start_cpu = 0;
+    std::uint64_t start_us = 0;
+    WindowStats start_stats;
+    bool started = false;
+    bool done = false;
+
+    void begin(std::uint64_t now_us, const WindowStats& stats) {
+        start_cpu = cpu_seconds();
+        start_us = now_us;
+        start_stats = stats;
+        started = true;
+    }
+    void end(std::uint64_t now_us, const WindowStats& stats) {
+        const double seconds = static_cast<double>(now_us - start_us) / 1e6;
+        const double cpu = cpu_seconds() - start_cpu;
+        const std::uint64_t presented = stats.frames_presented - start_stats.frames_presented;
+        const double mean_ms =
+            presented == 0
+                ? 0
+                : static_cast<double>(stats.total_latency_ns - start_stats.total_latency_ns) /
+                      static_cast<double>(presented) / 1e6;
+        std::printf(
+            "%-12s %5.1f s  CPU %5.2f %% of a core  presented %llu, dropped %llu, unchanged %llu  "
+            "retrace to present: mean %.3f ms, max over the run %.3f ms\n",
+            name, seconds, 100 * cpu / seconds, static_cast<unsigned long long>(presented),
+            static_cast<unsigned long long>(stats.frames_dropped - start_stats.frames_dropped),
+            static_cast<unsigned long long>(stats.frames_unchanged - start_stats.frames_unchanged),
+            mean_ms, static_cast<double>(stats.max_latency_ns) / 1e6);
+        done = true;
+    }
+};
+
+// Passes everything to the window and watches the run: the framed screen is measured from 3 s
+// (after the greeting), the scroller from 1 s after mode 0x13 appears; the run stops after both.
+class MeasuringDisplay final : public pc::Display {
+  public:
+    MeasuringDisplay(pc::display::WindowDisplay& window, std::uint64_t phase_us)
+        : window_(window), phase_us_(phase_us) {}
+
+    void show_frame(const pc::VisibleState& state) override {
+        window_.show_frame(state);
+        const std::uint64_t now = state.time_us;
+        if (!text_.started && now >= 3'000'000) text_.begin(now, window_.stats());
+        if (text_.started && !text_.done && now >= text_.start_us + phase_us_)
+            text_.end(now, window_.stats());
+        if (state.mode == pc::VideoMode::Graphics320x200 && !graphics_seen_us_)
+            graphics_seen_us_ = now;
+        if (graphics_seen_us_ && !scroller_.started && now >= *graphics_seen_us_ + 1'000'000)
+            scroller_.begin(now, window_.stats());
+        if (scroller_.started && now >= scroller_.start_us + phase_us_) {
+            scroller_.end(now, window_.stats());
+            throw pc::StopRun{0, ""};
+        }
+    }
+    void deliver_keys(std::uint64_t now_us, pc::Keyboard& keyboard) override {
+        window_.deliver_keys(now_us, keyboard);
+    }
+    void finish(const pc::VisibleState& state) override { window_.finish(state); }
+
+  private:
+    pc::display::WindowDisplay& window_;
+    std::uint64_t phase_us_;
+    Phase text_{"text screen"};
+    Phase scroller_{"scroller"};
+    std::optional<std::uint64_t> graphics_seen_us_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::uint64_t seconds = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 10;
+    const std::uint64_t phase_ms = seconds * 1000;
+    auto rom = pc::load_vga_rom(std::string(pc::kDefaultVgaRomPath));
+    if (!rom.rom) {
+        std::cerr << rom.error << '\n';
+        return 1;
+    }
+    pc::display::DisplaySettings settings;
+    settings.kind = pc::display::DisplayKind::Window;
+    settings.script.keys_given = true;
+    // The framed screen ends on the first key, the contact screen on the second, after the fades.
+    const std::uint64_t first_key_ms = 3000 + phase_ms + 500;
+    settings.script.keys = {{first_key_ms, 0x1E61}, {first_key_ms + 6000, 0x1E61}};
+    const auto font = pc::display::font_8x16_of(*rom.rom);
+    auto screen = pc::display::SdlScreen::open(
+        {pc::display::kWindowTitle, {}, pc::display::window_shape(settings.aspect)});
+    if (!screen.ok()) {
+        std::cerr << screen.message() << '\n';
+        return 2;
+    }
+    std::printf("renderer %s, vsync %s\n", screen.value()->renderer_name().c_str(),
+                screen.value()->has_vsync() ? "on" : "off");
+    const pc::display::StopSignals signals;
+    pc::RealClock clock;
+    pc::display::WindowDisplay window(*screen.value(), clock, signals, settings, font);
+    MeasuringDisplay measuring(window, phase_ms * 1000);
+    return pc::display::run_machine(clock, measuring, std::move(*rom.rom), advert::RunAdvert,
+                                    std::cerr);
+}
