@@ -25,4 +25,8 @@ std::string console_tap(const std::string& tap_file) {
     return preloaded_shim() + "BBS_TAP_CONSOLE=" + shell_quoted(tap_file) + " ";
 }
 
+std::string no_file_locks() {
+    return preloaded_shim() + "BBS_NO_LOCKS=1 ";
+}
+
 }  // namespace test_support

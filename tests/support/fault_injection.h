@@ -17,4 +17,7 @@ std::string file_size_limit(std::size_t bytes);
 // standard output cannot take it.
 std::string console_tap(const std::string& tap_file);
 
+// Every file lock that the program asks for is refused, as on a file system without locks.
+std::string no_file_locks();
+
 }  // namespace test_support

@@ -5,11 +5,13 @@
 // - BBS_TAP_CONSOLE: every write to the standard output is also appended to the file named,
 //   whether or not the write itself succeeds, so that a test sees what the program tried to tell a
 //   console that takes nothing (/dev/full). A limit on the size of files (file_size_limit) is not
-//   for the copy: it is lifted around each write to it.
+//   for the copy: it is lifted around each write to it;
+// - BBS_NO_LOCKS: every flock fails with ENOLCK, as on a file system without locks.
 // Every other call goes to the system unchanged.
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -70,4 +72,14 @@ extern "C" ssize_t write(int fd, const void* data, size_t size) {
     const char* tap = std::getenv("BBS_TAP_CONSOLE");
     if (fd == STDOUT_FILENO && tap != nullptr) append_to_tap(tap, data, size, system_write);
     return system_write(fd, data, size);
+}
+
+extern "C" int flock(int fd, int operation) {
+    using FlockCall = int (*)(int, int);
+    static const FlockCall system_flock = system_call<FlockCall>("flock");
+    if (std::getenv("BBS_NO_LOCKS") != nullptr) {
+        errno = ENOLCK;
+        return -1;
+    }
+    return system_flock(fd, operation);
 }
