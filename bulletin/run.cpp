@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "bulletin/bulletin_file.h"
 #include "bulletin/bulletin_writer.h"
 #include "bulletin/failure_sites.h"
 #include "bulletin/log_scan.h"
@@ -86,16 +87,21 @@ RunStatus run_bulletin(const RunDate& date, TextWriter& console, std::string_vie
     auto log = open_for_reading(state.LOGPATH);
     if (!log) return failed(log.error(), sites::kOpenLog);
     TextReader F(std::move(*log), kLogBufferSize);
-    auto bulletin = create_for_writing(state.ANSPATH);
+    auto bulletin = BulletinFile::open(state.ANSPATH);
     if (!bulletin) return failed(bulletin.error(), sites::kCreateBulletin);
+    FileDescriptor bulletin_output = bulletin->take_file();
     // Without a bulletin file the bulletin goes to the console, behind the start lines.
     std::optional<TextWriter> bulletin_file;
-    if (!bulletin->is_standard_stream()) bulletin_file.emplace(std::move(*bulletin));
+    if (!bulletin_output.is_standard_stream()) bulletin_file.emplace(std::move(bulletin_output));
     TextWriter& TC = bulletin_file ? *bulletin_file : console;
 
     // A failed read of the log, say, comes after the rows written before it: they are stored
-    // first, and a failure to store them is what the run reports.
-    return hand_over_before(TC, write_bulletin(F, TC, state));
+    // first, and a failure to store them is what the run reports. A failed run leaves the old
+    // bulletin, unless it is written in place.
+    if (auto written = hand_over_before(TC, write_bulletin(F, TC, state)); !written) return written;
+    if (auto placed = bulletin->put_in_place(); !placed)
+        return failed(placed.error(), sites::kPutBulletinInPlace);
+    return {};
 }
 
 }  // namespace bbs::zembran
