@@ -98,7 +98,10 @@ DosResult<BulletinFile> BulletinFile::open(std::string_view path) {
     std::string target = followed_links(name);
     std::optional<struct stat> old;
     struct stat info {};
-    if (::stat(target.c_str(), &info) == 0) {
+    if (::stat(target.c_str(), &info) != 0) {
+        // Only a bulletin that is not there yet is made new; anything else is left to the open.
+        if (errno != ENOENT) return in_place();
+    } else {
         if (!S_ISREG(info.st_mode) || info.st_nlink > 1) return in_place();
         // A rename would replace a bulletin that may not be written: that is refused as before.
         FileDescriptor check(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
