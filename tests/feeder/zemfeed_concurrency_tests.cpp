@@ -9,9 +9,10 @@
 #include <atomic>
 #include <cstdlib>
 #include <map>
-#include <regex>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "support/fault_injection.h"
@@ -34,8 +35,46 @@ std::string logon_of_round(int round) {
             static_cast<char>('0' + minute / 10), static_cast<char>('0' + minute % 10)};
 }
 
+constexpr std::string_view kMailerLinePrefix = "23/06 12:00:00  Mailer line ";
+
 std::string mailer_line(long number) {
-    return joined({"23/06 12:00:00  Mailer line ", std::to_string(number), "\r\n"});
+    return joined({kMailerLinePrefix, std::to_string(number), "\r\n"});
+}
+
+// The number between prefix and suffix when the line is exactly that.
+std::optional<long> number_after(std::string_view line, std::string_view prefix,
+                                 std::string_view suffix) {
+    if (line.size() <= prefix.size() + suffix.size() || !line.starts_with(prefix) ||
+        !line.ends_with(suffix))
+        return std::nullopt;
+    const std::string_view digits =
+        line.substr(prefix.size(), line.size() - prefix.size() - suffix.size());
+    if (digits.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+    return std::stol(std::string(digits));
+}
+
+struct ReportLine {
+    std::string logon;
+    std::string text;  // after ":RA "
+};
+
+// "DD/MM HH:MM:RA " and the text of a report line.
+std::optional<ReportLine> report_of(std::string_view line) {
+    constexpr std::string_view kShape = "00/00 00:00:RA ";
+    if (line.size() < kShape.size()) return std::nullopt;
+    for (std::size_t i = 0; i < kShape.size(); ++i) {
+        const bool digit = line[i] >= '0' && line[i] <= '9';
+        if (kShape[i] == '0' ? !digit : line[i] != kShape[i]) return std::nullopt;
+    }
+    return ReportLine{std::string(line.substr(6, 5)), std::string(line.substr(kShape.size()))};
+}
+
+bool is_fixed_report_text(std::string_view text) {
+    for (std::string_view fixed : {"Zembran reports BBS call", "  Incoming call: CONNECT 28800",
+                                   "Remote caller detected", "System: Bristol,"}) {
+        if (text == fixed) return true;
+    }
+    return false;
 }
 
 // Writes its own lines to the log, each in one append, until told to stop, as the mailer does.
@@ -102,11 +141,6 @@ TEST_F(ZemfeedConcurrency, NodesRunningAtOnceReportEachCallOnceBesideTheMailer) 
     EXPECT_EQ(failed_rounds, 0);
 
     // Every line is whole: one of the mailer's, an empty one before a block, or a report line.
-    const std::regex report_line(
-        R"(\d\d/\d\d \d\d:\d\d:RA (Zembran reports BBS call|  Incoming call: CONNECT 28800|)"
-        R"(Remote caller detected|SysOp: Caller \d+,|System: Bristol,))");
-    const std::regex mailer_line_pattern(R"(23/06 12:00:00  Mailer line (\d+))");
-    const std::regex sysop_line(R"(\d\d/\d\d (\d\d:\d\d):RA SysOp: Caller (\d+),)");
     std::map<int, int> reports;  // round, times reported
     long next_mailer_line = 0;
     int torn = 0;
@@ -116,15 +150,18 @@ TEST_F(ZemfeedConcurrency, NodesRunningAtOnceReportEachCallOnceBesideTheMailer) 
         ASSERT_FALSE(line.empty()) << "every line ends with CR LF";
         ASSERT_EQ(line.back(), '\r');
         line.pop_back();
-        std::smatch match;
-        if (std::regex_match(line, match, mailer_line_pattern)) {
-            EXPECT_EQ(std::stol(match[1]), next_mailer_line) << "mailer lines in order, none lost";
+        if (const auto number = number_after(line, kMailerLinePrefix, "")) {
+            EXPECT_EQ(*number, next_mailer_line) << "mailer lines in order, none lost";
             ++next_mailer_line;
-        } else if (std::regex_match(line, match, sysop_line)) {
-            const int round = std::stoi(match[2]);
-            EXPECT_EQ(match[1], logon_of_round(round));
-            ++reports[round];
-        } else if (!line.empty() && !std::regex_match(line, report_line)) {
+        } else if (const auto report = report_of(line)) {
+            if (const auto round = number_after(report->text, "SysOp: Caller ", ",")) {
+                EXPECT_EQ(report->logon, logon_of_round(static_cast<int>(*round)));
+                ++reports[static_cast<int>(*round)];
+            } else if (!is_fixed_report_text(report->text)) {
+                ++torn;
+                ADD_FAILURE() << "torn line: " << line;
+            }
+        } else if (!line.empty()) {
             ++torn;
             ADD_FAILURE() << "torn line: " << line;
         }
