@@ -5,25 +5,13 @@
 // multiples of 8, so each such character is recognised and shown as itself, in its colour, at the
 // nearest cell; whatever is not recognised is shown with block characters.
 
-#include <array>
-#include <cstdint>
-#include <span>
-
+#include "pc/display/cell_colour_tables.h"
 #include "pc/display/cell_screen.h"
+#include "pc/display/cell_screen_options.h"
+#include "pc/display/graphics_cells.h"
 #include "pc/visible_state.h"
 
 namespace pc::display {
-
-inline constexpr int kFont8x8Bytes = 256 * 8;
-using Font8x8 = std::span<const std::uint8_t, kFont8x8Bytes>;
-
-struct CellScreenOptions {
-    CellColours colours = CellColours::Rgb24;
-    // Standard16 only: the terminal's 16 colours follow the DAC (the screen's palette is the DAC's
-    // colours of the 16 attribute colours) rather than each cell taking the nearest of the 16
-    // standard colours.
-    bool palette_follows_dac = false;
-};
 
 class CellScreenBuilder {
   public:
@@ -34,8 +22,11 @@ class CellScreenBuilder {
     void build(const VisibleState& state, CellScreen& screen);
 
   private:
-    std::array<std::uint8_t, kFont8x8Bytes> font_;
+    void build_text(const VisibleState& state, CellScreen& screen);
+
     CellScreenOptions options_;
+    CellColourTables colours_;
+    GraphicsCells graphics_;
 };
 
 }  // namespace pc::display

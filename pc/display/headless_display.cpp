@@ -4,14 +4,16 @@
 #include <utility>
 
 #include "pc/display/launch.h"
-#include "pc/keyboard.h"
 #include "pc/stop_run.h"
 
 namespace pc::display {
 
 HeadlessDisplay::HeadlessDisplay(ScriptSettings settings,
                                  std::array<std::uint8_t, kFont8x16Bytes> font)
-    : settings_(std::move(settings)), font_(font), writer_(settings_.snapshot_dir, font_) {}
+    : settings_(std::move(settings)),
+      font_(font),
+      writer_(settings_.snapshot_dir, font_),
+      keys_(settings_.keys) {}
 
 void HeadlessDisplay::show_frame(const VisibleState& state) {
     // Several requested times can fall before one retrace; each gets its own pair of files.
@@ -23,22 +25,7 @@ void HeadlessDisplay::show_frame(const VisibleState& state) {
 }
 
 void HeadlessDisplay::deliver_keys(std::uint64_t now_us, Keyboard& keyboard) {
-    const auto& keys = settings_.keys;
-    while (next_key_ < keys.size() && keys[next_key_].at_ms * 1000 <= now_us) {
-        keyboard.press(keys[next_key_].key);  // a full buffer drops the key, as on the PC
-        ++next_key_;
-    }
-    if (keyboard.has_key() || next_key_ < keys.size()) {
-        waiting_since_us_.reset();
-        return;
-    }
-    if (!waiting_since_us_) waiting_since_us_ = now_us;
-    if (now_us - *waiting_since_us_ >= kGiveUpWaitingUs) {
-        throw StopRun{kExitWaitsForever,
-                      "headless display: no key left in " + std::string(kKeysVariable) +
-                          " and the program has waited for one for 10 minutes of machine time " +
-                          "(now at " + std::to_string(now_us / 1000) + " ms)"};
-    }
+    keys_.deliver(now_us, keyboard, "headless display");
 }
 
 void HeadlessDisplay::finish(const VisibleState& final_state) {

@@ -6,19 +6,15 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "pc/display.h"
 #include "pc/display/display_settings.h"
 #include "pc/display/font_8x16.h"
 #include "pc/display/screen_files.h"
+#include "pc/display/scripted_keys.h"
 
 namespace pc::display {
-
-// How long, in machine time, a program may look at an empty keyboard after the last scripted key
-// before the run is taken to be stuck.
-inline constexpr std::uint64_t kGiveUpWaitingUs = 10ull * 60 * 1'000'000;
 
 class HeadlessDisplay final : public Display {
   public:
@@ -38,10 +34,8 @@ class HeadlessDisplay final : public Display {
     ScriptSettings settings_;
     std::array<std::uint8_t, kFont8x16Bytes> font_;
     ScreenFileWriter writer_;
-    std::size_t next_key_ = 0;
+    ScriptedKeys keys_;
     std::size_t next_snapshot_ = 0;
-    // Since when the program has found the keyboard empty with the script used up.
-    std::optional<std::uint64_t> waiting_since_us_;
 };
 
 }  // namespace pc::display

@@ -10,6 +10,8 @@
 #include "pc/display/headless_display.h"
 #include "pc/display/launch_run.h"
 #include "pc/display/rom_font.h"
+#include "pc/display/run_machine.h"
+#include "pc/display/terminal_launch.h"
 #include "pc/machine.h"
 #include "pc/stop_run.h"
 #include "pc/vga_rom.h"
@@ -31,6 +33,7 @@ LaunchEnvironment read_environment() {
     environment.display.snapshot_dir = variable(kSnapshotDirVariable);
     environment.display.aspect = variable(kAspectVariable);
     environment.vga_rom = variable(std::string(kVgaRomPathVariable).c_str());
+    environment.term = variable("TERM");
     return environment;
 }
 
@@ -44,27 +47,6 @@ VgaRomLoad load_rom(const std::optional<std::string>& path) {
 
 void report(std::ostream& errors, const std::string& message) {
     if (!message.empty()) errors << message << '\n' << std::flush;
-}
-
-// Runs the program to its end or to a stop, then lets the display show the screen left behind.
-// A stop decides the exit code; a display that fails only at the end turns success into failure.
-int run_machine(Clock& clock, Display& display, VgaRom rom, const Program& program,
-                std::ostream& errors) {
-    const auto machine = std::make_unique<Machine>(clock, display, std::move(rom));
-    int exit_code = kExitNormal;
-    try {
-        program(*machine);
-    } catch (const StopRun& stop) {
-        report(errors, stop.message);
-        exit_code = stop.exit_code;
-    }
-    try {
-        display.finish(machine->visible_state());
-    } catch (const StopRun& stop) {
-        report(errors, stop.message);
-        if (exit_code == kExitNormal) exit_code = stop.exit_code;
-    }
-    return exit_code;
 }
 
 int run_headless(const ScriptSettings& settings, VgaRom rom, const Program& program,
@@ -103,8 +85,10 @@ int launch_with(const LaunchEnvironment& environment, const Program& program,
             return run_headless(settings.value().script, std::move(*load.rom), program, errors);
         case DisplayKind::Terminal:
         case DisplayKind::Ansi:
-        case DisplayKind::Window:
         case DisplayKind::Automatic:
+            return run_terminal(settings.value(), environment.term, std::move(*load.rom), program,
+                                errors);
+        case DisplayKind::Window:
             break;
     }
     report(errors, std::string(kDisplayVariable) + ": this display is not built in");

@@ -16,6 +16,8 @@ struct LaunchEnvironment {
     DisplayEnvironment display;
     // ADVERT_VGA_ROM: the VGA BIOS ROM image to map; unset or empty for the installed one.
     std::optional<std::string> vga_rom = {};
+    // TERM: the kind of terminal on standard output, as the user's session says.
+    std::optional<std::string> term = {};
 };
 
 int launch_with(const LaunchEnvironment& environment, const Program& program, std::ostream& errors);

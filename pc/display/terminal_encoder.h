@@ -5,10 +5,16 @@
 // cells repainted where the terminal takes palette changes. It keeps its own copy of what the
 // terminal shows (the shadow screen) and never looks at the terminal.
 
+#include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 
+#include "pc/display/cell_painter.h"
 #include "pc/display/cell_screen.h"
 #include "pc/display/terminal_features.h"
+#include "pc/display/terminal_state.h"
+#include "pc/display/vertical_scroll.h"
 
 namespace pc::display {
 
@@ -35,11 +41,33 @@ class TerminalEncoder {
     const CellScreen& shown() const { return shown_; }
 
   private:
+    void set_up_terminal();
+    void send_palette_changes();
+    void draw_cells();
+    void try_scroll_variants(const VerticalScroll& scroll, const PaintArea& area,
+                             std::size_t& best_size);
+    bool try_scroll(const VerticalScroll& scroll, bool with_margins, std::size_t& best_size);
+    void place_cursor();
+    PaintArea paint_area() const;
+
     TerminalFeatures features_;
     CellScreen shown_{};
     int columns_ = kTextColumns;
     int rows_ = kTextRows;
     bool shown_known_ = false;
+
+    CellScreen next_{};      // the frame being drawn, normalised
+    CellScreen scrolled_{};  // the shown screen after a scroll being weighed
+    CellPainter painter_;
+    TerminalState state_{};
+    TerminalState drawn_state_{};  // after the cheapest way of drawing found so far
+    bool cursor_shown_ = true;     // a terminal's cursor is taken to be on until it is hidden
+    std::array<std::uint32_t, 16> palette_sent_{};
+    bool palette_known_ = false;
+    bool palette_changed_ = false;
+    std::string frame_;
+    std::string cells_;
+    std::string candidate_;
 };
 
 }  // namespace pc::display

@@ -1,0 +1,110 @@
+// The terminal displays' per-frame work: the cell screen of one frame, for the advert's text
+// screen, its wave scroller and the uniform field of the scroller's closing fade. At 70 frames a
+// second a build of 700 us would take 5 % of a core; each should stay far below that.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include "advert/wave_scroller.h"
+#include "advert/wave_scroller_drawing.h"
+#include "pc/clock.h"
+#include "pc/display.h"
+#include "pc/display/cell_screen_builder.h"
+#include "pc/display/rom_font.h"
+#include "pc/machine.h"
+#include "pc/vga_palettes.h"
+#include "pc/vga_rom.h"
+
+namespace {
+
+class NoDisplay final : public pc::Display {
+  public:
+    void show_frame(const pc::VisibleState&) override {}
+    void deliver_keys(std::uint64_t, pc::Keyboard&) override {}
+    void finish(const pc::VisibleState&) override {}
+};
+
+pc::VgaRom loaded_rom() {
+    pc::VgaRomLoad load = pc::load_vga_rom(pc::vga_rom_path_from_environment());
+    if (!load.rom) {
+        std::fprintf(stderr, "%s\n", load.error.c_str());
+        std::exit(1);
+    }
+    return std::move(*load.rom);
+}
+
+struct Bench {
+    pc::VirtualClock clock;
+    NoDisplay display;
+    std::optional<pc::Machine> pc;
+    pc::VisibleState state;
+
+    Bench() { pc.emplace(clock, display, loaded_rom()); }
+    pc::display::Font8x8 font() const { return pc::display::font_8x8_of(pc->rom()); }
+};
+
+pc::display::CellScreenOptions options_of(const benchmark::State& bench) {
+    if (bench.range(0) == 0) return {pc::display::CellColours::Rgb24, false};
+    return {pc::display::CellColours::Standard16, bench.range(0) == 2};
+}
+
+void TextScreenCells(benchmark::State& bench) {
+    Bench b;
+    b.state.mode = pc::VideoMode::Text80x25;
+    const auto ega = pc::ega_palette();
+    std::ranges::copy(ega, b.state.dac.begin());
+    b.state.text_colour_to_dac = pc::kTextColourToDac;
+    for (int i = 0; i < pc::kTextMemoryBytes; ++i)
+        b.state.text[i] = static_cast<std::uint8_t>(i * 37);
+    pc::display::CellScreenBuilder builder(b.font(), options_of(bench));
+    pc::display::CellScreen screen;
+    for (auto _ : bench) {
+        builder.build(b.state, screen);
+        benchmark::DoNotOptimize(screen);
+    }
+}
+BENCHMARK(TextScreenCells)->Arg(0)->Arg(1)->Arg(2);
+
+void WaveScrollerCells(benchmark::State& bench) {
+    Bench b;
+    advert::WaveScroller scroller;
+    advert::LoadRomFont(*b.pc, scroller);
+    advert::BuildWaveTable(scroller);
+    b.pc->set_video_mode(pc::VideoMode::Graphics320x200);
+    b.state.mode = pc::VideoMode::Graphics320x200;
+    b.state.dac = pc::vga_default_palette();
+    pc::display::CellScreenBuilder builder(b.font(), options_of(bench));
+    pc::display::CellScreen screen;
+    std::uint8_t frame = 0;
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        advert::DrawScrollerFrame(*b.pc, scroller, frame++);
+        std::ranges::copy(b.pc->graphics_memory(), b.state.graphics.begin());
+        bench.ResumeTiming();
+        builder.build(b.state, screen);
+        benchmark::DoNotOptimize(screen);
+    }
+}
+BENCHMARK(WaveScrollerCells)->Arg(0)->Arg(1)->Arg(2);
+
+void UniformFieldCells(benchmark::State& bench) {
+    Bench b;
+    b.state.mode = pc::VideoMode::Graphics320x200;
+    b.state.dac = pc::vga_default_palette();
+    b.state.graphics.fill(7);
+    pc::display::CellScreenBuilder builder(b.font(), options_of(bench));
+    pc::display::CellScreen screen;
+    for (auto _ : bench) {
+        builder.build(b.state, screen);
+        benchmark::DoNotOptimize(screen);
+    }
+}
+BENCHMARK(UniformFieldCells)->Arg(0)->Arg(1)->Arg(2);
+
+}  // namespace
+
+BENCHMARK_MAIN();

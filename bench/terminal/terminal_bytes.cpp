@@ -1,0 +1,146 @@
+// Bytes a frame that the terminal displays send, on the advert's framed screen, contact screen and
+// wave scroller, for the feature sets of common terminals, against a full repaint of every frame.
+// The whole advert runs on the virtual clock with keys at fixed times, so the figures are the same
+// on every run.
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "advert/run_sequence.h"
+#include "pc/clock.h"
+#include "pc/display.h"
+#include "pc/display/cell_screen_builder.h"
+#include "pc/display/rom_font.h"
+#include "pc/display/terminal_encoder.h"
+#include "pc/display/terminal_features.h"
+#include "pc/keyboard.h"
+#include "pc/machine.h"
+#include "pc/vga_rom.h"
+
+namespace {
+
+using namespace pc::display;
+
+// Machine times of the run: keys end the framed screen, the contact screen and the scroller.
+constexpr std::uint64_t kFramedKeyMs = 10'000;
+constexpr std::uint64_t kContactKeyMs = 22'000;
+constexpr std::uint64_t kScrollerKeyMs = 40'000;
+// When each screen has settled: after its fade in, plus half a second.
+constexpr std::uint64_t kFramedFromMs = 3'860 + 500;
+constexpr std::uint64_t kContactFromMs = kFramedKeyMs + 3'840 + 500;
+constexpr std::uint64_t kScrollerFromMs = kContactKeyMs + 9'680 + 500;
+
+enum class Screen { Framed, Contact, Scroller, Other };
+
+Screen screen_at(std::uint64_t ms) {
+    if (ms >= kFramedFromMs && ms < kFramedKeyMs) return Screen::Framed;
+    if (ms >= kContactFromMs && ms < kContactKeyMs) return Screen::Contact;
+    if (ms >= kScrollerFromMs && ms < kScrollerKeyMs) return Screen::Scroller;
+    return Screen::Other;
+}
+
+struct FeatureSet {
+    const char* name;
+    TerminalFeatures features;
+};
+
+struct Measured {
+    std::array<std::vector<std::size_t>, 3> bytes;    // a frame, by screen
+    std::array<std::vector<std::size_t>, 3> repaint;  // the same frame painted whole
+};
+
+class MeasuringDisplay final : public pc::Display {
+  public:
+    MeasuringDisplay(Font8x8 font, TerminalFeatures features, Measured& measured)
+        : builder_(font, {features.colours, features.palette_updates}),
+          encoder_(features),
+          repaint_(features),
+          measured_(measured) {}
+
+    void show_frame(const pc::VisibleState& state) override {
+        builder_.build(state, screen_);
+        bytes_.clear();
+        encoder_.encode(screen_, bytes_);
+        repaint_.forget_shown();
+        repaint_bytes_.clear();
+        repaint_.encode(screen_, repaint_bytes_);
+        const Screen screen = screen_at(state.time_us / 1000);
+        if (screen == Screen::Other) return;
+        measured_.bytes[static_cast<int>(screen)].push_back(bytes_.size());
+        measured_.repaint[static_cast<int>(screen)].push_back(repaint_bytes_.size());
+    }
+    void deliver_keys(std::uint64_t now_us, pc::Keyboard& keyboard) override {
+        static constexpr std::array kKeysMs = {kFramedKeyMs, kContactKeyMs, kScrollerKeyMs};
+        while (next_key_ < kKeysMs.size() && kKeysMs[next_key_] * 1000 <= now_us) {
+            keyboard.press(0x1C0D);
+            ++next_key_;
+        }
+    }
+    void finish(const pc::VisibleState&) override {}
+
+  private:
+    CellScreenBuilder builder_;
+    TerminalEncoder encoder_;
+    TerminalEncoder repaint_;
+    Measured& measured_;
+    CellScreen screen_{};
+    std::string bytes_;
+    std::string repaint_bytes_;
+    std::size_t next_key_ = 0;
+};
+
+std::size_t median(std::vector<std::size_t> values) {
+    if (values.empty()) return 0;
+    std::ranges::nth_element(values, values.begin() + values.size() / 2);
+    return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main() {
+    pc::VgaRomLoad load = pc::load_vga_rom(pc::vga_rom_path_from_environment());
+    if (!load.rom) {
+        std::fprintf(stderr, "%s\n", load.error.c_str());
+        return 1;
+    }
+    const Font8x8 font = font_8x8_of(*load.rom);
+
+    TerminalFeatures xterm = kPlainTerminalFeatures;
+    xterm.left_right_margins = true;
+    TerminalFeatures vt100 = kPlainAnsiFeatures;
+    vt100.scroll_region = true;
+    TerminalFeatures syncterm = kPlainAnsiFeatures;
+    syncterm.palette_updates = true;
+    syncterm.scroll_region = true;
+    syncterm.left_right_margins = true;
+    const FeatureSet sets[] = {
+        {"terminal, plain (scroll region)", kPlainTerminalFeatures},
+        {"terminal, xterm (+ left/right margins)", xterm},
+        {"ansi, plain (asked nothing)", kPlainAnsiFeatures},
+        {"ansi, VT100 answer (+ scroll region)", vt100},
+        {"ansi, SyncTERM (+ region, margins, palette)", syncterm},
+    };
+    const char* screens[] = {"framed screen", "contact screen", "wave scroller"};
+    std::printf("%-44s %-15s %10s %10s %7s\n", "features", "screen", "median B", "repaint B",
+                "ratio");
+    for (const FeatureSet& set : sets) {
+        Measured measured;
+        pc::VirtualClock clock;
+        MeasuringDisplay display(font, set.features, measured);
+        pc::Machine machine(clock, display, *load.rom);
+        advert::RunAdvert(machine);
+        for (int screen = 0; screen < 3; ++screen) {
+            const std::size_t bytes = median(measured.bytes[screen]);
+            const std::size_t repaint = median(measured.repaint[screen]);
+            std::printf("%-44s %-15s %10zu %10zu %7.3f\n", set.name, screens[screen], bytes,
+                        repaint, repaint ? static_cast<double>(bytes) / repaint : 0.0);
+        }
+    }
+    std::printf("goals: framed <= 1500 B (terminal), <= 1000 B (ansi); contact <= 200 B\n");
+    return 0;
+}

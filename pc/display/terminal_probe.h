@@ -1,0 +1,42 @@
+#pragma once
+// Asking a terminal what it is and what it can do, before the display starts: the questions go
+// out in one write, device attributes last, since every terminal answers those; the answers are
+// awaited for a short while. Keys typed meanwhile are kept for the program.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pc/display/display_settings.h"
+#include "pc/display/terminal_features.h"
+#include "pc/display/terminal_input.h"
+#include "pc/display/terminal_link.h"
+
+namespace pc::display {
+
+// The questions for a display of this kind; xterm_like when TERM names a terminal of the xterm
+// line.
+std::string terminal_questions(DisplayKind kind, bool xterm_like);
+
+// Sends the questions and waits up to timeout_ms for the device attributes to come back (the
+// other answers come before them). Keys typed meanwhile go to `keys`.
+TerminalReplies ask_terminal(TerminalLink& link, DisplayKind kind, bool xterm_like,
+                             TerminalInputDecoder& decoder, std::vector<std::uint16_t>& keys,
+                             int timeout_ms);
+
+bool is_xterm_type(const std::optional<std::string>& term);
+// TERM values of BBS terminals, which take code page 437 and ANSI colour.
+bool is_bbs_terminal_type(const std::optional<std::string>& term);
+
+// Terminal or Ansi, for a display not chosen by the user: standard output that is no terminal is a
+// caller's connection; a BBS terminal type or a CTerm answer is a BBS terminal.
+DisplayKind choose_terminal_kind(bool output_is_terminal, const std::optional<std::string>& term,
+                                 const TerminalReplies& replies);
+
+// What the terminal offers, from its answers; pixel_size is the terminal's cell size in pixels
+// where the kernel knows it (0 x 0 otherwise).
+TerminalFeatures features_from_replies(DisplayKind kind, const TerminalReplies& replies,
+                                       int cell_width_px, int cell_height_px);
+
+}  // namespace pc::display

@@ -1,0 +1,458 @@
+// Whole runs of the built advert on the terminal displays. Scripted runs on the virtual clock write
+// T.vga and T.out at chosen retraces: the bytes of T.out, fed into a real terminal emulator, must
+// leave the screen that T.vga holds. Live runs on a pseudo-terminal, in tmux and on a slow link
+// show the display as a person and a caller meet it.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "pc/display/cell_screen.h"
+#include "pc/display/cell_screen_builder.h"
+#include "pc/display/cp437_characters.h"
+#include "pc/display/rom_font.h"
+#include "pc/display/snapshot.h"
+#include "pc/display/terminal_features.h"
+#include "pc/vga_rom.h"
+#include "pc/vga_timing.h"
+#include "support/pty_program.h"
+#include "support/temp_dir.h"
+#include "vterm_screen.h"
+
+namespace advert {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using pc::display::CellColours;
+using pc::display::CellScreen;
+using pc::display::CharacterSet;
+using pc::display::Snapshot;
+using pc::display::TerminalFeatures;
+using pc::display::testing::VtermScreen;
+
+constexpr std::uint64_t kNsPerMs = 1'000'000;
+
+// The retrace at which a snapshot asked for at ms is taken: the first at or after it.
+std::uint64_t FrameOfSnapshot(std::uint64_t ms) {
+    std::uint64_t frame = pc::vga_timing::frame_at(ms * kNsPerMs);
+    if (pc::vga_timing::retrace_start_ns(frame) < ms * kNsPerMs) ++frame;
+    return frame;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+const pc::VgaRom& Rom() {
+    static const pc::VgaRom rom = [] {
+        auto load = pc::load_vga_rom(std::string(pc::kDefaultVgaRomPath));
+        if (!load.rom) throw std::runtime_error(load.error);
+        return std::move(*load.rom);
+    }();
+    return rom;
+}
+
+// What the PC showed at a snapshot, as a terminal of the given colours shows it. The attribute
+// controller's mapping is the text mode's standard one, which the advert never changes; blinking
+// follows the retrace count.
+CellScreen ExpectedCells(const Snapshot& snapshot, std::uint64_t frame, CellColours colours,
+                         bool blink_on, CharacterSet characters) {
+    pc::VisibleState state;
+    state.mode = snapshot.mode;
+    state.cursor_column = snapshot.cursor_column;
+    state.cursor_row = snapshot.cursor_row;
+    state.dac = snapshot.dac;
+    state.text_colour_to_dac = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+    state.frame = frame;
+    state.blink_on = blink_on;
+    if (snapshot.mode == pc::VideoMode::Text80x25) {
+        std::copy(snapshot.memory.begin(), snapshot.memory.end(), state.text.begin());
+    } else {
+        std::copy(snapshot.memory.begin(), snapshot.memory.end(), state.graphics.begin());
+    }
+    pc::display::CellScreenBuilder builder(pc::display::font_8x8_of(Rom()), {colours, false});
+    CellScreen screen;
+    builder.build(state, screen);
+    // A code page 437 terminal is sent look-alikes for the codes it would take as controls.
+    for (pc::display::Cell& cell : screen.cells)
+        cell.character = pc::display::shown_code(characters, cell.character);
+    return screen;
+}
+
+// The cells that differ, as "column,row" words: a short message for a failed comparison.
+std::string DifferingCells(const CellScreen& shown, const CellScreen& expected) {
+    std::ostringstream differing;
+    int count = 0;
+    for (int row = 1; row <= pc::kTextRows; ++row) {
+        for (int column = 1; column <= pc::kTextColumns; ++column) {
+            const auto a = pc::display::normalised(shown.at(column, row));
+            const auto b = pc::display::normalised(expected.at(column, row));
+            if (a == b) continue;
+            if (++count <= 8) {
+                differing << column << ',' << row << " (" << int(a.character) << '/' << std::hex
+                          << a.foreground << '/' << a.background << " want " << std::dec
+                          << int(b.character) << '/' << std::hex << b.foreground << '/'
+                          << b.background << std::dec << ") ";
+            }
+        }
+    }
+    if (count > 8) differing << "and " << count - 8 << " more";
+    return differing.str();
+}
+
+struct ScriptedRun {
+    int exit_code = -1;
+    std::string standard_error;
+    std::string output;  // everything written to standard output
+    fs::path dir;
+};
+
+ScriptedRun RunScripted(const test_support::TempDir& dir, const std::string& display,
+                        const std::string& keys, const std::vector<std::uint64_t>& snapshot_ms) {
+    std::string snapshots;
+    for (const std::uint64_t ms : snapshot_ms) {
+        if (!snapshots.empty()) snapshots += ',';
+        snapshots += std::to_string(ms);
+    }
+    const std::string command = "cd '" + dir.path().string() + "' && ADVERT_DISPLAY=" + display +
+                                " ADVERT_KEYS='" + keys + "' ADVERT_SNAPSHOTS='" + snapshots +
+                                "' '" ADVERT_BINARY "' >stdout.bin 2>stderr.txt </dev/null";
+    const int status = std::system(command.c_str());
+    ScriptedRun run;
+    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.standard_error = dir.read("stderr.txt");
+    run.output = dir.read("stdout.bin");
+    run.dir = dir.path();
+    return run;
+}
+
+struct DisplayMode {
+    const char* name;
+    CharacterSet characters;
+    CellColours colours;
+};
+
+class ScriptedTerminalRun : public ::testing::TestWithParam<DisplayMode> {};
+
+// Keys end the framed screen at 8 s, the contact screen at 16 s and the scroller at 31 s. The
+// snapshots: the greeting, the greeting's fade out, the framed screen's first frames (the window
+// fills and starts to scroll) and later ones, the framed screen fading out, the contact screen, the
+// scroller, its closing fade, and the end.
+constexpr std::uint64_t kSnapshotsMs[] = {
+    1000, 2500,  3000,  3900,  3915,  3929,  3943,  3957,  4300,  4314,  4328,  6000,  7000,
+    9500, 10900, 12000, 14000, 14500, 15000, 26000, 27000, 29000, 29500, 31500, 33000, 36000};
+
+TEST_P(ScriptedTerminalRun, TheEmulatedTerminalShowsWhatThePcShowedAtEveryMoment) {
+    const DisplayMode mode = GetParam();
+    test_support::TempDir dir;
+    const std::vector<std::uint64_t> snapshots(std::begin(kSnapshotsMs), std::end(kSnapshotsMs));
+    const ScriptedRun run =
+        RunScripted(dir, mode.name, "8000:enter,16000:space,31000:x", snapshots);
+    ASSERT_EQ(run.exit_code, 0) << run.standard_error;
+    EXPECT_EQ(run.standard_error, "");
+    int checked = 0;
+    for (const std::uint64_t ms : snapshots) {
+        SCOPED_TRACE(ms);
+        const auto snapshot = pc::display::read_snapshot(run.dir / (std::to_string(ms) + ".vga"));
+        ASSERT_TRUE(snapshot.has_value());
+        const std::string out = ReadFile(run.dir / (std::to_string(ms) + ".out"));
+        VtermScreen terminal;
+        terminal.feed(out, mode.characters);
+        const std::uint64_t frame = FrameOfSnapshot(ms);
+        const bool blink_on = (frame / 16) % 2 == 0;
+        const CellScreen shown = terminal.cells(mode.colours);
+        EXPECT_EQ(DifferingCells(shown, ExpectedCells(*snapshot, frame, mode.colours, blink_on,
+                                                      mode.characters)),
+                  "");
+        if (snapshot->mode == pc::VideoMode::Text80x25) {
+            EXPECT_EQ(terminal.cursor_visible(), blink_on);
+            if (blink_on) {
+                EXPECT_EQ(terminal.cursor_column(), snapshot->cursor_column);
+                EXPECT_EQ(terminal.cursor_row(), snapshot->cursor_row);
+            }
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, static_cast<int>(std::size(kSnapshotsMs)));
+
+    // The whole output leaves the last screen: the closing line on row 12, the cursor below it.
+    const auto end = pc::display::read_snapshot(run.dir / "end.vga");
+    ASSERT_TRUE(end.has_value());
+    VtermScreen terminal;
+    terminal.feed(run.output, mode.characters);
+    EXPECT_EQ(DifferingCells(terminal.cells(mode.colours),
+                             ExpectedCells(*end, 0, mode.colours, true, mode.characters)),
+              "");
+    EXPECT_EQ(terminal.row_text(12).substr(14, 44), " RING NOW - 01632 960123 : The Quillmoor BBS");
+    EXPECT_TRUE(terminal.cursor_visible());
+    EXPECT_EQ(terminal.cursor_row(), 13);
+    EXPECT_EQ(terminal.cursor_column(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ScriptedTerminalRun,
+    ::testing::Values(DisplayMode{"terminal", CharacterSet::Utf8, CellColours::Rgb24},
+                      DisplayMode{"ansi", CharacterSet::Cp437, CellColours::Standard16}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(ScriptedAnsiRun, SendsNoControlCharacterButItsOwnSequences) {
+    test_support::TempDir dir;
+    const ScriptedRun run = RunScripted(dir, "ansi", "8000:enter,16000:space,31000:x", {});
+    ASSERT_EQ(run.exit_code, 0) << run.standard_error;
+    for (const char c : run.output) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == 0x1B || byte == '\r') continue;
+        ASSERT_TRUE(byte >= 32 && byte != 127) << "byte " << int(byte);
+    }
+}
+
+// --- Live runs on the real clock.
+
+// A terminal the test plays: the advert on a pseudo-terminal, its output fed into an emulated
+// terminal whose answers go back to the advert, read at most `bytes_per_second` (0: at once).
+class LiveTerminal {
+  public:
+    LiveTerminal(std::map<std::string, std::string> environment, int bytes_per_second,
+                 int columns = 80, int rows = 25)
+        : dir_(),
+          program_(ADVERT_BINARY, with_defaults(std::move(environment)), dir_.path().string(),
+                   columns, rows),
+          terminal_(columns, rows),
+          bytes_per_second_(bytes_per_second) {}
+
+    // Runs the terminal for `duration`, typing `key` every `key_every` (never when zero).
+    void run_for(std::chrono::milliseconds duration, std::string_view key = "",
+                 std::chrono::milliseconds key_every = 0ms) {
+        const auto end = std::chrono::steady_clock::now() + duration;
+        auto next_key = std::chrono::steady_clock::now() + key_every;
+        while (std::chrono::steady_clock::now() < end) {
+            step();
+            if (!key.empty() && key_every > 0ms && std::chrono::steady_clock::now() >= next_key) {
+                program_.type(key);
+                next_key += key_every;
+            }
+        }
+    }
+    // Reads one slice of output (10 ms worth at the link's rate) and answers the terminal's part.
+    void step() {
+        const std::size_t slice =
+            bytes_per_second_ > 0 ? static_cast<std::size_t>(bytes_per_second_ / 100) : 1 << 20;
+        most_unread_ = std::max(most_unread_, program_.unread());
+        const std::string bytes = program_.read(10ms, slice);
+        if (bytes_per_second_ > 0) std::this_thread::sleep_for(10ms);
+        if (bytes.empty()) return;
+        received_ += bytes;
+        terminal_.feed(bytes, characters_);
+        program_.type(terminal_.take_answers());
+    }
+    std::optional<int> wait_for_exit(std::chrono::milliseconds wait) {
+        const auto end = std::chrono::steady_clock::now() + wait;
+        while (std::chrono::steady_clock::now() < end) {
+            step();
+            if (auto status = program_.wait_for_exit(0ms)) return status;
+        }
+        return std::nullopt;
+    }
+    void set_characters(CharacterSet characters) { characters_ = characters; }
+    test_support::PtyProgram& program() { return program_; }
+    VtermScreen& terminal() { return terminal_; }
+    std::size_t most_unread() const { return most_unread_; }
+    const std::string& received() const { return received_; }
+    const test_support::TempDir& dir() const { return dir_; }
+
+  private:
+    static std::map<std::string, std::string> with_defaults(
+        std::map<std::string, std::string> environment) {
+        for (const char* name : {"ADVERT_DISPLAY", "ADVERT_KEYS", "ADVERT_SNAPSHOTS"})
+            environment.try_emplace(name, "");
+        environment.try_emplace("TERM", "xterm-256color");
+        return environment;
+    }
+
+    test_support::TempDir dir_;
+    test_support::PtyProgram program_;
+    VtermScreen terminal_;
+    int bytes_per_second_;
+    CharacterSet characters_ = CharacterSet::Utf8;
+    std::size_t most_unread_ = 0;
+    std::string received_;
+};
+
+bool SameTerminalSettings(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
+           a.c_cflag == b.c_cflag;
+}
+
+TEST(ScriptedRunOnATerminal, GoesOutAsWrittenThoughTheTerminalWasNotPutIntoRawMode) {
+    // Keys from the script: the terminal's input is left alone, but its output must not turn the
+    // display's line feeds into CR LF.
+    LiveTerminal live({{"ADVERT_DISPLAY", "terminal"},
+                       {"ADVERT_KEYS", "8000:enter,16000:space,31000:x"},
+                       {"ADVERT_SNAPSHOTS", "1000"}},
+                      0);
+    const auto status = live.wait_for_exit(20s);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    live.run_for(200ms);
+    // end.out holds every byte the display wrote; the terminal received just those.
+    EXPECT_TRUE(live.received() == live.dir().read("end.out"));
+    EXPECT_EQ(live.terminal().row_text(12).substr(14, 44),
+              " RING NOW - 01632 960123 : The Quillmoor BBS");
+    termios after{};
+    ASSERT_EQ(tcgetattr(live.program().master(), &after), 0);
+    EXPECT_NE(after.c_oflag & OPOST, 0u) << "output processing given back";
+}
+
+class SignalledRun : public ::testing::TestWithParam<int> {};
+
+// SIGTERM, SIGHUP and SIGINT from outside end the run at its next frame; a crash signal puts the
+// terminal back from its handler. Either way the process ends by the signal.
+TEST_P(SignalledRun, EndsByTheSignalWithTheTerminalGivenBack) {
+    const int signal_number = GetParam();
+    LiveTerminal live({}, 0);
+    termios before{};
+    ASSERT_EQ(tcgetattr(live.program().master(), &before), 0);
+    live.run_for(1500ms);
+    EXPECT_EQ(live.terminal().row_text(2).substr(0, 15), " 80486 Detected");
+    termios during{};
+    ASSERT_EQ(tcgetattr(live.program().master(), &during), 0);
+    EXPECT_EQ(during.c_lflag & (ICANON | ECHO), 0u) << "raw mode while the advert runs";
+
+    live.program().signal(signal_number);
+    const auto status = live.wait_for_exit(5s);
+    ASSERT_TRUE(status.has_value());
+    ASSERT_TRUE(WIFSIGNALED(*status));
+    EXPECT_EQ(WTERMSIG(*status), signal_number);
+    termios after{};
+    ASSERT_EQ(tcgetattr(live.program().master(), &after), 0);
+    EXPECT_TRUE(SameTerminalSettings(before, after));
+    EXPECT_TRUE(live.terminal().cursor_visible());
+    EXPECT_FALSE(live.terminal().alternate_screen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalledRun, ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGSEGV),
+                         [](const auto& test) { return std::string(sigabbrev_np(test.param)); });
+
+TEST(LiveTerminalRun, ACallerOnA28800BitLinkCatchesUpAndNothingPilesUp) {
+    // A BBS caller's terminal on a pseudo-terminal read at 3,600 bytes a second, a key a second.
+    LiveTerminal live({{"TERM", "ansi"}}, 3600);
+    live.set_characters(CharacterSet::Cp437);
+    const auto end = std::chrono::steady_clock::now() + 60s;
+    auto next_key = std::chrono::steady_clock::now() + 1s;
+    std::optional<int> status;
+    while (!status && std::chrono::steady_clock::now() < end) {
+        live.step();
+        if (std::chrono::steady_clock::now() >= next_key) {
+            live.program().type("\r");
+            next_key += 1s;
+        }
+        status = live.program().wait_for_exit(0ms);
+    }
+    ASSERT_TRUE(status.has_value()) << "the advert did not end within a minute";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    // What was still on its way when the advert ended reaches the caller within 2 s.
+    const auto ended = std::chrono::steady_clock::now();
+    while (live.program().unread() > 0 && std::chrono::steady_clock::now() - ended < 5s)
+        live.step();
+    EXPECT_LE(std::chrono::steady_clock::now() - ended, 2s);
+    EXPECT_EQ(live.terminal().row_text(12).substr(14, 44),
+              " RING NOW - 01632 960123 : The Quillmoor BBS");
+    EXPECT_LE(live.most_unread(), 8000u) << "at most about one frame waits";
+}
+
+TEST(LiveTerminalRun, AResizeRepaintsTheWholeScreen) {
+    LiveTerminal live({}, 0);
+    live.run_for(1000ms);
+    ASSERT_EQ(live.terminal().row_text(2).substr(0, 15), " 80486 Detected");
+    // The terminal loses its picture (a terminal may reflow or clear on a resize) ...
+    live.terminal().feed("\x1b[H\x1b[2J", CharacterSet::Utf8);
+    live.program().resize(81, 25);
+    live.run_for(300ms);
+    // ... and the display paints it again, although the greeting has not changed.
+    EXPECT_EQ(live.terminal().row_text(2).substr(0, 15), " 80486 Detected");
+    EXPECT_EQ(live.terminal().row_text(4).substr(0, 10), " Hi Folks!");
+}
+
+TEST(LiveTerminalRun, ASmallTerminalShowsWhatFitsAndSaysSoAfterwards) {
+    LiveTerminal live({}, 0, 60, 20);
+    live.run_for(1500ms);
+    EXPECT_EQ(live.terminal().row_text(2).substr(0, 15), " 80486 Detected");
+    EXPECT_EQ(live.terminal().row_text(20).size(), 60u);
+    live.program().signal(SIGTERM);
+    ASSERT_TRUE(live.wait_for_exit(5s).has_value());
+    live.run_for(200ms);
+    std::string all_rows;
+    for (int row = 1; row <= 20; ++row)
+        all_rows += live.terminal().row_text(row);
+    EXPECT_NE(all_rows.find("60 x 20 cells, fewer than the 80 x 25"), std::string::npos)
+        << all_rows;
+}
+
+// tmux is the terminal here: it answers the display's questions itself, and capture-pane reads
+// back what it shows.
+class TmuxSession {
+  public:
+    TmuxSession() : socket_("advert-test-" + std::to_string(getpid())) {}
+    ~TmuxSession() { tmux("kill-server"); }
+    int tmux(const std::string& arguments, std::string* output = nullptr) const {
+        const std::string command = "tmux -L " + socket_ + " " + arguments + " 2>/dev/null";
+        FILE* pipe = popen(command.c_str(), "r");
+        if (pipe == nullptr) return -1;
+        char buffer[4096];
+        std::string text;
+        while (const std::size_t got = fread(buffer, 1, sizeof buffer, pipe))
+            text.append(buffer, got);
+        if (output) *output = text;
+        return pclose(pipe);
+    }
+
+  private:
+    std::string socket_;
+};
+
+TEST(TmuxRun, TheWholeAdvertEndsWithTheClosingLineOnRow12) {
+    test_support::TempDir dir;
+    TmuxSession session;
+    const std::string script =
+        dir.write("run.sh", "unset ADVERT_DISPLAY ADVERT_KEYS ADVERT_SNAPSHOTS\n'" ADVERT_BINARY
+                            "'\necho exit=$?\nsleep 60\n");
+    const std::string start = "-f /dev/null new-session -d -x 80 -y 25 -c '" + dir.path().string() +
+                              "' 'sh " + script + "'";
+    ASSERT_EQ(session.tmux(start), 0);
+    std::string screen;
+    const auto end = std::chrono::steady_clock::now() + 70s;
+    while (std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(1s);
+        session.tmux("send-keys Enter");
+        session.tmux("capture-pane -p", &screen);
+        if (screen.find("exit=") != std::string::npos) break;
+    }
+    std::vector<std::string> rows;
+    std::istringstream lines(screen);
+    for (std::string line; std::getline(lines, line);)
+        rows.push_back(line);
+    ASSERT_GE(rows.size(), 13u) << screen;
+    EXPECT_EQ(rows[11].substr(14), " RING NOW - 01632 960123 : The Quillmoor BBS") << screen;
+    EXPECT_EQ(rows[12].substr(0, 6), "exit=0") << screen;
+    for (int row = 0; row < 11; ++row)
+        EXPECT_EQ(rows[row].find_first_not_of(' '), std::string::npos) << "row " << row + 1;
+}
+
+}  // namespace
+}  // namespace advert
