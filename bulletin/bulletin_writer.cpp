@@ -1,5 +1,7 @@
 #include "bulletin/bulletin_writer.h"
 
+#include "bulletin/failure_sites.h"
+
 namespace bbs::zembran {
 
 namespace {
@@ -21,11 +23,11 @@ static_assert(kHorizontalLine.size() == 74);
 // The caller column is the one fixed-width column of a row: the caller, then blanks up to 21.
 constexpr std::string_view kCallerColumnBlanks = "                     ";
 
-// Writes piece after piece and keeps the first failure; after it nothing more is written, so a
-// full disk is reported by the write that met it.
+// Writes piece after piece for one site of the bulletin and keeps the first failure; after it
+// nothing more is written, so a full disk is reported by the write that met it.
 class Pieces {
   public:
-    explicit Pieces(TextWriter& TC) : TC_(TC) {}
+    Pieces(TextWriter& TC, Location site) : TC_(TC), status_(TC.begin_site(site)) {}
 
     Pieces& operator<<(std::string_view text) {
         if (status_) status_ = TC_.write(text);
@@ -37,17 +39,17 @@ class Pieces {
     }
     Pieces& separator() { return *this << kBlue << kHorizontalLine << kLineBreak; }
 
-    DosStatus status() const { return status_; }
+    RunStatus status() const { return status_; }
 
   private:
     TextWriter& TC_;
-    DosStatus status_;
+    RunStatus status_;
 };
 
 }  // namespace
 
-DosStatus write_header(TextWriter& TC, std::uint16_t DAY, std::uint16_t MONTH, std::uint16_t YEAR) {
-    Pieces out(TC);
+RunStatus write_header(TextWriter& TC, std::uint16_t DAY, std::uint16_t MONTH, std::uint16_t YEAR) {
+    Pieces out(TC, sites::kWriteHeader);
     out << "\x1b[?7h\x1b[40m\x1b[2J\x1b[40m" << kLineBreak;
     out << kYellow << "                          TODAYS INCOMING CALLERS" << kLineBreak;
     out << kRed << "                                 " << long{DAY} << "-" << long{MONTH} << "-"
@@ -60,18 +62,18 @@ DosStatus write_header(TextWriter& TC, std::uint16_t DAY, std::uint16_t MONTH, s
     return out.status();
 }
 
-DosStatus write_row(TextWriter& TC, const CallRow& row) {
+RunStatus write_row(TextWriter& TC, const CallRow& row) {
     const std::size_t fill = row.LIN.size() < kCallerColumnBlanks.size()
                                  ? kCallerColumnBlanks.size() - row.LIN.size()
                                  : 1;
-    Pieces out(TC);
+    Pieces out(TC, sites::kWriteRow);
     out << kCyan << "     " << row.SND << " : : " << row.SPEED << " : " << row.LIN
         << kCallerColumnBlanks.substr(0, fill) << " : : " << row.LOCAT << kLineBreak;
     return out.status();
 }
 
-DosStatus write_footer(TextWriter& TC, std::int32_t N) {
-    Pieces out(TC);
+RunStatus write_footer(TextWriter& TC, std::int32_t N) {
+    Pieces out(TC, sites::kWriteFooter);
     out << kLineBreak;
     out << kRed << "                            TOTAL CALLS TODAY = " << long{N} << kLineBreak;
     out.separator();

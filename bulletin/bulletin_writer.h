@@ -1,6 +1,7 @@
 #pragma once
 // The bytes of the bulletin "TODAYS INCOMING CALLERS": an ANSI screen in code page 437 that the
-// BBS shows to its callers. Header before the scan, one row per listed call, footer after it.
+// BBS shows to its callers. Header before the scan, one row per listed call, footer after it. Each
+// of the three is a site of its own: a failed write is reported at the one whose bytes met it.
 
 #include <cstdint>
 #include <string_view>
@@ -13,7 +14,7 @@ namespace bbs::zembran {
 // The BBS named in the credit line, and its number (15 characters).
 inline constexpr std::string_view kCreditTelephone = "+44 1632 960789";
 
-DosStatus write_header(TextWriter& TC, std::uint16_t DAY, std::uint16_t MONTH, std::uint16_t YEAR);
+RunStatus write_header(TextWriter& TC, std::uint16_t DAY, std::uint16_t MONTH, std::uint16_t YEAR);
 
 struct CallRow {
     std::string_view SND;    // time, at most 9 characters
@@ -21,8 +22,8 @@ struct CallRow {
     std::string_view LIN;    // caller, at most 20 characters after the text cut
     std::string_view LOCAT;  // location, at most 20 characters after the text cut
 };
-DosStatus write_row(TextWriter& TC, const CallRow& row);
+RunStatus write_row(TextWriter& TC, const CallRow& row);
 
-DosStatus write_footer(TextWriter& TC, std::int32_t N);
+RunStatus write_footer(TextWriter& TC, std::int32_t N);
 
 }  // namespace bbs::zembran

@@ -16,6 +16,8 @@ inline constexpr Location kWriteHeader{0x0001, 0x0005};
 inline constexpr Location kWriteFooter{0x0001, 0x0006};
 inline constexpr Location kCloseLog{0x0001, 0x0007};
 inline constexpr Location kCloseBulletin{0x0001, 0x0008};
+// The new bulletin renamed over the old one, after it was closed.
+inline constexpr Location kPutBulletinInPlace{0x0001, 0x0009};
 
 // Unit 0002: the scan of the log.
 inline constexpr Location kLogEndTest{0x0002, 0x0001};

@@ -206,7 +206,7 @@ RunStatus run_pass(TextReader& F, RunState& state, CallListing& listing, bool fi
         !read)
         return read;
     text_cut(state.LOCAT);
-    if (auto listed = listing.list_call(state); !listed) return failed(listed, sites::kWriteRow);
+    if (auto listed = listing.list_call(state); !listed) return listed;
     ++state.N;
     return {};
 }

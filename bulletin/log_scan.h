@@ -12,8 +12,8 @@ namespace bbs::zembran {
 // What becomes of each call the scan lists; the run writes it as a bulletin row.
 class CallListing {
   public:
-    // Reads SND, SPEED, LIN and LOCAT of the state.
-    virtual DosStatus list_call(const RunState& state) = 0;
+    // Reads SND, SPEED, LIN and LOCAT of the state; a failure carries its own site.
+    virtual RunStatus list_call(const RunState& state) = 0;
 
   protected:
     ~CallListing() = default;

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "bulletin/bulletin_file.h"
 #include "bulletin/bulletin_writer.h"
 #include "bulletin/failure_sites.h"
 #include "bulletin/log_scan.h"
@@ -23,8 +24,9 @@ Unexpected<Failure> failed(DosError error, Location site) {
     return Unexpected{Failure{error, site}};
 }
 
-DosStatus write_start_lines(TextWriter& console, const RunState& state) {
-    DosStatus status = console.write_number(state.DAY);
+RunStatus write_start_lines(TextWriter& console, const RunState& state) {
+    RunStatus status = console.begin_site(sites::kConsoleStartLines);
+    if (status) status = console.write_number(state.DAY);
     if (status) status = console.write("-");
     if (status) status = console.write_number(state.MONTH);
     if (status) status = console.write("-");
@@ -40,13 +42,28 @@ DosStatus write_start_lines(TextWriter& console, const RunState& state) {
 class BulletinRows final : public CallListing {
   public:
     explicit BulletinRows(TextWriter& TC) : TC_(TC) {}
-    DosStatus list_call(const RunState& state) override {
+    RunStatus list_call(const RunState& state) override {
         return write_row(TC_, {state.SND, state.SPEED, state.LIN, state.LOCAT});
     }
 
   private:
     TextWriter& TC_;
 };
+
+// The steps from the header to the closed files, with the bulletin open.
+RunStatus write_bulletin(TextReader& F, TextWriter& TC, RunState& state) {
+    state.SYSO = "SysOp";
+    state.N = 0;
+
+    if (auto written = write_header(TC, state.DAY, state.MONTH, state.YEAR); !written)
+        return written;
+    BulletinRows rows(TC);
+    if (auto scanned = scan_log(F, state, rows); !scanned) return scanned;
+    if (auto written = write_footer(TC, state.N); !written) return written;
+
+    if (auto closed = F.close(); !closed) return failed(closed.error(), sites::kCloseLog);
+    return TC.close(sites::kCloseBulletin);
+}
 
 }  // namespace
 
@@ -56,8 +73,7 @@ RunStatus run_bulletin(const RunDate& date, TextWriter& console, std::string_vie
     state.MONTH = date.month;
     state.DAY = date.day;
 
-    if (auto written = write_start_lines(console, state); !written)
-        return failed(written.error(), sites::kConsoleStartLines);
+    if (auto written = write_start_lines(console, state); !written) return written;
 
     state.S = day_key(date);
     state.M = month_key(date);
@@ -71,25 +87,20 @@ RunStatus run_bulletin(const RunDate& date, TextWriter& console, std::string_vie
     auto log = open_for_reading(state.LOGPATH);
     if (!log) return failed(log.error(), sites::kOpenLog);
     TextReader F(std::move(*log), kLogBufferSize);
-    auto bulletin = create_for_writing(state.ANSPATH);
+    auto bulletin = BulletinFile::open(state.ANSPATH);
     if (!bulletin) return failed(bulletin.error(), sites::kCreateBulletin);
+    FileDescriptor bulletin_output = bulletin->take_file();
     // Without a bulletin file the bulletin goes to the console, behind the start lines.
     std::optional<TextWriter> bulletin_file;
-    if (!bulletin->is_standard_stream()) bulletin_file.emplace(std::move(*bulletin));
+    if (!bulletin_output.is_standard_stream()) bulletin_file.emplace(std::move(bulletin_output));
     TextWriter& TC = bulletin_file ? *bulletin_file : console;
 
-    state.SYSO = "SysOp";
-    state.N = 0;
-
-    if (auto written = write_header(TC, state.DAY, state.MONTH, state.YEAR); !written)
-        return failed(written.error(), sites::kWriteHeader);
-    BulletinRows rows(TC);
-    if (auto scanned = scan_log(F, state, rows); !scanned) return scanned;
-    if (auto written = write_footer(TC, state.N); !written)
-        return failed(written.error(), sites::kWriteFooter);
-
-    if (auto closed = F.close(); !closed) return failed(closed.error(), sites::kCloseLog);
-    if (auto closed = TC.close(); !closed) return failed(closed.error(), sites::kCloseBulletin);
+    // A failed read of the log, say, comes after the rows written before it: they are stored
+    // first, and a failure to store them is what the run reports. A failed run leaves the old
+    // bulletin, unless it is written in place.
+    if (auto written = hand_over_before(TC, write_bulletin(F, TC, state)); !written) return written;
+    if (auto placed = bulletin->put_in_place(); !placed)
+        return failed(placed.error(), sites::kPutBulletinInPlace);
     return {};
 }
 

@@ -38,6 +38,7 @@ DosError dos_error_from_errno(int error_number, FileOperation operation);
 struct Location {
     std::uint16_t unit = 0;
     std::uint16_t site = 0;
+    friend bool operator==(Location, Location) = default;
 };
 
 struct Failure {

@@ -13,27 +13,27 @@ TextWriter::TextWriter(FileDescriptor file, std::size_t buffer_size)
       buffer_(std::make_unique_for_overwrite<char[]>(buffer_size)),
       capacity_(buffer_size) {}
 
-DosStatus TextWriter::write_out(const char* data, std::size_t size) {
+RunStatus TextWriter::write_out(const char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t count = ::write(file_.get(), data, size);
         if (count < 0) {
             if (errno == EINTR) continue;
-            return Unexpected{dos_error_from_errno(errno, FileOperation::Write)};
+            return Unexpected{Failure{dos_error_from_errno(errno, FileOperation::Write), site_}};
         }
-        if (count == 0) return Unexpected{kDiskWriteError};
+        if (count == 0) return Unexpected{Failure{kDiskWriteError, site_}};
         data += count;
         size -= static_cast<std::size_t>(count);
     }
     return {};
 }
 
-DosStatus TextWriter::flush() {
+RunStatus TextWriter::flush() {
     const std::size_t size = used_;
     used_ = 0;
     return write_out(buffer_.get(), size);
 }
 
-DosStatus TextWriter::write_through(std::string_view text) {
+RunStatus TextWriter::write_through(std::string_view text) {
     if (auto flushed = flush(); !flushed) return flushed;
     if (text.size() >= capacity_) return write_out(text.data(), text.size());
     std::memcpy(buffer_.get(), text.data(), text.size());
@@ -41,20 +41,28 @@ DosStatus TextWriter::write_through(std::string_view text) {
     return {};
 }
 
-DosStatus TextWriter::write_line(std::string_view text) {
+RunStatus TextWriter::write_line(std::string_view text) {
     if (auto written = write(text); !written) return written;
     return write(kLineBreak);
 }
 
-DosStatus TextWriter::write_number(long value) {
+RunStatus TextWriter::write_number(long value) {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     return write(std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
-DosStatus TextWriter::close() {
+RunStatus TextWriter::close(Location close_site) {
     if (auto flushed = flush(); !flushed) return flushed;
-    return file_.close();
+    if (auto closed = file_.close(); !closed)
+        return Unexpected{Failure{closed.error(), close_site}};
+    return {};
+}
+
+RunStatus hand_over_before(TextWriter& out, RunStatus outcome) {
+    if (outcome) return outcome;
+    if (auto handed = out.flush(); !handed) return handed;
+    return outcome;
 }
 
 }  // namespace bbs

@@ -1,7 +1,8 @@
 #pragma once
-// Writes text to a file or the standard output through a large buffer. Every write reports failure
-// at once when it had to hand the buffer to the system and that failed; a short write, such as on a
-// full disk, is DOS error 101.
+// Writes text to a file or the standard output through a large buffer. The writer knows whose bytes
+// it holds: every write belongs to the call site the writer was last told of, and a failure to hand
+// the bytes to the system is reported at that site. A short write, such as on a full disk, is DOS
+// error 101.
 
 #include <cstddef>
 #include <cstring>
@@ -21,7 +22,18 @@ class TextWriter {
 
     explicit TextWriter(FileDescriptor file, std::size_t buffer_size = kDefaultBufferSize);
 
-    DosStatus write(std::string_view text) {
+    // The bytes written from now on are those of `site`. When the site changes, the bytes of the
+    // one before are handed to the system first, so that the buffer only ever holds the bytes of
+    // one site and a failed write is reported where it was made. A run changes sites a few times,
+    // so this costs a system call or two.
+    RunStatus begin_site(Location site) {
+        if (site == site_) return {};
+        RunStatus handed = flush();
+        site_ = site;
+        return handed;
+    }
+
+    RunStatus write(std::string_view text) {
         // Most writes are a few characters that fit behind what is buffered: copied in place, with
         // no call.
         if (text.size() <= capacity_ - used_) {
@@ -31,23 +43,31 @@ class TextWriter {
         }
         return write_through(text);
     }
-    DosStatus write_line(std::string_view text = {});  // text, then CR LF
-    DosStatus write_number(long value);                // decimal, minus sign when negative
-    DosStatus flush();
-    // Flushes, then closes the file (a standard stream stays open).
-    DosStatus close();
+    RunStatus write_line(std::string_view text = {});  // text, then CR LF
+    RunStatus write_number(long value);                // decimal, minus sign when negative
+    // Hands what is buffered to the system.
+    RunStatus flush();
+    // Flushes, then closes the file (a standard stream stays open); a failure of the close itself
+    // is reported at `close_site`.
+    RunStatus close(Location close_site);
 
     const FileDescriptor& file() const { return file_; }
 
   private:
     // A write that does not fit: hands the buffer to the system first.
-    DosStatus write_through(std::string_view text);
-    DosStatus write_out(const char* data, std::size_t size);
+    RunStatus write_through(std::string_view text);
+    RunStatus write_out(const char* data, std::size_t size);
 
     FileDescriptor file_;
     std::unique_ptr<char[]> buffer_;
     std::size_t capacity_;
     std::size_t used_ = 0;
+    Location site_;
 };
+
+// The earliest failure wins. Before a failure is reported, the bytes that earlier writes left in
+// the buffer are handed to the system; if that fails, the write failure came first and is the one
+// reported. `outcome` is given back when it is no failure.
+RunStatus hand_over_before(TextWriter& out, RunStatus outcome);
 
 }  // namespace bbs

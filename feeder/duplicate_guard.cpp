@@ -11,9 +11,10 @@
 
 namespace bbs::feeder {
 
-RunResult<ShortString<5>> read_reported_logon() {
+RunResult<ReportedLogon> read_reported_logon() {
     auto file = at(site::kOpenGuardForReading, open_for_reading(kGuardFileName));
     if (!file) return Unexpected{file.error()};
+    GuardLock lock = GuardLock::take(*file);
     TextReader reader(std::move(*file), 512);
     ShortString<5> DU;
     if (auto read = at(site::kReadGuard, reader.read(DU)); !read) return Unexpected{read.error()};
@@ -21,7 +22,7 @@ RunResult<ShortString<5>> read_reported_logon() {
         return Unexpected{moved.error()};
     if (auto closed = at(site::kCloseGuardAfterReading, reader.close()); !closed)
         return Unexpected{closed.error()};
-    return DU;
+    return ReportedLogon{DU, std::move(lock)};
 }
 
 RunResult<FileDescriptor> open_guard_for_update() {

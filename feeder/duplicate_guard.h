@@ -5,20 +5,29 @@
 //
 // Storing a new LOGON is split in two so that no call is lost: the guard is opened for writing
 // (without cutting it) before the log is touched, and its contents are replaced only after the
-// block is safely in the log.
+// block is safely in the log. From before the guard is read until it is rewritten, it is locked
+// against other runs (guard_lock.h).
 
 #include <string_view>
 
 #include "common/dos_error.h"
 #include "common/file_descriptor.h"
 #include "common/short_string.h"
+#include "feeder/guard_lock.h"
 
 namespace bbs::feeder {
 
 inline constexpr std::string_view kGuardFileName = "dupe.dat";
 
-// At most the first 5 characters of the guard's first line.
-RunResult<ShortString<5>> read_reported_logon();
+// The guard as a run finds it: at most the first 5 characters of its first line, and the lock
+// that keeps other runs waiting until this one is done with the guard.
+struct ReportedLogon {
+    ShortString<5> DU;
+    GuardLock lock;
+};
+
+// Waits for the lock on the guard, then reads it.
+RunResult<ReportedLogon> read_reported_logon();
 
 // Opens the guard for writing, its contents untouched; fails when it cannot be written.
 RunResult<FileDescriptor> open_guard_for_update();

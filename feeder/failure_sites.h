@@ -12,6 +12,8 @@ namespace site {
 inline constexpr Location kReadControlFile{0x0001, 0x0001};
 inline constexpr Location kShowCount{0x0001, 0x0002};
 inline constexpr Location kShowRecordLine{0x0001, 0x0003};
+// Once the console at the end of the run; every console write is now reported at its own site, so
+// this one is no longer met. Kept so that its number is never given to another site.
 inline constexpr Location kFlushConsole{0x0001, 0x0004};
 // Unit 2: the last-caller file.
 inline constexpr Location kOpenLastCallerFile{0x0002, 0x0001};

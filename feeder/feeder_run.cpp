@@ -23,8 +23,9 @@ RunStatus show_count(FeederState& state, TextWriter& console) {
     auto count = at(site::kCountRecords, state.LASTFILE.count());
     if (!count) return Unexpected{count.error()};
     state.N = *count;
-    if (auto shown = at(site::kShowCount, console.write_number(state.N)); !shown) return shown;
-    return at(site::kShowCount, console.write(kLineBreak));
+    if (auto begun = console.begin_site(site::kShowCount); !begun) return begun;
+    if (auto shown = console.write_number(state.N); !shown) return shown;
+    return console.write(kLineBreak);
 }
 
 // Every record is read, in file order, and shows as one empty console line; the one whose ordinal
@@ -37,26 +38,27 @@ RunStatus walk_records(FeederState& state, TextWriter& console, RecordLines& lin
         if (auto read = at(site::kReadRecord, state.LASTFILE.read_next(state.LAST)); !read)
             return read;
         ++state.I;
-        if (auto shown = at(site::kShowRecordLine, lines.add()); !shown) return shown;
+        if (auto shown = lines.add(); !shown) return shown;
         if (state.I == state.N) {
-            if (auto shown = at(site::kShowRecordLine, lines.write_waiting()); !shown) return shown;
+            if (auto shown = lines.write_waiting(); !shown) return shown;
             if (auto reported = report_last_call(state, console); !reported) return reported;
         }
     }
 }
 
 RunStatus pass_over_records(FeederState& state, TextWriter& console) {
+    // The count is handed to the console before the first record is read: a console that cannot
+    // show it stops the run there.
+    if (auto begun = console.begin_site(site::kShowRecordLine); !begun) return begun;
     RecordLines lines(console);
     const RunStatus walked = walk_records(state, console, lines);
     // The lines of the records read come before whatever follows, a failure message included.
-    const DosStatus shown = lines.write_waiting();
+    const RunStatus shown = lines.write_waiting();
     if (!walked) return walked;
-    return at(site::kShowRecordLine, shown);
+    return shown;
 }
 
-}  // namespace
-
-RunStatus run_feeder(const RunDate& today, TextWriter& console) {
+RunStatus feed(const RunDate& today, TextWriter& console) {
     FeederState state;
     if (auto read = read_paths(state); !read) return read;
     if (auto opened = at(site::kOpenLastCallerFile, state.LASTFILE.open(state.L)); !opened)
@@ -67,7 +69,15 @@ RunStatus run_feeder(const RunDate& today, TextWriter& console) {
     if (auto passed = pass_over_records(state, console); !passed) return passed;
     if (auto closed = at(site::kCloseLastCallerFile, state.LASTFILE.close()); !closed)
         return closed;
-    return at(site::kFlushConsole, console.flush());
+    return console.flush();
+}
+
+}  // namespace
+
+RunStatus run_feeder(const RunDate& today, TextWriter& console) {
+    // What the console was given before a failure is shown before its message, and a console that
+    // could not take it failed first.
+    return hand_over_before(console, feed(today, console));
 }
 
 }  // namespace bbs::feeder

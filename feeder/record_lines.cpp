@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "feeder/failure_sites.h"
+
 namespace bbs::feeder {
 
 namespace {
@@ -18,10 +20,12 @@ constexpr auto kLineBreaks = [] {
 
 }  // namespace
 
-DosStatus RecordLines::write_waiting() {
+RunStatus RecordLines::write_waiting() {
     static_assert(kLineBreaks.size() == kRun * kLineBreak.size());
     const std::size_t count = waiting_;
     waiting_ = 0;
+    if (count == 0) return {};
+    if (auto begun = console_.begin_site(site::kShowRecordLine); !begun) return begun;
     return console_.write(std::string_view(kLineBreaks.data(), count * kLineBreak.size()));
 }
 

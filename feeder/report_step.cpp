@@ -7,9 +7,14 @@
 namespace bbs::feeder {
 
 RunStatus report_last_call(FeederState& state, TextWriter& console) {
+    // The console's lines go out before any file is touched: a console that cannot take them
+    // stops the run before the guard or the log is opened, and is also out of the way of a log
+    // that is the console's own device.
+    if (auto shown = console.flush(); !shown) return shown;
+    // Held to the end of the step: until the guard is rewritten, other runs wait to read it.
     auto reported = read_reported_logon();
     if (!reported) return Unexpected{reported.error()};
-    state.DU = *reported;
+    state.DU = reported->DU;
     if (state.DU == state.LAST.LOGON) return {};
 
     // The guard must be writable before anything is appended, but keeps the old LOGON until the

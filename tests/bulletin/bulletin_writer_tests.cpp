@@ -2,6 +2,8 @@
 
 #include "bulletin/bulletin_writer.h"
 
+#include "bulletin/failure_sites.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,13 +25,13 @@ std::string written(Write write) {
     EXPECT_TRUE(file.ok());
     TextWriter TC(std::move(*file));
     EXPECT_TRUE(write(TC).ok());
-    EXPECT_TRUE(TC.close().ok());
+    EXPECT_TRUE(TC.close({}).ok());
     return dir.read("bulletin.ans");
 }
 
 TEST(BulletinFile, WithoutCallsOn5June1997Has717Bytes) {
     const std::string bytes = written([](TextWriter& TC) {
-        DosStatus status = write_header(TC, 5, 6, 1997);
+        RunStatus status = write_header(TC, 5, 6, 1997);
         if (status) status = write_footer(TC, 0);
         return status;
     });
@@ -39,7 +41,7 @@ TEST(BulletinFile, WithoutCallsOn5June1997Has717Bytes) {
 
 TEST(BulletinFile, WithTheExampleCallOn23June1997Has789Bytes) {
     const std::string bytes = written([](TextWriter& TC) {
-        DosStatus status = write_header(TC, 23, 6, 1997);
+        RunStatus status = write_header(TC, 23, 6, 1997);
         if (status)
             status = write_row(TC, {"18:46:15 ", " 14400", ": Mavis Grubbins", " Greenford"});
         if (status) status = write_footer(TC, 1);
@@ -109,9 +111,10 @@ TEST(BulletinWriteFailure, FullDiskIsError101) {
     ASSERT_TRUE(file.ok());
     // A buffer smaller than the header, so the header's own writes meet the full disk.
     TextWriter TC(std::move(*file), 16);
-    const DosStatus status = write_header(TC, 5, 6, 1997);
+    const RunStatus status = write_header(TC, 5, 6, 1997);
     ASSERT_FALSE(status.ok());
-    EXPECT_EQ(status.error(), kDiskWriteError);
+    EXPECT_EQ(status.error().error, kDiskWriteError);
+    EXPECT_EQ(status.error().where, sites::kWriteHeader);
 }
 
 }  // namespace

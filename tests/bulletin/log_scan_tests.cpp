@@ -76,7 +76,7 @@ void PrintTo(const ScanOutcome& outcome, std::ostream* os) {
 
 class RecordedRows final : public CallListing {
   public:
-    DosStatus list_call(const RunState& state) override {
+    RunStatus list_call(const RunState& state) override {
         rows.push_back(std::string(state.SND.view()) + "|" + std::string(state.SPEED.view()) + "|" +
                        std::string(state.LIN.view()) + "|" + std::string(state.LOCAT.view()));
         return {};

@@ -14,91 +14,21 @@
 #include "bulletin_files.h"
 #include "support/unprivileged_user.h"
 #include "temp_dir.h"
+#include "zembran_runs.h"
 
 namespace bbs::zembran {
 namespace {
 
+using testing::as_nobody;
+using testing::control;
+using testing::example_log;
+using testing::on_date;
+using testing::reading_from;
+using testing::run_zembran;
+using testing::RunOutcome;
+using testing::start_lines;
 using testing::TempDir;
-
-std::string dated(std::string_view day_month, std::string_view time, std::string_view text) {
-    return std::string(day_month) + " " + std::string(time) + " " + std::string(text) + "\r\n";
-}
-
-// A line of the day, then the call of the worked example.
-std::string example_log(std::string_view day_month = "23/06") {
-    return dated(day_month, "18:40:00", " Begin, FrontDoor 2.12") +
-           dated(day_month, "18:46:12", "  Incoming call: CONNECT 14400") +
-           dated(day_month, "18:46:14", "Remote caller detected") +
-           dated(day_month, "18:46:15", "SysOp: Mavis Grubbins, Greenford") +
-           dated(day_month, "18:46:15", "System: Greenford,");
-}
-
-std::string start_lines(std::string_view date) {
-    return std::string(date) +
-           "\r\nRunning ZEMBRAN version 1.01\r\nPlease wait.................\r\n";
-}
-
-struct RunOutcome {
-    int exit_code = -1;
-    std::string console;
-};
-
-struct RunOptions {
-    std::string date = "1997-06-23";
-    bool unprivileged = false;    // as nobody, for access checks that root would pass
-    std::string standard_input;   // a file to read the standard input from
-    std::string standard_output;  // where the console goes; a captured file when empty
-};
-
-RunOptions on_date(std::string date) {
-    RunOptions options;
-    options.date = std::move(date);
-    return options;
-}
-RunOptions as_nobody(bool unprivileged) {
-    RunOptions options;
-    options.unprivileged = unprivileged;
-    return options;
-}
-RunOptions reading_from(std::string file) {
-    RunOptions options;
-    options.standard_input = std::move(file);
-    return options;
-}
-RunOptions writing_to(std::string file) {
-    RunOptions options;
-    options.standard_output = std::move(file);
-    return options;
-}
-
-RunOutcome run_zembran(const TempDir& dir, const RunOptions& options = {}) {
-    TempDir capture;
-    const std::string console_file =
-        options.standard_output.empty() ? capture.file("console") : options.standard_output;
-    // The sanitizer runtime must accept faketime's library preloaded ahead of it.
-    std::string command =
-        "cd '" + dir.path().string() +
-        "' && "
-        "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" ";
-    // Root passes every permission check; an ordinary user meets them as they are.
-    test_support::OrdinaryUserRun as_user{"", ZEMBRAN_PATH};
-    if (options.unprivileged) as_user = *test_support::ordinary_user_run(ZEMBRAN_PATH);
-    command += as_user.switch_user + "faketime '" + options.date + " 12:00:00' " +
-               test_support::shell_quoted(as_user.program);
-    command +=
-        " < '" +
-        (options.standard_input.empty() ? std::string("/dev/null") : options.standard_input) + "'";
-    command += " > '" + console_file + "'";
-    const int status = std::system(command.c_str());
-    RunOutcome run;
-    if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
-    if (options.standard_output.empty()) run.console = capture.read("console");
-    return run;
-}
-
-std::string control(std::string_view log, std::string_view bulletin) {
-    return std::string(log) + "\r\n" + std::string(bulletin) + "\r\n";
-}
+using testing::writing_to;
 
 // --- The worked examples and the date ---
 
@@ -311,15 +241,6 @@ INSTANTIATE_TEST_SUITE_P(
                                       "locked/callers.ans", 5,
                                       "Runtime error 005 at 0001:0004.\r\n", true}));
 
-TEST(ZembranFailure, FullDiskUnderTheBulletinIsError101) {
-    TempDir dir;
-    dir.write("zembran.ctl", control("mailer.log", "/dev/full"));
-    dir.write("mailer.log", example_log());
-    const RunOutcome run = run_zembran(dir);
-    EXPECT_EQ(run.exit_code, 101);
-    EXPECT_EQ(run.console, start_lines("23-6-1997") + "Runtime error 101 at 0001:0008.\r\n");
-}
-
 TEST(ZembranFailure, FullDiskUnderTheConsoleIsError101) {
     TempDir dir;
     dir.write("zembran.ctl", control("mailer.log", "callers.ans"));
@@ -329,18 +250,8 @@ TEST(ZembranFailure, FullDiskUnderTheConsoleIsError101) {
     EXPECT_FALSE(dir.exists("callers.ans")) << "the run stops at its start lines";
 }
 
-TEST(ZembranFailure, ABulletinTooLargeForTheDiskStopsAtARow) {
-    // More rows than the write buffer holds: the full disk is met while the rows are written.
-    TempDir dir;
-    dir.write("zembran.ctl", control("mailer.log", "/dev/full"));
-    std::string log = example_log();
-    for (int i = 0; i < 2000; ++i)
-        log += example_log().substr(example_log().find("\r\n") + 2);
-    dir.write("mailer.log", log);
-    const RunOutcome run = run_zembran(dir);
-    EXPECT_EQ(run.exit_code, 101);
-    EXPECT_EQ(run.console, start_lines("23-6-1997") + "Runtime error 101 at 0002:0009.\r\n");
-}
+// Full disks and failed reads, and the order in which they are reported: see
+// zembran_failure_order_tests.cpp.
 
 // --- Bad input ---
 

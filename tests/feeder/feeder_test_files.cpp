@@ -47,7 +47,8 @@ std::string record_bytes(const Call& call) {
 
 RunOutcome run_program(const std::string& program, const TempDir& dir, const RunOptions& options) {
     TempDir output;
-    const std::string console = output.file("console");
+    const std::string console =
+        options.standard_output.empty() ? output.file("console") : options.standard_output;
 
     // faketime preloads itself ahead of a sanitizer runtime; a sanitized program must allow that.
     std::string asan_options = "verify_asan_link_order=0";
@@ -61,8 +62,8 @@ RunOutcome run_program(const std::string& program, const TempDir& dir, const Run
     // Root passes every permission check; an ordinary user meets them as they are.
     test_support::OrdinaryUserRun as_user{"", program};
     if (options.unprivileged) as_user = *test_support::ordinary_user_run(program);
-    command += as_user.switch_user + "faketime " + shell_quoted(options.date) + " " +
-               shell_quoted(as_user.program);
+    command += as_user.switch_user + options.wrapper + "faketime " + shell_quoted(options.date) +
+               " " + shell_quoted(as_user.program);
     if (!options.input_through_pipe) {
         command += " < " + shell_quoted(options.standard_input.empty() ? std::string("/dev/null")
                                                                        : options.standard_input);
@@ -72,7 +73,7 @@ RunOutcome run_program(const std::string& program, const TempDir& dir, const Run
     const int status = std::system(command.c_str());
     RunOutcome outcome;
     if (status != -1 && WIFEXITED(status)) outcome.exit_code = WEXITSTATUS(status);
-    outcome.console = output.read("console");
+    if (options.standard_output.empty()) outcome.console = output.read("console");
     return outcome;
 }
 

@@ -41,7 +41,9 @@ struct RunOptions {
     std::string date = "1997-06-23 12:00:00";
     std::string standard_input = {};  // a file to read as standard input, or nothing
     bool input_through_pipe = false;
-    bool unprivileged = false;  // run as an ordinary user, so that file permissions hold
+    bool unprivileged = false;         // run as an ordinary user, so that file permissions hold
+    std::string standard_output = {};  // where the console goes; a captured file when empty
+    std::string wrapper = {};  // shell words in front of the program: a fault to run it under
 };
 
 struct RunOutcome {

@@ -1,0 +1,48 @@
+#pragma once
+// The bulletin file a run writes. It is the one file the BBS shows its callers, so where it can be,
+// the new bulletin is written to a temporary file beside the old one and renamed over it once it
+// is whole and closed: a caller who opens the bulletin meanwhile sees the old one or the new one,
+// never a part, and a run that fails leaves the old one as it was, with no temporary file behind.
+// A symbolic link is followed to the file it names; the old file's permission bits are kept, and
+// its owner where the program may set it, as the BBS package reads the file under its own user.
+//
+// Where no rename can stand in for writing, the bulletin is written in place as before: on the
+// standard output, on a device or a FIFO, over a file with more than one name, or in a directory
+// that the program may not create files in while the bulletin itself may be written.
+
+#include <string>
+#include <string_view>
+
+#include "common/dos_error.h"
+#include "common/file_descriptor.h"
+
+namespace bbs::zembran {
+
+class BulletinFile {
+  public:
+    // Fails as creating the bulletin in place would: 3 for a missing directory, 5 for a bulletin
+    // or a directory that may not be written.
+    static DosResult<BulletinFile> open(std::string_view path);
+
+    BulletinFile(BulletinFile&& other) noexcept;
+    BulletinFile& operator=(BulletinFile&&) = delete;
+    BulletinFile(const BulletinFile&) = delete;
+    BulletinFile& operator=(const BulletinFile&) = delete;
+    // Removes the temporary file of a bulletin that was not put in place.
+    ~BulletinFile();
+
+    // The file to write the new bulletin to; taken once.
+    FileDescriptor take_file() { return std::move(file_); }
+    // Once the new bulletin is written and its file closed: puts it in the old one's place.
+    DosStatus put_in_place();
+
+  private:
+    BulletinFile(FileDescriptor file, std::string temporary, std::string target)
+        : file_(std::move(file)), temporary_(std::move(temporary)), target_(std::move(target)) {}
+
+    FileDescriptor file_;
+    std::string temporary_;  // empty when the bulletin is written in place
+    std::string target_;
+};
+
+}  // namespace bbs::zembran

@@ -1,0 +1,120 @@
+#include "plain_log_scan.h"
+
+#include <array>
+#include <initializer_list>
+
+#include "bulletin/cuts.h"
+
+namespace fuzz {
+
+namespace {
+
+// The log as a DOS text file: it ends before its first end-of-file mark.
+class PlainLog {
+  public:
+    explicit PlainLog(std::string_view bytes) : bytes_(bytes.substr(0, bytes.find('\x1a'))) {}
+
+    bool at_end() const { return position_ >= bytes_.size(); }
+
+    // Up to `width` characters of the line, stopping before its CR and at the end.
+    std::string read_field(std::size_t width) {
+        std::string field;
+        while (field.size() < width && !at_end() && bytes_[position_] != '\r')
+            field += bytes_[position_++];
+        return field;
+    }
+
+    void next_line() {
+        while (!at_end() && bytes_[position_] != '\r')
+            ++position_;
+        if (at_end()) return;
+        ++position_;
+        if (!at_end() && bytes_[position_] == '\n') ++position_;
+    }
+
+    // The fields of one way of reading a line, then the move to the next line.
+    template <std::size_t K>
+    std::array<std::string, K> read_line(const std::array<std::size_t, K>& widths) {
+        std::array<std::string, K> fields;
+        for (std::size_t i = 0; i < K; ++i)
+            fields[i] = read_field(widths[i]);
+        next_line();
+        return fields;
+    }
+
+  private:
+    std::string_view bytes_;
+    std::size_t position_ = 0;
+};
+
+int compare(std::string_view a, std::string_view b) {
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        const auto x = static_cast<unsigned char>(a[i]);
+        const auto y = static_cast<unsigned char>(b[i]);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+bool sorts_outside(std::string_view text, std::string_view low, std::string_view high) {
+    return compare(text, low) < 0 || compare(text, high) > 0;
+}
+
+std::string text_cut(const std::string& text) {
+    return text.substr(0, bbs::zembran::text_cut_length(text));
+}
+
+}  // namespace
+
+PlainScan plain_log_scan(std::string_view bytes, std::string_view day, std::string_view month) {
+    PlainLog log(bytes);
+    PlainScan scan;
+    std::string S(day);
+    const std::string M(month);
+    std::string TIM, SPEED;
+    for (bool first_pass = true; !log.at_end(); first_pass = false) {
+        if (first_pass) {
+            // Month skip: at least one line.
+            for (;;) {
+                const auto [tim, tom] = log.read_line<2>({2, 3});
+                TIM = tim;
+                if (tom == M || sorts_outside(tom, "/01", "/12")) break;
+            }
+        }
+        // Day skip.
+        while (TIM != S) {
+            TIM = log.read_line<5>({2, 15, 8, 6, 55})[0];
+            if (sorts_outside(TIM, "01", "31")) TIM = S;
+        }
+        // Incoming-call line.
+        const auto incoming = log.read_line<5>({2, 15, 8, 6, 55});
+        TIM = incoming[0];
+        if (incoming[2] != "Incoming") continue;
+        SPEED = std::string(bbs::zembran::speed_cut(incoming[4]).view());
+        // Kind line.
+        const auto kind = log.read_line<4>({2, 4, 9, 6});
+        TIM = kind[0];
+        std::string SND = kind[2];
+        if (kind[3] == "Human " || kind[3] == "! Runn" || kind[3] == "Handsh") continue;
+        // SysOp search.
+        bool found = false;
+        std::string LIN;
+        while (!found && !log.at_end()) {
+            const auto sysop = log.read_line<5>({2, 4, 9, 5, 40});
+            TIM = sysop[0];
+            SND = sysop[2];
+            LIN = sysop[4];
+            found = sysop[3] == "SysOp";
+        }
+        if (!found) continue;
+        // Listing: the System line's day field becomes the day key.
+        const auto system = log.read_line<4>({2, 13, 7, 50});
+        S = system[0];
+        scan.rows.push_back(SND + "|" + SPEED + "|" + text_cut(LIN) + "|" + text_cut(system[3]));
+        ++scan.N;
+    }
+    scan.S = S;
+    return scan;
+}
+
+}  // namespace fuzz

@@ -1,0 +1,145 @@
+// How the built zembran puts a new bulletin in place: by a rename over the old one where it can,
+// keeping what the BBS needs of the old file, and in place where a rename cannot stand in.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "bulletin_files.h"
+#include "support/unprivileged_user.h"
+#include "temp_dir.h"
+#include "zembran_runs.h"
+
+namespace bbs::zembran {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDir;
+
+const std::string kOldBulletin = "the bulletin of the last good run\r\n";
+
+std::string new_bulletin() {
+    return testing::bulletin("23-6-1997", {testing::example_row()}, "1");
+}
+
+class ZembranReplace : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir.write("mailer.log", testing::example_log());
+        bulletin_is("callers.ans");
+    }
+    void bulletin_is(std::string_view path) {
+        dir.write("zembran.ctl", testing::control("mailer.log", path));
+    }
+    struct stat status_of(std::string_view name) const {
+        struct stat info {};
+        EXPECT_EQ(::lstat(dir.file(name).c_str(), &info), 0) << name;
+        return info;
+    }
+    // The names in the directory: a temporary file left behind would show here.
+    std::set<std::string> names() const {
+        std::set<std::string> found;
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            found.insert(entry.path().filename().string());
+        return found;
+    }
+
+    TempDir dir;
+};
+
+TEST_F(ZembranReplace, AReaderOfTheOldBulletinKeepsReadingItWhole) {
+    dir.write("callers.ans", kOldBulletin);
+    const int reader = ::open(dir.file("callers.ans").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(testing::run_zembran(dir).exit_code, 0);
+    std::string seen(4096, '\0');
+    const ssize_t length = ::read(reader, seen.data(), seen.size());
+    ::close(reader);
+    EXPECT_EQ(seen.substr(0, length > 0 ? static_cast<std::size_t>(length) : 0), kOldBulletin);
+    EXPECT_EQ(dir.read("callers.ans"), new_bulletin());
+    EXPECT_EQ(names(), (std::set<std::string>{"callers.ans", "mailer.log", "zembran.ctl"}));
+}
+
+TEST_F(ZembranReplace, KeepsThePermissionBitsAndTheOwnerOfTheOldBulletin) {
+    dir.write("callers.ans", kOldBulletin);
+    ::chmod(dir.file("callers.ans").c_str(), 0640);
+    const bool as_root = ::geteuid() == 0;
+    if (as_root) {
+        ASSERT_EQ(::chown(dir.file("callers.ans").c_str(), 65534, 65534), 0);
+    }
+    const struct stat before = status_of("callers.ans");
+
+    EXPECT_EQ(testing::run_zembran(dir).exit_code, 0);
+    const struct stat after = status_of("callers.ans");
+    EXPECT_NE(after.st_ino, before.st_ino) << "replaced by a rename";
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(dir.read("callers.ans"), new_bulletin());
+}
+
+TEST_F(ZembranReplace, ANewBulletinGetsTheBitsOfAFileCreatedPlainly) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(testing::run_zembran(dir).exit_code, 0);
+    EXPECT_EQ(status_of("callers.ans").st_mode & 07777, 0666u & ~mask);
+    EXPECT_EQ(names(), (std::set<std::string>{"callers.ans", "mailer.log", "zembran.ctl"}));
+}
+
+TEST_F(ZembranReplace, FollowsASymbolicLinkToTheBulletin) {
+    fs::create_directory(dir.path() / "text");
+    dir.write("text/real.ans", kOldBulletin);
+    fs::create_symlink("text/real.ans", dir.path() / "callers.ans");
+    fs::create_symlink("text/missing.ans", dir.path() / "dangling.ans");
+
+    EXPECT_EQ(testing::run_zembran(dir).exit_code, 0);
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "callers.ans"));
+    EXPECT_EQ(dir.read("text/real.ans"), new_bulletin());
+
+    bulletin_is("dangling.ans");
+    EXPECT_EQ(testing::run_zembran(dir).exit_code, 0);
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "dangling.ans"));
+    EXPECT_EQ(dir.read("text/missing.ans"), new_bulletin());
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "text"), {}), 2);
+}
+
+TEST_F(ZembranReplace, WritesAFifoInPlace) {
+    ASSERT_EQ(::mkfifo(dir.file("callers.fifo").c_str(), 0666), 0);
+    bulletin_is("callers.fifo");
+    std::string received;
+    std::thread reader([&] {
+        const int fifo = ::open(dir.file("callers.fifo").c_str(), O_RDONLY | O_CLOEXEC);
+        char block[4096];
+        for (ssize_t count; (count = ::read(fifo, block, sizeof block)) > 0;)
+            received.append(block, static_cast<std::size_t>(count));
+        ::close(fifo);
+    });
+    EXPECT_EQ(testing::run_zembran(dir).exit_code, 0);
+    reader.join();
+    EXPECT_EQ(received, new_bulletin());
+}
+
+TEST_F(ZembranReplace, WritesInPlaceWhereNoFileMayBeCreatedBesideTheBulletin) {
+    if (!test_support::ordinary_user_run(ZEMBRAN_PATH))
+        GTEST_SKIP() << "an ordinary user cannot run programs here";
+    fs::create_directory(dir.path() / "locked");
+    dir.write("locked/callers.ans", kOldBulletin);
+    ::chmod(dir.file("locked/callers.ans").c_str(), 0666);
+    ::chmod(dir.file("locked").c_str(), 0555);
+    bulletin_is("locked/callers.ans");
+    const ino_t before = status_of("locked/callers.ans").st_ino;
+
+    EXPECT_EQ(testing::run_zembran(dir, testing::as_nobody(true)).exit_code, 0);
+    EXPECT_EQ(dir.read("locked/callers.ans"), new_bulletin());
+    EXPECT_EQ(status_of("locked/callers.ans").st_ino, before);
+}
+
+}  // namespace
+}  // namespace bbs::zembran

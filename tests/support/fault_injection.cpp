@@ -1,0 +1,32 @@
+#include "support/fault_injection.h"
+
+#include "support/unprivileged_user.h"
+
+namespace test_support {
+
+namespace {
+
+std::string preloaded_shim() {
+    return "env LD_PRELOAD=" + shell_quoted(IO_FAULT_SHIM_PATH) + " ";
+}
+
+}  // namespace
+
+std::string failing_read(const std::string& path, int read_number) {
+    return preloaded_shim() + "BBS_FAIL_READ_PATH=" + shell_quoted(path) +
+           " BBS_FAIL_READ_NUMBER=" + std::to_string(read_number) + " ";
+}
+
+std::string file_size_limit(std::size_t bytes) {
+    return shell_quoted(FILE_SIZE_LIMIT_PATH) + " " + std::to_string(bytes) + " ";
+}
+
+std::string console_tap(const std::string& tap_file) {
+    return preloaded_shim() + "BBS_TAP_CONSOLE=" + shell_quoted(tap_file) + " ";
+}
+
+std::string no_file_locks() {
+    return preloaded_shim() + "BBS_NO_LOCKS=1 ";
+}
+
+}  // namespace test_support

@@ -1,0 +1,23 @@
+#pragma once
+// Ways to make a program's file operations fail as real faults make them fail, as shell words to
+// put in front of the program in a command (before faketime, which keeps them).
+
+#include <cstddef>
+#include <string>
+
+namespace test_support {
+
+// The read of number `read_number` (from 1) of the file at `path` fails with EIO.
+std::string failing_read(const std::string& path, int read_number);
+
+// No file that the program writes may grow past `bytes`, as on a disk with that much room left.
+std::string file_size_limit(std::size_t bytes);
+
+// What the program writes to its standard output is also appended to `tap_file`, also when the
+// standard output cannot take it.
+std::string console_tap(const std::string& tap_file);
+
+// Every file lock that the program asks for is refused, as on a file system without locks.
+std::string no_file_locks();
+
+}  // namespace test_support
