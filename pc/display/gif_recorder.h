@@ -9,7 +9,8 @@
 // that changed since the one before and is left in place under the next.
 //
 // Delays follow machine time: a frame that begins at machine time t is shown from t rounded to
-// hundredths of a second, so the delays add up to the run's time without drift. A retrace whose
+// hundredths of a second (the first from the start of the run), so the delays add up to the run's
+// time without drift. A retrace whose
 // picture did not change lengthens the frame before. Browsers show delays under 2/100 s far too
 // slowly, so no frame is shorter: a retrace that comes sooner is skipped, and the next retrace
 // shows the screen as it then is.
