@@ -14,6 +14,8 @@
 #include "pc/clock.h"
 #include "pc/display.h"
 #include "pc/display/cell_screen_builder.h"
+#include "pc/display/font_8x16.h"
+#include "pc/display/gif_recorder.h"
 #include "pc/display/rom_font.h"
 #include "pc/machine.h"
 #include "pc/vga_palettes.h"
@@ -90,6 +92,55 @@ void WaveScrollerCells(benchmark::State& bench) {
     }
 }
 BENCHMARK(WaveScrollerCells)->Arg(0)->Arg(1)->Arg(2);
+
+// One retrace into the GIF recording, two hundredths after the one before so that each is a frame:
+// 50 streaming characters and a banner row that moves (the framed screen, arg 0), every colour
+// changed (a fade step, arg 1), or the scroller's next frame (arg 2). The file goes to /dev/null.
+void RecordedFrames(benchmark::State& bench) {
+    Bench b;
+    const auto font = pc::display::font_8x16_of(b.pc->rom());
+    auto recorder = pc::display::GifRecorder::open("/dev/null", font);
+    if (!recorder.ok()) {
+        bench.SkipWithError(recorder.message().c_str());
+        return;
+    }
+    advert::WaveScroller scroller;
+    advert::LoadRomFont(*b.pc, scroller);
+    advert::BuildWaveTable(scroller);
+    const auto ega = pc::ega_palette();
+    std::ranges::copy(ega, b.state.dac.begin());
+    b.state.text_colour_to_dac = pc::kTextColourToDac;
+    if (bench.range(0) == 2) {
+        b.pc->set_video_mode(pc::VideoMode::Graphics320x200);
+        b.state.mode = pc::VideoMode::Graphics320x200;
+        b.state.dac = pc::vga_default_palette();
+    }
+    std::uint32_t seed = 1;
+    std::uint8_t frame = 0;
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        b.state.time_us += 20'000;
+        if (bench.range(0) == 0) {
+            for (int i = 0; i < 50; ++i) {
+                seed = seed * 134775813u + 1;
+                b.state.text[((6 + seed % 10) * 80 + 8 + (seed >> 8) % 64) * 2] =
+                    static_cast<std::uint8_t>(seed >> 16);
+            }
+            std::rotate(&b.state.text[23 * 160], &b.state.text[23 * 160 + 2],
+                        &b.state.text[24 * 160]);
+        } else if (bench.range(0) == 1) {
+            for (auto& colour : b.state.dac)
+                colour.red = static_cast<std::uint8_t>((colour.red + 1) % 64);
+        } else {
+            advert::DrawScrollerFrame(*b.pc, scroller, frame++);
+            std::ranges::copy(b.pc->graphics_memory(), b.state.graphics.begin());
+        }
+        bench.ResumeTiming();
+        const auto status = recorder.value()->record(b.state);
+        benchmark::DoNotOptimize(status);
+    }
+}
+BENCHMARK(RecordedFrames)->Arg(0)->Arg(1)->Arg(2);
 
 void UniformFieldCells(benchmark::State& bench) {
     Bench b;

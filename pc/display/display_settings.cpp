@@ -148,6 +148,14 @@ Result<DisplaySettings> parse_display_settings(const DisplayEnvironment& environ
     settings.script.snapshot_ms = std::move(times.value());
 
     if (is_set(environment.snapshot_dir)) settings.script.snapshot_dir = *environment.snapshot_dir;
+
+    if (is_set(environment.record)) {
+        if (settings.kind != DisplayKind::Headless) {
+            return failure(kRecordVariable, "only the headless display records (set " +
+                                                std::string(kDisplayVariable) + "=headless)");
+        }
+        settings.script.record_path = *environment.record;
+    }
     return settings;
 }
 
@@ -155,6 +163,20 @@ Status check_snapshot_dir(const std::filesystem::path& dir) {
     std::error_code error;
     if (!std::filesystem::is_directory(dir, error)) {
         return failure(kSnapshotDirVariable, in_quotes(dir.string()) + " is not a directory");
+    }
+    return {};
+}
+
+Status check_record_path(const std::filesystem::path& path) {
+    if (path.empty()) return {};
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        return failure(kRecordVariable, in_quotes(path.string()) + " is a directory");
+    }
+    const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : ".";
+    if (!std::filesystem::is_directory(dir, error)) {
+        return failure(kRecordVariable, "the directory " + in_quotes(dir.string()) +
+                                            " of the recording is not there");
     }
     return {};
 }

@@ -18,6 +18,7 @@ inline constexpr char kKeysVariable[] = "ADVERT_KEYS";
 inline constexpr char kSnapshotsVariable[] = "ADVERT_SNAPSHOTS";
 inline constexpr char kSnapshotDirVariable[] = "ADVERT_SNAPSHOT_DIR";
 inline constexpr char kAspectVariable[] = "ADVERT_ASPECT";
+inline constexpr char kRecordVariable[] = "ADVERT_RECORD";
 
 // The displays that can show the machine.
 enum class DisplayKind : std::uint8_t {
@@ -42,6 +43,7 @@ struct DisplayEnvironment {
     std::optional<std::string> snapshots = {};
     std::optional<std::string> snapshot_dir = {};
     std::optional<std::string> aspect = {};
+    std::optional<std::string> record = {};
 };
 
 struct ScriptedKey {
@@ -58,6 +60,8 @@ struct ScriptSettings {
     std::vector<ScriptedKey> keys = {};  // in time order; keys of the same time in listed order
     std::vector<std::uint64_t> snapshot_ms = {};  // strictly increasing
     std::filesystem::path snapshot_dir = ".";
+    // ADVERT_RECORD: the animated GIF of the whole run (headless only); empty for none.
+    std::filesystem::path record_path = {};
 };
 
 struct DisplaySettings {
@@ -73,7 +77,9 @@ Result<std::vector<ScriptedKey>> parse_key_script(const std::string& text);
 Result<std::vector<std::uint64_t>> parse_snapshot_times(const std::string& text);
 Result<DisplaySettings> parse_display_settings(const DisplayEnvironment& environment);
 
-// The one check that needs the file system: the snapshot directory must exist and be a directory.
+// The checks that need the file system: the snapshot directory must exist and be a directory; a
+// recording must go into an existing directory and must not be one itself.
 Status check_snapshot_dir(const std::filesystem::path& dir);
+Status check_record_path(const std::filesystem::path& path);
 
 }  // namespace pc::display

@@ -9,11 +9,15 @@
 namespace pc::display {
 
 HeadlessDisplay::HeadlessDisplay(ScriptSettings settings,
-                                 std::array<std::uint8_t, kFont8x16Bytes> font)
+                                 std::array<std::uint8_t, kFont8x16Bytes> font,
+                                 std::unique_ptr<GifRecorder> recorder)
     : settings_(std::move(settings)),
       font_(font),
       writer_(settings_.snapshot_dir, font_),
-      keys_(settings_.keys) {}
+      keys_(settings_.keys),
+      recorder_(std::move(recorder)) {}
+
+HeadlessDisplay::~HeadlessDisplay() = default;
 
 void HeadlessDisplay::show_frame(const VisibleState& state) {
     // Several requested times can fall before one retrace; each gets its own pair of files.
@@ -22,6 +26,7 @@ void HeadlessDisplay::show_frame(const VisibleState& state) {
         write_files(std::to_string(settings_.snapshot_ms[next_snapshot_]), state);
         ++next_snapshot_;
     }
+    if (recorder_) check_recording(recorder_->record(state));
 }
 
 void HeadlessDisplay::deliver_keys(std::uint64_t now_us, Keyboard& keyboard) {
@@ -34,6 +39,14 @@ void HeadlessDisplay::finish(const VisibleState& final_state) {
     VisibleState shown = final_state;
     shown.blink_on = true;
     write_files("end", shown);
+    if (recorder_) check_recording(recorder_->finish(shown));
+}
+
+void HeadlessDisplay::check_recording(const Status& status) {
+    if (status.ok()) return;
+    // A recording that failed once is given up, so that the end does not report it again.
+    recorder_.reset();
+    throw StopRun{kExitFailed, "headless display: " + status.message()};
 }
 
 void HeadlessDisplay::write_files(const std::string& name, const VisibleState& state) {

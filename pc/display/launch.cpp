@@ -7,6 +7,7 @@
 #include <string>
 
 #include "pc/clock.h"
+#include "pc/display/gif_recorder.h"
 #include "pc/display/headless_display.h"
 #include "pc/display/launch_run.h"
 #include "pc/display/rom_font.h"
@@ -33,6 +34,7 @@ LaunchEnvironment read_environment() {
     environment.display.snapshots = variable(kSnapshotsVariable);
     environment.display.snapshot_dir = variable(kSnapshotDirVariable);
     environment.display.aspect = variable(kAspectVariable);
+    environment.display.record = variable(kRecordVariable);
     environment.vga_rom = variable(std::string(kVgaRomPathVariable).c_str());
     environment.term = variable("TERM");
     return environment;
@@ -48,8 +50,18 @@ VgaRomLoad load_rom(const std::optional<std::string>& path) {
 
 int run_headless(const ScriptSettings& settings, VgaRom rom, const Program& program,
                  std::ostream& errors) {
+    const auto font = font_8x16_of(rom);
+    std::unique_ptr<GifRecorder> recorder;
+    if (!settings.record_path.empty()) {
+        auto opened = GifRecorder::open(settings.record_path, font);
+        if (!opened.ok()) {
+            report(errors, "headless display: " + opened.message());
+            return kExitFailed;
+        }
+        recorder = std::move(opened.value());
+    }
     VirtualClock clock;
-    const auto display = std::make_unique<HeadlessDisplay>(settings, font_8x16_of(rom));
+    const auto display = std::make_unique<HeadlessDisplay>(settings, font, std::move(recorder));
     return run_machine(clock, *display, std::move(rom), program, errors);
 }
 
@@ -64,6 +76,10 @@ int launch_with(const LaunchEnvironment& environment, const Program& program,
     }
     if (Status dir = check_snapshot_dir(settings.value().script.snapshot_dir); !dir.ok()) {
         report(errors, dir.message());
+        return kExitBadSettings;
+    }
+    if (Status record = check_record_path(settings.value().script.record_path); !record.ok()) {
+        report(errors, record.message());
         return kExitBadSettings;
     }
     VgaRomLoad load = load_rom(environment.vga_rom);

@@ -4,6 +4,7 @@
 //   ADVERT_KEYS          headless: keys to press, "MS:KEY,..." in virtual milliseconds
 //   ADVERT_SNAPSHOTS     headless: virtual milliseconds at which to write T.png and T.vga
 //   ADVERT_SNAPSHOT_DIR  headless: where the pictures go (default: the current directory)
+//   ADVERT_RECORD        headless: the animated GIF of the whole run to write
 //   ADVERT_VGA_ROM       the VGA BIOS ROM image (default: the one the seabios package installs)
 // The whole of a program's main() can be `return pc::display::launch(run);`.
 

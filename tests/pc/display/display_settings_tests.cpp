@@ -183,5 +183,28 @@ TEST(SnapshotDirCheck, WantsAnExistingDirectory) {
     }
 }
 
+TEST(RecordSettings, OnlyTheHeadlessDisplayRecords) {
+    const auto headless = parse_display_settings({.display = "headless", .record = "run.gif"});
+    ASSERT_TRUE(headless.ok()) << headless.message();
+    EXPECT_EQ(headless.value().script.record_path, "run.gif");
+    EXPECT_TRUE(parse_display_settings({.display = "headless"}).value().script.record_path.empty());
+    for (const char* display : {"terminal", "ansi", "window", ""}) {
+        const auto other = parse_display_settings({.display = display, .record = "run.gif"});
+        ASSERT_FALSE(other.ok()) << display;
+        EXPECT_EQ(other.message().rfind("ADVERT_RECORD: ", 0), 0u) << other.message();
+    }
+}
+
+TEST(RecordSettings, TheFileGoesIntoAnExistingDirectory) {
+    testing::TempDir dir;
+    EXPECT_TRUE(check_record_path(dir.path() / "run.gif").ok());
+    EXPECT_TRUE(check_record_path("").ok());  // no recording
+    for (const auto& path : {dir.path() / "missing" / "run.gif", dir.path()}) {
+        const Status status = check_record_path(path);
+        ASSERT_FALSE(status.ok()) << path;
+        EXPECT_EQ(status.message().rfind("ADVERT_RECORD: ", 0), 0u) << status.message();
+    }
+}
+
 }  // namespace
 }  // namespace pc::display

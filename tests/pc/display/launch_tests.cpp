@@ -5,11 +5,14 @@
 #include <sstream>
 #include <string>
 
+#include "gif_reader.h"
 #include "pc/display/launch.h"
 #include "pc/display/launch_run.h"
+#include "pc/display/png_file.h"
 #include "pc/display/snapshot.h"
 #include "pc/machine.h"
 #include "pc/vga_rom.h"
+#include "pc/vga_timing.h"
 #include "temp_dir.h"
 
 namespace pc::display {
@@ -88,7 +91,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BadSettingsCase{{.keys = "100:nokey"}, "ADVERT_KEYS"},
                       BadSettingsCase{{.keys = "ten:a"}, "ADVERT_KEYS"},
                       BadSettingsCase{{.snapshots = "5,4"}, "ADVERT_SNAPSHOTS"},
-                      BadSettingsCase{{.snapshot_dir = "missing"}, "ADVERT_SNAPSHOT_DIR"}));
+                      BadSettingsCase{{.snapshot_dir = "missing"}, "ADVERT_SNAPSHOT_DIR"},
+                      BadSettingsCase{{.record = "no-such-dir/run.gif"}, "ADVERT_RECORD"},
+                      BadSettingsCase{{.record = "."}, "ADVERT_RECORD"},
+                      BadSettingsCase{{.display = "ansi", .record = "run.gif"}, "ADVERT_RECORD"}));
 
 TEST_F(LaunchTest, ARomThatCannotBeUsedIsABadSetting) {
     std::ofstream(dir_.path() / "blank.bin") << std::string(32768, '\0');
@@ -180,6 +186,49 @@ TEST_F(LaunchTest, SnapshotsInModeThirteenHoldItsMemory) {
     EXPECT_EQ(shot->mode, VideoMode::Graphics320x200);
     EXPECT_EQ(shot->memory.size(), 64'000u);
     EXPECT_EQ(shot->pixel(319, 199), 40);
+}
+
+// The recording beside the snapshots: the screen changes only between retraces far apart, so that
+// every change has a frame of its own.
+TEST_F(LaunchTest, ARecordingShowsWhatTheSnapshotsShowAndLastsTheRunsTime) {
+    const std::string gif = (dir_.path() / "run.gif").string();
+    std::uint64_t end_ns = 0;
+    const int code =
+        run(environment({.snapshots = "100,250,400,600", .record = gif}), [&](Machine& machine) {
+            machine.text_memory()[0] = 'A';
+            machine.wait_ms(200);
+            machine.write_port(ports::kDacWriteIndex, 7);  // the grey of text colour 7 goes darker
+            for (int component = 0; component < 3; ++component)
+                machine.write_port(ports::kDacData, 20);
+            machine.wait_ms(150);
+            machine.set_video_mode(VideoMode::Graphics320x200);
+            machine.graphics_memory()[320 * 100 + 160] = 40;
+            machine.wait_ms(150);
+            machine.set_video_mode(VideoMode::Text80x25);
+            machine.text_memory()[0] = 'Z';
+            machine.wait_ms(333);
+            end_ns = machine.now_ns();
+        });
+    ASSERT_EQ(code, kExitNormal) << errors();
+    const auto movie = testing::read_gif(gif);
+    ASSERT_TRUE(movie.has_value());
+    for (const std::uint64_t ms : {100, 250, 400, 600}) {
+        const auto png = read_png(dir_.path() / (std::to_string(ms) + ".png"));
+        ASSERT_TRUE(png.has_value()) << ms;
+        // The snapshot shows the first retrace at or after its time.
+        const std::uint64_t retrace_us =
+            vga_timing::retrace_start_ns(vga_timing::frame_at(ms * 1'000'000 - 1) + 1) / 1000;
+        const RgbImage& shown = movie->at((retrace_us + 5'000) / 10'000).picture;
+        const int scale = shown.height() / png->height();  // mode 0x13 doubled, centred
+        const int left = (shown.width() - png->width() * scale) / 2;
+        bool same = true;
+        for (int y = 0; y < shown.height() && same; ++y) {
+            for (int x = 0; x < png->width() * scale && same; ++x)
+                same = shown.at(left + x, y) == png->at(x / scale, y / scale);
+        }
+        EXPECT_TRUE(same) << ms << " ms";
+    }
+    EXPECT_EQ(movie->length(), (end_ns / 1000 + 5'000) / 10'000);
 }
 
 }  // namespace

@@ -1,0 +1,108 @@
+#include "installed_programs.h"
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "pc/display/snapshot.h"
+
+namespace packaging::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string quoted(const fs::path& path) {
+    std::string text = "'";
+    text += path.string();
+    text += "'";
+    return text;
+}
+
+std::string file_text(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+void write_file(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string failure(const std::string& what, const CommandRun& run) {
+    return what + " (exit " + std::to_string(run.exit_code) + "): " + run.output;
+}
+
+// The sanitizer runtime must accept faketime's library preloaded ahead of it.
+constexpr char kFaketime[] =
+    "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" "
+    "faketime '2026-03-14 21:30:00' ";
+
+}  // namespace
+
+CommandRun run_command(const std::string& command) {
+    CommandRun run;
+    struct Closer {
+        void operator()(FILE* pipe) const { pclose(pipe); }
+    };
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) return run;
+    std::array<char, 4096> buffer{};
+    std::size_t count = 0;
+    while ((count = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        run.output.append(buffer.data(), count);
+    const int status = pclose(pipe);
+    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string check_zemfeed_and_zembran(const fs::path& bin_dir, const fs::path& dir) {
+    const fs::path board = dir / "board";
+    fs::create_directories(board);
+    write_file(board / "zemfeed.ctl", "lastcall.bbs\r\nmailer.log\r\n");
+    write_file(board / "zembran.ctl", "mailer.log\r\nbulletin.ans\r\n");
+    write_file(board / "dupe.dat", "");
+    write_file(board / "mailer.log", "");
+    const CommandRun lastcall =
+        run_command(std::string("'") + MAKE_LASTCALL + "' " + quoted(board / "lastcall.bbs") +
+                    " '1|Edmund Farthingale|Ned|Quillmoor|33600|21:05|21:28'");
+    if (lastcall.exit_code != 0) return failure("make-lastcall", lastcall);
+
+    const CommandRun feed =
+        run_command("cd " + quoted(board) + " && " + kFaketime + quoted(bin_dir / "zemfeed"));
+    if (feed.exit_code != 0) return failure("zemfeed", feed);
+    if (file_text(board / "dupe.dat").find("21:05") == std::string::npos)
+        return "zemfeed did not mark the call as reported";
+    const CommandRun bulletin =
+        run_command("cd " + quoted(board) + " && " + kFaketime + quoted(bin_dir / "zembran"));
+    if (bulletin.exit_code != 0) return failure("zembran", bulletin);
+    if (bulletin.output.find("14-3-2026") == std::string::npos)
+        return "zembran's start lines lack the date: " + bulletin.output;
+    const std::string text = file_text(board / "bulletin.ans");
+    if (text.find("TODAYS INCOMING CALLERS") == std::string::npos ||
+        text.find("Edmund Farthingale") == std::string::npos) {
+        return "the bulletin does not list the caller";
+    }
+    return "";
+}
+
+std::string check_advert(const fs::path& bin_dir, const fs::path& dir) {
+    const fs::path shots = dir / "advert";
+    fs::create_directories(shots);
+    // The first key waits before the framed screen, the last before the scroller: each of them
+    // shows for one pass.
+    const CommandRun run = run_command("cd " + quoted(shots) +
+                                       " && ADVERT_DISPLAY=headless "
+                                       "ADVERT_KEYS=100:enter,8000:enter,8100:enter " +
+                                       quoted(bin_dir / "advert"));
+    if (run.exit_code != 0) return failure("advert", run);
+    const auto end = pc::display::read_snapshot(shots / "end.vga");
+    if (!end) return "advert left no end snapshot";
+    if (end->row_text(12).find("RING NOW") == std::string::npos)
+        return "advert did not end on its closing line: " + end->row_text(12);
+    return "";
+}
+
+}  // namespace packaging::testing
