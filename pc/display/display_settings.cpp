@@ -16,10 +16,24 @@ Failure failure(const char* variable, const std::string& what) {
     return Failure{std::string(variable) + ": " + what};
 }
 
+// A control character of the value is written as \xNN: a line break in it must not break the
+// one-line message, nor an escape sequence act on the terminal that shows it.
 std::string in_quotes(std::string_view text) {
+    static constexpr char kHexDigits[] = "0123456789abcdef";
     std::string quoted_text;
     quoted_text.reserve(text.size() + 2);
-    quoted_text.append(1, '"').append(text).append(1, '"');
+    quoted_text.append(1, '"');
+    for (const char c : text) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code < 32) {
+            quoted_text.append("\\x")
+                .append(1, kHexDigits[code >> 4])
+                .append(1, kHexDigits[code & 15]);
+        } else {
+            quoted_text.append(1, c);
+        }
+    }
+    quoted_text.append(1, '"');
     return quoted_text;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -169,6 +170,28 @@ TEST(DisplaySettingsChoice, PassesOnTheFirstFault) {
     const auto times = parse_display_settings({.snapshots = "y"});
     ASSERT_FALSE(times.ok());
     EXPECT_EQ(times.message().rfind("ADVERT_SNAPSHOTS: ", 0), 0u) << times.message();
+}
+
+// A value is quoted in the message; its control characters are written out, so that a line break
+// or an escape sequence in a variable keeps the message one line and leaves the terminal alone.
+TEST(DisplaySettingsMessages, WriteControlCharactersOut) {
+    const std::pair<Result<DisplaySettings>, std::string> cases[] = {
+        {parse_display_settings({.keys = "100:a\n"}), "\"a\\x0a\""},
+        {parse_display_settings({.keys = "1\r\n:a"}), "\"1\\x0d\\x0a\""},
+        {parse_display_settings({.snapshots = "100,\x1b[2J"}), "\"\\x1b[2J\""},
+        {parse_display_settings({.display = "ansi\n"}), "\"ansi\\x0a\""},
+        {parse_display_settings({.aspect = "4:3\t"}), "\"4:3\\x09\""},
+    };
+    for (const auto& [settings, quoted] : cases) {
+        ASSERT_FALSE(settings.ok()) << quoted;
+        EXPECT_NE(settings.message().find(quoted), std::string::npos) << settings.message();
+        EXPECT_TRUE(std::ranges::none_of(settings.message(), [](char c) {
+            return static_cast<unsigned char>(c) < 32;
+        })) << settings.message();
+    }
+    const Status dir = check_snapshot_dir("no\nsuch");
+    ASSERT_FALSE(dir.ok());
+    EXPECT_NE(dir.message().find("\"no\\x0asuch\""), std::string::npos) << dir.message();
 }
 
 TEST(SnapshotDirCheck, WantsAnExistingDirectory) {
