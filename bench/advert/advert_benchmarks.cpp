@@ -12,6 +12,7 @@
 #include "advert/banner_screens.h"
 #include "advert/wave_scroller.h"
 #include "advert/wave_scroller_drawing.h"
+#include "bench/support/bench_machine.h"
 #include "pc/clock.h"
 #include "pc/display.h"
 #include "pc/machine.h"
@@ -19,26 +20,14 @@
 
 namespace {
 
-class NoDisplay final : public pc::Display {
-  public:
-    void show_frame(const pc::VisibleState&) override {}
-    void deliver_keys(std::uint64_t, pc::Keyboard&) override {}
-    void finish(const pc::VisibleState&) override {}
-};
+using bench_support::NoDisplay;
 
 struct BenchMachine {
     pc::VirtualClock clock;
     NoDisplay display;
     std::optional<pc::Machine> pc;
 
-    BenchMachine() {
-        pc::VgaRomLoad load = pc::load_vga_rom(pc::vga_rom_path_from_environment());
-        if (!load.rom) {
-            std::fprintf(stderr, "%s\n", load.error.c_str());
-            std::exit(1);
-        }
-        pc.emplace(clock, display, std::move(*load.rom));
-    }
+    BenchMachine() { pc.emplace(clock, display, bench_support::loaded_rom_or_exit()); }
 };
 
 void FramedBannerPass(benchmark::State& bench) {

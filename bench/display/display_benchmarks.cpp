@@ -11,6 +11,7 @@
 
 #include "advert/wave_scroller.h"
 #include "advert/wave_scroller_drawing.h"
+#include "bench/support/bench_machine.h"
 #include "pc/clock.h"
 #include "pc/display.h"
 #include "pc/display/cell_screen_builder.h"
@@ -23,21 +24,7 @@
 
 namespace {
 
-class NoDisplay final : public pc::Display {
-  public:
-    void show_frame(const pc::VisibleState&) override {}
-    void deliver_keys(std::uint64_t, pc::Keyboard&) override {}
-    void finish(const pc::VisibleState&) override {}
-};
-
-pc::VgaRom loaded_rom() {
-    pc::VgaRomLoad load = pc::load_vga_rom(pc::vga_rom_path_from_environment());
-    if (!load.rom) {
-        std::fprintf(stderr, "%s\n", load.error.c_str());
-        std::exit(1);
-    }
-    return std::move(*load.rom);
-}
+using bench_support::NoDisplay;
 
 struct Bench {
     pc::VirtualClock clock;
@@ -45,7 +32,7 @@ struct Bench {
     std::optional<pc::Machine> pc;
     pc::VisibleState state;
 
-    Bench() { pc.emplace(clock, display, loaded_rom()); }
+    Bench() { pc.emplace(clock, display, bench_support::loaded_rom_or_exit()); }
     pc::display::Font8x8 font() const { return pc::display::font_8x8_of(pc->rom()); }
 };
 

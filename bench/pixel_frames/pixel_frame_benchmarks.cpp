@@ -12,6 +12,7 @@
 
 #include "advert/wave_scroller.h"
 #include "advert/wave_scroller_drawing.h"
+#include "bench/support/bench_machine.h"
 #include "pc/clock.h"
 #include "pc/display.h"
 #include "pc/display/graphics_renderer.h"
@@ -21,24 +22,14 @@
 
 namespace {
 
-class NoDisplay final : public pc::Display {
-  public:
-    void show_frame(const pc::VisibleState&) override {}
-    void deliver_keys(std::uint64_t, pc::Keyboard&) override {}
-    void finish(const pc::VisibleState&) override {}
-};
+using bench_support::NoDisplay;
 
 // A few successive frames of the scroller as the renderer draws them, so that the palette and the
 // picture change from one encoding to the next as they do on screen.
 std::array<pc::display::RgbImage, 8> scroller_frames() {
     pc::VirtualClock clock;
     NoDisplay display;
-    pc::VgaRomLoad load = pc::load_vga_rom(pc::vga_rom_path_from_environment());
-    if (!load.rom) {
-        std::fprintf(stderr, "%s\n", load.error.c_str());
-        std::exit(1);
-    }
-    pc::Machine pc(clock, display, std::move(*load.rom));
+    pc::Machine pc(clock, display, bench_support::loaded_rom_or_exit());
     advert::WaveScroller scroller;
     advert::LoadRomFont(pc, scroller);
     advert::BuildWaveTable(scroller);

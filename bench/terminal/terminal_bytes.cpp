@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "advert/run_sequence.h"
+#include "bench/support/bench_machine.h"
 #include "pc/clock.h"
 #include "pc/display.h"
 #include "pc/display/cell_screen_builder.h"
@@ -103,12 +104,8 @@ std::size_t median(std::vector<std::size_t> values) {
 }  // namespace
 
 int main() {
-    pc::VgaRomLoad load = pc::load_vga_rom(pc::vga_rom_path_from_environment());
-    if (!load.rom) {
-        std::fprintf(stderr, "%s\n", load.error.c_str());
-        return 1;
-    }
-    const Font8x8 font = font_8x8_of(*load.rom);
+    const pc::VgaRom rom = bench_support::loaded_rom_or_exit();
+    const Font8x8 font = font_8x8_of(rom);
 
     TerminalFeatures xterm = kPlainTerminalFeatures;
     xterm.left_right_margins = true;
@@ -132,7 +129,7 @@ int main() {
         Measured measured;
         pc::VirtualClock clock;
         MeasuringDisplay display(font, set.features, measured);
-        pc::Machine machine(clock, display, *load.rom);
+        pc::Machine machine(clock, display, rom);
         advert::RunAdvert(machine);
         for (int screen = 0; screen < 3; ++screen) {
             const std::size_t bytes = median(measured.bytes[screen]);
