@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cerrno>
-#include <chrono>
 #include <optional>
 
 #include "common/file_path.h"
@@ -18,11 +17,13 @@ namespace {
 // As many links as the system follows itself before it gives up.
 constexpr int kMaxLinks = 40;
 
-std::string directory_of(const std::string& name) {
-    const auto slash = name.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return name.substr(0, slash);
+// The name of a file beside `name`: in its directory, or in the current one.
+std::string beside(const std::string& name, const std::string& other) {
+    std::string path = parent_directory(name);
+    if (path.empty()) return other;
+    if (path != "/") path += '/';
+    path += other;
+    return path;
 }
 
 std::string base_name_of(const std::string& name) {
@@ -39,49 +40,44 @@ std::string followed_links(const std::string& name) {
         const ssize_t length = ::readlink(followed.c_str(), target.data(), target.size());
         if (length < 0 || static_cast<std::size_t>(length) == target.size()) return followed;
         std::string next(target.data(), static_cast<std::size_t>(length));
-        if (next.front() != '/') next = directory_of(followed) + "/" + next;
+        if (next.front() != '/') next = beside(followed, next);
         followed = std::move(next);
     }
     return name;
 }
 
-// A name beside the bulletin that no other file has, made for one attempt: several nodes may
-// write the bulletin at once.
-std::string temporary_name(const std::string& target, unsigned attempt) {
-    static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    auto seed = static_cast<unsigned long long>(
-                    std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                (static_cast<unsigned long long>(::getpid()) << 32) ^ attempt;
-    std::string suffix;
-    for (int i = 0; i < 8; ++i) {
-        suffix += kDigits[seed % 36];
-        seed /= 36;
-    }
-    return directory_of(target) + "/." + base_name_of(target) + "." + suffix;
+// The permission bits a newly created bulletin gets.
+mode_t new_file_mode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
 }
 
-// Creates the temporary file: with the old bulletin's owner and permission bits when there is
-// one, with those a newly created bulletin gets otherwise. Nothing when that cannot be done.
+// Whether the new file has the old one's owner and group, or could be given them.
+bool owned_as(int fd, const struct stat& old) {
+    // The owner first: a change of owner clears the set-user and set-group bits.
+    if (::fchown(fd, old.st_uid, old.st_gid) == 0) return true;
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && info.st_uid == old.st_uid && info.st_gid == old.st_gid;
+}
+
+// Creates the temporary file, under a name no other file has (several nodes may write the bulletin
+// at once), with the old bulletin's owner and permission bits when there is one, with those a
+// newly created bulletin gets otherwise. Nothing when that cannot be done: a bulletin whose owner
+// cannot be kept is written in place, so that the BBS package can still read it.
 std::optional<std::pair<FileDescriptor, std::string>> create_temporary(
     const std::string& target, const std::optional<struct stat>& old) {
-    for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        std::string name = temporary_name(target, attempt);
-        FileDescriptor file(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-        if (!file.is_open()) {
-            if (errno == EEXIST) continue;
-            return std::nullopt;
-        }
-        if (old) {
-            // The owner first: a change of owner clears the set-user and set-group bits.
-            (void)::fchown(file.get(), old->st_uid, old->st_gid);
-            if (::fchmod(file.get(), old->st_mode & 07777) != 0) {
-                ::unlink(name.c_str());
-                return std::nullopt;
-            }
-        }
-        return std::pair{std::move(file), std::move(name)};
+    std::string pattern(1, '.');
+    pattern.append(base_name_of(target)).append(".XXXXXX");
+    std::string name = beside(target, pattern);
+    FileDescriptor file(::mkostemp(name.data(), O_CLOEXEC));
+    if (!file.is_open()) return std::nullopt;
+    const bool kept = !old || owned_as(file.get(), *old);
+    if (!kept || ::fchmod(file.get(), old ? old->st_mode & 07777 : new_file_mode()) != 0) {
+        ::unlink(name.c_str());
+        return std::nullopt;
     }
-    return std::nullopt;
+    return std::pair{std::move(file), std::move(name)};
 }
 
 }  // namespace

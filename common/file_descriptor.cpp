@@ -40,13 +40,6 @@ DosStatus FileDescriptor::close() {
 
 namespace {
 
-std::string parent_directory(const std::string& name) {
-    const auto slash = name.find_last_of('/');
-    if (slash == std::string::npos) return {};
-    if (slash == 0) return "/";
-    return name.substr(0, slash);
-}
-
 // DOS tells a missing file (2) from a missing directory on its path (3).
 DosError open_error(int error_number, const std::string& name) {
     if (error_number == ENOENT) {

@@ -6,4 +6,11 @@ std::string file_name_of(std::string_view path) {
     return std::string(path.substr(0, kFileNameLength));
 }
 
+std::string parent_directory(const std::string& name) {
+    const auto slash = name.find_last_of('/');
+    if (slash == std::string::npos) return {};
+    if (slash == 0) return "/";
+    return name.substr(0, slash);
+}
+
 }  // namespace bbs

@@ -14,4 +14,8 @@ inline constexpr std::size_t kFileNameLength = 79;
 // The name handed to the operating system, or an empty string for the standard stream.
 std::string file_name_of(std::string_view path);
 
+// The directory part of a file name: up to its last slash ("/" for a file in the root), or an
+// empty string for a name without one, which names a file in the current directory.
+std::string parent_directory(const std::string& name);
+
 }  // namespace bbs

@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/run_date.h"
 #include "feeder/last_caller_file.h"
 #include "feeder/report_block.h"
 #include "memory_file.h"
@@ -56,10 +57,6 @@ std::string plain_block(const std::string& keys, const PlainRecord& call) {
            ":RA   Incoming call: CONNECT " + std::to_string(call.BAUD) + "\r\n" + prefix +
            ":RA Remote caller detected\r\n" + prefix + ":RA SysOp: " + call.NAME + ",\r\n" +
            prefix + ":RA System: " + call.CITY + ",\r\n";
-}
-
-std::string two_digits(unsigned value) {
-    return {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
 }
 
 struct Walk {
@@ -124,12 +121,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (walked.short_read != (bytes.size() % kLastCallSize != 0)) std::abort();
 
     if (walked.last) {
-        const std::string day = two_digits(1 + data[1] % 31);
-        const std::string month = "/" + two_digits(1 + data[2] % 12);
-        const bbs::feeder::ReportBlock block = bbs::feeder::build_report_block(
-            bbs::ShortString<2>(std::string_view(day)),
-            bbs::ShortString<3>(std::string_view(month)), *walked.last);
-        if (block.view() != plain_block(day + month, fields_of(*walked.last))) std::abort();
+        const bbs::RunDate today{1997, static_cast<std::uint16_t>(1 + data[2] % 12),
+                                 static_cast<std::uint16_t>(1 + data[1] % 31)};
+        const auto day = bbs::day_key(today);
+        const auto month = bbs::month_key(today);
+        const bbs::feeder::ReportBlock block =
+            bbs::feeder::build_report_block(day, month, *walked.last);
+        const std::string keys = std::string(day.view()) + std::string(month.view());
+        if (block.view() != plain_block(keys, fields_of(*walked.last))) std::abort();
     }
 
     // A pipe takes 64 KiB without a reader.

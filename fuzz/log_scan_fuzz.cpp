@@ -12,6 +12,7 @@
 #include <string>
 
 #include "bulletin/log_scan.h"
+#include "common/run_date.h"
 #include "common/text_reader.h"
 #include "memory_file.h"
 #include "plain_log_scan.h"
@@ -35,10 +36,6 @@ std::size_t buffer_size_of(std::uint8_t choice) {
     return bbs::TextReader::kDefaultBufferSize;
 }
 
-std::string two_digits(unsigned value) {
-    return {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -46,20 +43,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static fuzz::MemoryFile file;
     const std::span<const std::uint8_t> log(data + 3, size - 3);
     file.hold(log);
-    const std::string S = two_digits(1 + data[1] % 31);
-    const std::string M = "/" + two_digits(1 + data[2] % 12);
+    const bbs::RunDate today{1997, static_cast<std::uint16_t>(1 + data[2] % 12),
+                             static_cast<std::uint16_t>(1 + data[1] % 31)};
 
     bbs::TextReader F(file.open(), buffer_size_of(data[0]));
     bbs::zembran::RunState state;
-    state.S = std::string_view(S);
-    state.M = std::string_view(M);
+    state.S = bbs::day_key(today);
+    state.M = bbs::month_key(today);
     state.SYSO = "SysOp";
     RecordedRows rows;
     if (!bbs::zembran::scan_log(F, state, rows)) std::abort();
     const fuzz::PlainScan real{rows.rows, state.N, std::string(state.S.view())};
 
     const fuzz::PlainScan plain = fuzz::plain_log_scan(
-        std::string_view(reinterpret_cast<const char*>(log.data()), log.size()), S, M);
+        std::string_view(reinterpret_cast<const char*>(log.data()), log.size()),
+        bbs::day_key(today).view(), bbs::month_key(today).view());
     if (!(real == plain)) std::abort();
     return 0;
 }

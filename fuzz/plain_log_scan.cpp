@@ -47,17 +47,9 @@ class PlainLog {
     std::size_t position_ = 0;
 };
 
-int compare(std::string_view a, std::string_view b) {
-    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
-        const auto x = static_cast<unsigned char>(a[i]);
-        const auto y = static_cast<unsigned char>(b[i]);
-        if (x != y) return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
+// string_view compares bytes as unsigned values, the shorter text first where one starts the other.
 bool sorts_outside(std::string_view text, std::string_view low, std::string_view high) {
-    return compare(text, low) < 0 || compare(text, high) > 0;
+    return text.compare(low) < 0 || text.compare(high) > 0;
 }
 
 std::string text_cut(const std::string& text) {

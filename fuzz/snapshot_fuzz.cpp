@@ -38,10 +38,10 @@ bool plainly_a_snapshot(std::span<const std::uint8_t> bytes) {
     return std::ranges::all_of(dac, [](std::uint8_t value) { return value <= 63; });
 }
 
-// What the snapshot says of the machine. Held in one place across inputs: the state is 68 kB.
+// What the snapshot says of the machine. Held in one place across inputs: the state is 68 kB. The
+// memory of the other mode keeps what earlier inputs left, as a snapshot holds only its mode's.
 const VisibleState& state_of(const Snapshot& snapshot) {
     static const auto state = std::make_unique<VisibleState>();
-    *state = VisibleState{};
     state->mode = snapshot.mode;
     state->cursor_column = snapshot.cursor_column;
     state->cursor_row = snapshot.cursor_row;

@@ -4,8 +4,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 
 #include "advert/advert_state.h"
@@ -16,7 +14,6 @@
 #include "pc/clock.h"
 #include "pc/display.h"
 #include "pc/machine.h"
-#include "pc/vga_rom.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "advert/run_sequence.h"
+#include "bench/support/bench_machine.h"
 #include "pc/clock.h"
 #include "pc/display/display_settings.h"
 #include "pc/display/rom_font.h"
@@ -113,18 +114,14 @@ class MeasuringDisplay final : public pc::Display {
 int main(int argc, char** argv) {
     const std::uint64_t seconds = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 10;
     const std::uint64_t phase_ms = seconds * 1000;
-    auto rom = pc::load_vga_rom(std::string(pc::kDefaultVgaRomPath));
-    if (!rom.rom) {
-        std::cerr << rom.error << '\n';
-        return 1;
-    }
+    pc::VgaRom rom = bench_support::loaded_rom_or_exit();
     pc::display::DisplaySettings settings;
     settings.kind = pc::display::DisplayKind::Window;
     settings.script.keys_given = true;
     // The framed screen ends on the first key, the contact screen on the second, after the fades.
     const std::uint64_t first_key_ms = 3000 + phase_ms + 500;
     settings.script.keys = {{first_key_ms, 0x1E61}, {first_key_ms + 6000, 0x1E61}};
-    const auto font = pc::display::font_8x16_of(*rom.rom);
+    const auto font = pc::display::font_8x16_of(rom);
     auto screen = pc::display::SdlScreen::open(
         {pc::display::kWindowTitle, {}, pc::display::window_shape(settings.aspect)});
     if (!screen.ok()) {
@@ -133,10 +130,9 @@ int main(int argc, char** argv) {
     }
     std::printf("renderer %s, vsync %s\n", screen.value()->renderer_name().c_str(),
                 screen.value()->has_vsync() ? "on" : "off");
-    const pc::display::StopSignals signals;
+    const pc::display::StopSignals signals{SIGINT, SIGTERM};
     pc::RealClock clock;
     pc::display::WindowDisplay window(*screen.value(), clock, signals, settings, font);
     MeasuringDisplay measuring(window, phase_ms * 1000);
-    return pc::display::run_machine(clock, measuring, std::move(*rom.rom), advert::RunAdvert,
-                                    std::cerr);
+    return pc::display::run_machine(clock, measuring, std::move(rom), advert::RunAdvert, std::cerr);
 }

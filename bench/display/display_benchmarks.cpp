@@ -5,8 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 
 #include "advert/wave_scroller.h"
@@ -15,12 +13,10 @@
 #include "pc/clock.h"
 #include "pc/display.h"
 #include "pc/display/cell_screen_builder.h"
-#include "pc/display/font_8x16.h"
 #include "pc/display/gif_recorder.h"
 #include "pc/display/rom_font.h"
 #include "pc/machine.h"
 #include "pc/vga_palettes.h"
-#include "pc/vga_rom.h"
 
 namespace {
 

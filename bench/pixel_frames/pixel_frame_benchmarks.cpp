@@ -5,9 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <cstdio>
-#include <cstdlib>
-#include <optional>
 #include <string>
 
 #include "advert/wave_scroller.h"
@@ -18,7 +15,6 @@
 #include "pc/display/graphics_renderer.h"
 #include "pc/display/pixel_frame_encoder.h"
 #include "pc/machine.h"
-#include "pc/vga_rom.h"
 
 namespace {
 

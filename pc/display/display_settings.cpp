@@ -16,8 +16,9 @@ Failure failure(const char* variable, const std::string& what) {
     return Failure{std::string(variable) + ": " + what};
 }
 
-// A control character of the value is written as \xNN: a line break in it must not break the
-// one-line message, nor an escape sequence act on the terminal that shows it.
+// A control character (0 to 31) of the value is written as \xNN: a line break in it must not
+// break the one-line message, nor an ESC begin a sequence on the terminal that shows it. Bytes from
+// 128 up are left alone, as they are the UTF-8 of names.
 std::string in_quotes(std::string_view text) {
     static constexpr char kHexDigits[] = "0123456789abcdef";
     std::string quoted_text;

@@ -29,7 +29,7 @@ class GlyphRecogniser {
     std::optional<std::uint8_t> code_of(GlyphShape shape) const;
 
   private:
-    // Open addressing with linear probing, a little over half full; shape 0 marks a free slot.
+    // Open addressing with linear probing, at most half full; shape 0 marks a free slot.
     static constexpr int kSlotBits = 9;
     static constexpr int kSlots = 1 << kSlotBits;
     static std::size_t slot_of(GlyphShape shape);

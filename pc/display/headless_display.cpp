@@ -15,17 +15,14 @@ HeadlessDisplay::HeadlessDisplay(ScriptSettings settings,
       font_(font),
       writer_(settings_.snapshot_dir, font_),
       keys_(settings_.keys),
+      snapshots_(settings_.snapshot_ms),
       recorder_(std::move(recorder)) {}
 
 HeadlessDisplay::~HeadlessDisplay() = default;
 
 void HeadlessDisplay::show_frame(const VisibleState& state) {
-    // Several requested times can fall before one retrace; each gets its own pair of files.
-    while (next_snapshot_ < settings_.snapshot_ms.size() &&
-           settings_.snapshot_ms[next_snapshot_] * 1000 <= state.time_us) {
-        write_files(std::to_string(settings_.snapshot_ms[next_snapshot_]), state);
-        ++next_snapshot_;
-    }
+    while (snapshots_.due(state.time_us))
+        write_files(snapshots_.take(), state);
     if (recorder_) check_recording(recorder_->record(state));
 }
 

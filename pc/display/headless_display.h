@@ -16,6 +16,7 @@
 #include "pc/display/gif_recorder.h"
 #include "pc/display/screen_files.h"
 #include "pc/display/scripted_keys.h"
+#include "pc/display/snapshot_schedule.h"
 
 namespace pc::display {
 
@@ -42,7 +43,7 @@ class HeadlessDisplay final : public Display {
     std::array<std::uint8_t, kFont8x16Bytes> font_;
     ScreenFileWriter writer_;
     ScriptedKeys keys_;
-    std::size_t next_snapshot_ = 0;
+    SnapshotSchedule snapshots_;
     std::unique_ptr<GifRecorder> recorder_;
 };
 

@@ -1,10 +1,12 @@
 #pragma once
 // Runs a program on the emulated PC with the display that the environment asks for:
-//   ADVERT_DISPLAY       which display shows the machine; "headless" (also when unset, for now)
-//   ADVERT_KEYS          headless: keys to press, "MS:KEY,..." in virtual milliseconds
-//   ADVERT_SNAPSHOTS     headless: virtual milliseconds at which to write T.png and T.vga
-//   ADVERT_SNAPSHOT_DIR  headless: where the pictures go (default: the current directory)
+//   ADVERT_DISPLAY       which display shows the machine: "terminal", "ansi", "window" or
+//                        "headless"; unset, the launcher picks the terminal or the ANSI display
+//   ADVERT_KEYS          keys to press, "MS:KEY,..." at machine milliseconds (display_settings.h)
+//   ADVERT_SNAPSHOTS     machine milliseconds at which to write the display's snapshot files
+//   ADVERT_SNAPSHOT_DIR  where the snapshots go (default: the current directory)
 //   ADVERT_RECORD        headless: the animated GIF of the whole run to write
+//   ADVERT_ASPECT        window: "4:3" or "square"
 //   ADVERT_VGA_ROM       the VGA BIOS ROM image (default: the one the seabios package installs)
 // The whole of a program's main() can be `return pc::display::launch(run);`.
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <fstream>
 #include <string_view>
 #include <utility>
@@ -10,6 +9,7 @@
 #include "pc/display/graphics_renderer.h"
 #include "pc/display/launch.h"
 #include "pc/display/snapshot.h"
+#include "pc/display/terminal_probe.h"
 #include "pc/display/terminal_signals.h"
 #include "pc/keyboard.h"
 #include "pc/stop_run.h"
@@ -36,6 +36,11 @@ const char* display_name(DisplayKind kind) {
     return kind == DisplayKind::Ansi ? "ANSI display" : "terminal display";
 }
 
+// A stop that fails the run, its message naming the display.
+StopRun failure(DisplayKind kind, const std::string& what) {
+    return StopRun{kExitFailed, std::string(display_name(kind)) + ": " + what};
+}
+
 CellScreenOptions cell_options(const TerminalFeatures& features) {
     return CellScreenOptions{.colours = features.colours,
                              .palette_follows_dac = features.palette_updates};
@@ -53,7 +58,7 @@ TerminalDisplay::TerminalDisplay(TerminalDisplayConfig config, TerminalLink& lin
       decoder_(std::move(decoder)),
       typed_keys_(std::move(typed_keys)),
       scripted_keys_(config_.script.keys),
-      keep_transcript_(!config_.script.snapshot_ms.empty()),
+      snapshots_(config_.script.snapshot_ms),
       ask_for_answers_(config_.terminal_answers && !config_.scripted) {
     if (!config_.scripted) update_size();
     // A picture of the whole screen needs all of its cells. A sixel picture that reaches the
@@ -169,16 +174,8 @@ void TerminalDisplay::ask_for_answer(std::uint64_t now_us) {
 // An answer still on its way when the program ends would land at the shell's prompt as typing.
 void TerminalDisplay::wait_for_last_answer() {
     constexpr int kLastAnswerWaitMs = 2000;
-    const auto start = std::chrono::steady_clock::now();
-    while (answer_awaited()) {
-        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                std::chrono::steady_clock::now() - start)
-                                .count();
-        if (waited >= kLastAnswerWaitMs ||
-            !link_.wait_for_input(kLastAnswerWaitMs - static_cast<int>(waited)))
-            break;
-        read_input(0);
-    }
+    read_answers_until(link_, decoder_, typed_keys_, kLastAnswerWaitMs,
+                       [this] { return !answer_awaited(); });
 }
 
 void TerminalDisplay::finish(const VisibleState& final_state) {
@@ -193,20 +190,19 @@ void TerminalDisplay::finish(const VisibleState& final_state) {
     encoder_.leave(frame_bytes_);
     ask_for_answer(0);
     unsent_.append(frame_bytes_);
-    if (keep_transcript_) transcript_.append(frame_bytes_);
+    if (keeps_transcript()) transcript_.append(frame_bytes_);
     const bool written = link_.write_all(unsent_, kFinishTimeoutMs);
     unsent_.clear();
     if (written) wait_for_last_answer();
-    if (keep_transcript_) write_snapshot_files("end", shown);
-    if (!written && TerminalSignals::end_requested() == 0) {
-        throw StopRun{kExitFailed, std::string(display_name(config_.kind)) +
-                                       ": the last screen could not be sent: the link went away"};
+    if (keeps_transcript()) write_snapshot_files("end", shown);
+    if (!written && StopSignals::requested() == 0) {
+        throw failure(config_.kind, "the last screen could not be sent: the link went away");
     }
 }
 
 void TerminalDisplay::check_for_requests() {
     // Asked from outside to end: the launcher gives the terminal back and ends by the signal.
-    if (TerminalSignals::end_requested() != 0) throw StopRun{kExitNormal, ""};
+    if (StopSignals::requested() != 0) throw StopRun{kExitNormal, ""};
 }
 
 void TerminalDisplay::update_size() {
@@ -225,10 +221,7 @@ void TerminalDisplay::update_size() {
 bool TerminalDisplay::send_unsent() {
     if (unsent_.empty()) return true;
     const TerminalLink::Written written = link_.write_some(unsent_);
-    if (written.failed) {
-        throw StopRun{kExitFailed,
-                      std::string(display_name(config_.kind)) + ": the link went away"};
-    }
+    if (written.failed) throw failure(config_.kind, "the link went away");
     unsent_.erase(0, written.bytes);
     return unsent_.empty();
 }
@@ -239,41 +232,32 @@ bool TerminalDisplay::link_is_busy() const {
 
 void TerminalDisplay::send(const std::string& bytes) {
     if (bytes.empty()) return;
-    if (keep_transcript_) transcript_.append(bytes);
+    if (keeps_transcript()) transcript_.append(bytes);
     last_frame_size_ = bytes.size();
     if (config_.scripted) {
         // A repeatable run waits for its output: every frame is part of the recording.
-        if (!link_.write_all(bytes, -1)) {
-            throw StopRun{kExitFailed,
-                          std::string(display_name(config_.kind)) + ": the output went away"};
-        }
+        if (!link_.write_all(bytes, -1)) throw failure(config_.kind, "the output went away");
         return;
     }
-    unsent_.assign(bytes);
-    send_unsent();
+    // Only what the link does not take at once is kept for later.
+    const TerminalLink::Written written = link_.write_some(bytes);
+    if (written.failed) throw failure(config_.kind, "the link went away");
+    unsent_.assign(bytes, written.bytes);
 }
 
 void TerminalDisplay::write_snapshots(const VisibleState& state) {
-    const auto& times = config_.script.snapshot_ms;
-    // Several requested times can fall before one retrace; each gets its own pair of files.
-    while (next_snapshot_ < times.size() && times[next_snapshot_] * 1000 <= state.time_us) {
-        write_snapshot_files(std::to_string(times[next_snapshot_]), state);
-        ++next_snapshot_;
-    }
+    while (snapshots_.due(state.time_us))
+        write_snapshot_files(snapshots_.take(), state);
 }
 
 void TerminalDisplay::write_snapshot_files(const std::string& name, const VisibleState& state) {
-    const auto dir = config_.script.snapshot_dir;
-    if (Status status = write_snapshot(dir / (name + ".vga"), state); !status.ok()) {
-        throw StopRun{kExitFailed,
-                      std::string(display_name(config_.kind)) + ": " + status.message()};
-    }
+    const auto& dir = config_.script.snapshot_dir;
+    if (Status status = write_snapshot(dir / (name + ".vga"), state); !status.ok())
+        throw failure(config_.kind, status.message());
     std::ofstream out(dir / (name + ".out"), std::ios::binary | std::ios::trunc);
     out.write(transcript_.data(), static_cast<std::streamsize>(transcript_.size()));
-    if (!out.flush()) {
-        throw StopRun{kExitFailed, std::string(display_name(config_.kind)) + ": cannot write " +
-                                       (dir / (name + ".out")).string()};
-    }
+    if (!out.flush())
+        throw failure(config_.kind, "cannot write " + (dir / (name + ".out")).string());
 }
 
 }  // namespace pc::display

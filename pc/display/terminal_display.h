@@ -20,6 +20,7 @@
 #include "pc/display/pixel_frame_encoder.h"
 #include "pc/display/rgb_image.h"
 #include "pc/display/scripted_keys.h"
+#include "pc/display/snapshot_schedule.h"
 #include "pc/display/terminal_encoder.h"
 #include "pc/display/terminal_features.h"
 #include "pc/display/terminal_input.h"
@@ -75,6 +76,7 @@ class TerminalDisplay final : public Display {
     void send_pixel_frame(const VisibleState& state);
     bool pixel_frame_due(const VisibleState& state) const;
     void leave_pixels();
+    bool keeps_transcript() const { return !snapshots_.empty(); }
     void write_snapshots(const VisibleState& state);
     void write_snapshot_files(const std::string& name, const VisibleState& state);
 
@@ -91,10 +93,9 @@ class TerminalDisplay final : public Display {
     std::string frame_bytes_;  // kept from frame to frame
     std::string unsent_;
     std::size_t last_frame_size_ = 0;
+    SnapshotSchedule snapshots_;
     // Everything written, kept only when snapshots are asked for.
     std::string transcript_;
-    bool keep_transcript_ = false;
-    std::size_t next_snapshot_ = 0;
     TerminalSize size_{kTextColumns, kTextRows};
     std::optional<TerminalSize> clipped_to_;
     bool showing_pixels_ = false;

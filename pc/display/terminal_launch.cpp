@@ -98,7 +98,7 @@ int run_terminal(const DisplaySettings& settings, const std::optional<std::strin
         }
         signals.prepare_crash_restore(link.output_fd(), crash_restore_bytes(config.features),
                                       link.saved_output_settings(), link.input_fd(),
-                                      link.saved_terminal_settings());
+                                      link.saved_input_settings());
 
         auto display = std::make_unique<TerminalDisplay>(config, link, font_8x8_of(rom),
                                                          std::move(decoder), std::move(typed_keys));
@@ -110,7 +110,7 @@ int run_terminal(const DisplaySettings& settings, const std::optional<std::strin
         }
         exit_code = run_machine(*clock, *display, std::move(rom), program, run_messages);
         clipped_to = display->clipped_to();
-        end_signal = TerminalSignals::end_requested();
+        end_signal = StopSignals::requested();
     }
     // The terminal is given back: now the launcher may speak. A run cut short left the cursor
     // anywhere on the screen, so the messages start on a line of their own.

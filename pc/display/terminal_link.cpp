@@ -25,8 +25,6 @@ int milliseconds_since(std::chrono::steady_clock::time_point start) {
                                 .count());
 }
 
-}  // namespace
-
 LinkKind link_kind_of(int fd) {
     if (isatty(fd)) return LinkKind::Terminal;
     struct stat status {};
@@ -36,6 +34,8 @@ LinkKind link_kind_of(int fd) {
     if (S_ISREG(status.st_mode)) return LinkKind::File;
     return LinkKind::Other;
 }
+
+}  // namespace
 
 TerminalLink::TerminalLink(int input_fd, int output_fd, bool raw_input)
     : input_fd_(input_fd),

@@ -24,8 +24,6 @@ struct TerminalSize {
     friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
 };
 
-LinkKind link_kind_of(int fd);
-
 class TerminalLink {
   public:
     // raw_input: put a terminal on input into raw mode (keys arrive one by one, unseen, and Ctrl-C
@@ -65,7 +63,7 @@ class TerminalLink {
     // not a terminal in raw mode).
     int input_fd() const { return input_fd_; }
     int output_fd() const { return write_fd_; }
-    const std::optional<termios>& saved_terminal_settings() const { return saved_settings_; }
+    const std::optional<termios>& saved_input_settings() const { return saved_settings_; }
     const std::optional<termios>& saved_output_settings() const { return saved_output_settings_; }
 
   private:

@@ -49,16 +49,23 @@ TerminalReplies ask_terminal(TerminalLink& link, DisplayKind kind, bool xterm_li
                              TerminalInputDecoder& decoder, std::vector<std::uint16_t>& keys,
                              int timeout_ms) {
     if (!link.write_all(terminal_questions(kind, xterm_like), timeout_ms)) return decoder.replies();
+    read_answers_until(link, decoder, keys, timeout_ms,
+                       [&decoder] { return decoder.replies().primary_attributes; });
+    return decoder.replies();
+}
+
+void read_answers_until(TerminalLink& link, TerminalInputDecoder& decoder,
+                        std::vector<std::uint16_t>& keys, int timeout_ms,
+                        const std::function<bool()>& answered) {
     const auto start = std::chrono::steady_clock::now();
     std::array<std::uint8_t, 512> buffer{};
-    while (!decoder.replies().primary_attributes) {
+    while (!answered()) {
         const int left_ms = timeout_ms - elapsed_ms(start);
         if (left_ms <= 0 || !link.wait_for_input(left_ms)) break;
         const std::size_t got = link.read_some(buffer);
         if (got == 0 && link.input_closed()) break;
         decoder.decode(std::span<const std::uint8_t>(buffer.data(), got), keys);
     }
-    return decoder.replies();
 }
 
 bool is_xterm_type(const std::optional<std::string>& term) {

@@ -4,6 +4,7 @@
 // awaited for a short while. Keys typed meanwhile are kept for the program.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,12 @@ std::string terminal_questions(DisplayKind kind, bool xterm_like);
 TerminalReplies ask_terminal(TerminalLink& link, DisplayKind kind, bool xterm_like,
                              TerminalInputDecoder& decoder, std::vector<std::uint16_t>& keys,
                              int timeout_ms);
+
+// Reads and takes apart what the terminal sends until `answered` holds, the input ends or
+// timeout_ms have passed. Keys typed meanwhile go to `keys`.
+void read_answers_until(TerminalLink& link, TerminalInputDecoder& decoder,
+                        std::vector<std::uint16_t>& keys, int timeout_ms,
+                        const std::function<bool()>& answered);
 
 bool is_xterm_type(const std::optional<std::string>& term);
 // TERM values of BBS terminals, which take code page 437 and ANSI colour.

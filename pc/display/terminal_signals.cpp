@@ -10,10 +10,8 @@
 namespace pc::display {
 namespace {
 
-constexpr std::array kEndSignals = {SIGTERM, SIGHUP, SIGINT};
 constexpr std::array kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
-volatile std::sig_atomic_t end_signal = 0;
 volatile std::sig_atomic_t resized = 0;
 
 // Everything the crash handler needs, filled before any crash can come.
@@ -30,16 +28,11 @@ struct CrashRestore {
 CrashRestore crash_restore;
 
 struct SavedActions {
-    struct sigaction end[kEndSignals.size()];
     struct sigaction crash[kCrashSignals.size()];
     struct sigaction resize;
     struct sigaction pipe;
 };
 SavedActions saved;
-
-void on_end_signal(int signal_number) {
-    end_signal = signal_number;
-}
 
 void on_resize(int) {
     resized = 1;
@@ -70,10 +63,7 @@ void install(int signal_number, void (*handler)(int), struct sigaction* old, int
 }  // namespace
 
 TerminalSignals::TerminalSignals() {
-    end_signal = 0;
     resized = 0;
-    for (std::size_t i = 0; i < kEndSignals.size(); ++i)
-        install(kEndSignals[i], on_end_signal, &saved.end[i], SA_RESTART);
     for (std::size_t i = 0; i < kCrashSignals.size(); ++i)
         install(kCrashSignals[i], on_crash, &saved.crash[i], SA_RESETHAND | SA_NODEFER);
     install(SIGWINCH, on_resize, &saved.resize, SA_RESTART);
@@ -81,8 +71,6 @@ TerminalSignals::TerminalSignals() {
 }
 
 TerminalSignals::~TerminalSignals() {
-    for (std::size_t i = 0; i < kEndSignals.size(); ++i)
-        sigaction(kEndSignals[i], &saved.end[i], nullptr);
     for (std::size_t i = 0; i < kCrashSignals.size(); ++i)
         sigaction(kCrashSignals[i], &saved.crash[i], nullptr);
     sigaction(SIGWINCH, &saved.resize, nullptr);
@@ -104,10 +92,6 @@ void TerminalSignals::prepare_crash_restore(int output_fd, std::string_view byte
     restore.has_input_settings = input_settings.has_value();
     if (input_settings) restore.input_settings = *input_settings;
     crash_restore = restore;
-}
-
-int TerminalSignals::end_requested() {
-    return end_signal;
 }
 
 bool TerminalSignals::take_resize() {

@@ -1,7 +1,8 @@
 #pragma once
 // The signals that concern a display on a terminal. SIGTERM, SIGHUP and SIGINT from outside ask
-// the run to end: the display sees the request at its next frame, ends the run, gives the terminal
-// back and the launcher then ends the process by the same signal. SIGWINCH asks for a repaint. A
+// the run to end (stop_signals.h): the display sees the request at its next frame, ends the run,
+// gives the terminal back and the launcher then ends the process by the same signal. SIGWINCH asks
+// for a repaint. A
 // crash signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) puts the terminal back from the handler
 // itself, with bytes and settings prepared beforehand, and is raised again. SIGPIPE is ignored: a
 // link that goes away shows as a failed write.
@@ -12,6 +13,8 @@
 
 #include <optional>
 #include <string_view>
+
+#include "pc/display/stop_signals.h"
 
 namespace pc::display {
 
@@ -28,10 +31,11 @@ class TerminalSignals {
                                const std::optional<termios>& output_settings, int input_fd,
                                const std::optional<termios>& input_settings);
 
-    // The signal that asked the run to end, if one has; 0 otherwise.
-    static int end_requested();
     // Whether the terminal's size changed since the last call.
     static bool take_resize();
+
+  private:
+    StopSignals stop_{SIGTERM, SIGHUP, SIGINT};
 };
 
 // Ends the process by the signal that asked it to end, after everything has been put back.

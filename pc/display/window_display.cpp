@@ -30,11 +30,16 @@ bool same_dac(const VisibleState& a, const VisibleState& b) {
 WindowDisplay::WindowDisplay(SdlScreen& screen, const Clock& clock, const StopSignals& signals,
                              const DisplaySettings& settings,
                              std::array<std::uint8_t, kFont8x16Bytes> font)
-    : screen_(screen), clock_(clock), signals_(signals), settings_(settings), font_(font) {}
+    : screen_(screen),
+      clock_(clock),
+      signals_(signals),
+      settings_(settings),
+      font_(font),
+      snapshots_(settings.script.snapshot_ms) {}
 
 void WindowDisplay::show_frame(const VisibleState& state) {
     poll_and_check_stop();
-    const bool snapshot = snapshot_due(state);
+    const bool snapshot = snapshots_.due(state.time_us);
     if (!snapshot && is_late(state)) {
         ++stats_.frames_dropped;
         return;
@@ -76,12 +81,7 @@ void WindowDisplay::close() {
 
 void WindowDisplay::poll_and_check_stop() {
     if (screen_.poll_events(*this)) redraw_needed_ = true;
-    if (close_requested_ || signals_.requested()) throw StopRun{kExitNormal, ""};
-}
-
-bool WindowDisplay::snapshot_due(const VisibleState& state) const {
-    const auto& times = settings_.script.snapshot_ms;
-    return next_snapshot_ < times.size() && times[next_snapshot_] * 1000 <= state.time_us;
+    if (close_requested_ || signals_.requested() != 0) throw StopRun{kExitNormal, ""};
 }
 
 bool WindowDisplay::is_late(const VisibleState& state) const {
@@ -89,12 +89,11 @@ bool WindowDisplay::is_late(const VisibleState& state) const {
 }
 
 bool WindowDisplay::same_as_shown(const VisibleState& state) const {
-    if (state.mode != shown_.mode || state.blink_on != shown_.blink_on ||
-        state.cursor_column != shown_.cursor_column || state.cursor_row != shown_.cursor_row ||
-        !same_dac(state, shown_))
-        return false;
-    if (state.mode == VideoMode::Text80x25) return state.text == shown_.text;
-    return state.graphics == shown_.graphics;
+    if (state.mode != shown_.mode || !same_dac(state, shown_)) return false;
+    if (state.mode == VideoMode::Graphics320x200) return state.graphics == shown_.graphics;
+    // Blinking and the cursor are seen in text mode alone.
+    return state.blink_on == shown_.blink_on && state.cursor_column == shown_.cursor_column &&
+           state.cursor_row == shown_.cursor_row && state.text == shown_.text;
 }
 
 void WindowDisplay::draw(const VisibleState& state) {
@@ -112,16 +111,13 @@ void WindowDisplay::draw(const VisibleState& state) {
 
 void WindowDisplay::take_snapshots(const VisibleState& state) {
     if (Status read = screen_.read_back(read_back_); !read.ok()) fail(read.message());
-    // Several requested times can fall before one retrace; each gets its own pair of files.
-    const auto& times = settings_.script.snapshot_ms;
     const auto& dir = settings_.script.snapshot_dir;
-    while (snapshot_due(state)) {
-        const std::string name = std::to_string(times[next_snapshot_]);
+    while (snapshots_.due(state.time_us)) {
+        const std::string name = snapshots_.take();
         if (Status png = write_png(dir / (name + ".png"), read_back_); !png.ok())
             fail(png.message());
         if (Status vga = write_snapshot(dir / (name + ".vga"), state); !vga.ok())
             fail(vga.message());
-        ++next_snapshot_;
     }
 }
 

@@ -19,6 +19,7 @@
 #include "pc/display/font_8x16.h"
 #include "pc/display/rgb_image.h"
 #include "pc/display/sdl_screen.h"
+#include "pc/display/snapshot_schedule.h"
 #include "pc/display/stop_signals.h"
 
 namespace pc::display {
@@ -52,7 +53,6 @@ class WindowDisplay final : public Display, private ScreenEvents {
     void close() override;
 
     void poll_and_check_stop();
-    bool snapshot_due(const VisibleState& state) const;
     bool is_late(const VisibleState& state) const;
     bool same_as_shown(const VisibleState& state) const;
     void draw(const VisibleState& state);
@@ -69,7 +69,7 @@ class WindowDisplay final : public Display, private ScreenEvents {
     std::array<std::uint16_t, 32> typed_{};
     std::size_t typed_count_ = 0;
     std::size_t next_scripted_key_ = 0;
-    std::size_t next_snapshot_ = 0;
+    SnapshotSchedule snapshots_;
     bool close_requested_ = false;
     bool redraw_needed_ = true;
 

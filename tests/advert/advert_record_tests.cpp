@@ -44,6 +44,7 @@ std::uint64_t Hundredths(std::uint64_t us) {
 
 // The GIF holds mode 0x13 doubled and centred; text frames are the picture itself.
 bool Shows(const RgbImage& shown, const RgbImage& picture) {
+    if (picture.height() == 0) return false;  // the snapshot's picture could not be read
     const int scale = shown.height() / picture.height();
     const int left = (shown.width() - picture.width() * scale) / 2;
     for (int y = 0; y < shown.height(); ++y) {

@@ -2,12 +2,10 @@
 // bytes, exit codes, the bulletin file, and what each failure leaves behind.
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 

@@ -123,7 +123,8 @@ TEST_P(ZembranFailureOrder, ReportsTheEarliestFailureAtItsSite) {
 INSTANTIATE_TEST_SUITE_P(
     FailureTable, ZembranFailureOrder,
     ::testing::Values(
-        // The header is stored before the failed read is reported; the run leaves no bulletin.
+        // The header is stored in the temporary file before the failed read is reported; that
+        // file is removed, so the run leaves no bulletin.
         OrderCase{"LogCannotBeRead", "/proc/self/mem", "", "callers.ans", no_bulletin, no_fault,
                   100, "0002:0001", std::nullopt},
         // The rows of the calls read before the failed read are stored too: in place, the

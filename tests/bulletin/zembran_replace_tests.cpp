@@ -141,5 +141,28 @@ TEST_F(ZembranReplace, WritesInPlaceWhereNoFileMayBeCreatedBesideTheBulletin) {
     EXPECT_EQ(status_of("locked/callers.ans").st_ino, before);
 }
 
+// A bulletin of another user that the run may write but not give away: a rename would hand it to
+// the run's user (or be refused in a sticky directory), so it is written in place and keeps its
+// owner.
+TEST_F(ZembranReplace, WritesInPlaceABulletinWhoseOwnerCouldNotBeKept) {
+    if (!test_support::ordinary_user_run(ZEMBRAN_PATH))
+        GTEST_SKIP() << "an ordinary user cannot run programs here";
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the bulletin to another user";
+    fs::create_directory(dir.path() / "shared");
+    ::chmod(dir.file("shared").c_str(), 01777);
+    dir.write("shared/callers.ans", kOldBulletin);
+    ::chmod(dir.file("shared/callers.ans").c_str(), 0666);
+    ASSERT_EQ(::chown(dir.file("shared/callers.ans").c_str(), 0, 0), 0);
+    bulletin_is("shared/callers.ans");
+    const ino_t before = status_of("shared/callers.ans").st_ino;
+
+    EXPECT_EQ(testing::run_zembran(dir, testing::as_nobody(true)).exit_code, 0);
+    EXPECT_EQ(dir.read("shared/callers.ans"), new_bulletin());
+    const struct stat after = status_of("shared/callers.ans");
+    EXPECT_EQ(after.st_ino, before);
+    EXPECT_EQ(after.st_uid, 0u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "shared"), {}), 1);
+}
+
 }  // namespace
 }  // namespace bbs::zembran

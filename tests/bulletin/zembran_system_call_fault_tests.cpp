@@ -110,8 +110,7 @@ TEST_P(ZembranSystemCallFaults, LeaveTheOldBulletinOrTheRightNewOne) {
             if (outcome.bulletin != kOldBulletin) ++broken;
             EXPECT_EQ(outcome.bulletin, kOldBulletin) << where << ": exit " << outcome.exit_code;
         }
-        // A failed cleanup is the one fault that may leave the temporary file.
-        if (fault != Fault::Kill && outcome.point.name != "unlink") {
+        if (fault != Fault::Kill) {
             EXPECT_EQ(outcome.files, 3u) << where << ": a temporary file is left";
         }
     }

@@ -45,16 +45,19 @@ std::string record_bytes(const Call& call) {
     return record;
 }
 
+std::string sanitizer_options() {
+    std::string options = "verify_asan_link_order=0";
+    if (const char* inherited = std::getenv("ASAN_OPTIONS"))
+        options = std::string(inherited) + ":" + options;
+    return options;
+}
+
 RunOutcome run_program(const std::string& program, const TempDir& dir, const RunOptions& options) {
     TempDir output;
     const std::string console =
         options.standard_output.empty() ? output.file("console") : options.standard_output;
 
-    // faketime preloads itself ahead of a sanitizer runtime; a sanitized program must allow that.
-    std::string asan_options = "verify_asan_link_order=0";
-    if (const char* inherited = std::getenv("ASAN_OPTIONS"))
-        asan_options = std::string(inherited) + ":" + asan_options;
-
+    const std::string asan_options = sanitizer_options();
     std::string command = "cd " + shell_quoted(dir.path().string()) + " && ";
     if (options.input_through_pipe)
         command += "cat " + shell_quoted(options.standard_input) + " | ";

@@ -53,6 +53,10 @@ struct RunOutcome {
 
 // Runs the program in the directory under faketime; the console output is kept apart from the
 // directory, so that the directory holds only what the program wrote.
+// ASAN_OPTIONS for a run of a program: faketime preloads itself ahead of a sanitizer runtime, and
+// a sanitized program must allow that.
+std::string sanitizer_options();
+
 RunOutcome run_program(const std::string& program, const TempDir& dir,
                        const RunOptions& options = {});
 

@@ -111,9 +111,7 @@ class StandInMailer {
 
 // The nodes of one round, started together; true when every one ended with exit code 0.
 bool run_nodes_at_once(const TempDir& dir) {
-    std::string asan_options = "verify_asan_link_order=0";
-    if (const char* inherited = std::getenv("ASAN_OPTIONS"))
-        asan_options = std::string(inherited) + ":" + asan_options;
+    const std::string asan_options = sanitizer_options();
     const std::string command = joined(
         {"cd ", shell_quoted(dir.path().string()), " && pids= && node=0 && while [ $node -lt ",
          std::to_string(kNodes), " ]; do env ASAN_OPTIONS=", shell_quoted(asan_options), " ",

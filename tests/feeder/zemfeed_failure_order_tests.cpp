@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <functional>
 #include <map>
 #include <ostream>
@@ -54,7 +56,9 @@ TEST_P(ZemfeedFailureOrder, StopsAtTheFirstConsoleWriteThatFails) {
 
     const RunOutcome outcome = run(options);
     EXPECT_EQ(outcome.exit_code, c.exit_code);
-    const std::string message = "Runtime error 101 at " + c.where + ".\r\n";
+    char number[4];
+    std::snprintf(number, sizeof number, "%03d", c.exit_code);
+    const std::string message = "Runtime error " + std::string(number) + " at " + c.where + ".\r\n";
     const std::string tried = aside.read("tap");
     ASSERT_GE(tried.size(), message.size());
     EXPECT_EQ(tried.substr(tried.size() - message.size()), message);

@@ -1,4 +1,5 @@
 #include "installed_programs.h"
+#include "support/unprivileged_user.h"
 
 #include <sys/wait.h>
 
@@ -16,10 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string quoted(const fs::path& path) {
-    std::string text = "'";
-    text += path.string();
-    text += "'";
-    return text;
+    return test_support::shell_quoted(path.string());
 }
 
 std::string file_text(const fs::path& path) {

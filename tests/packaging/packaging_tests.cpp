@@ -10,6 +10,7 @@
 
 #include "installed_programs.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged_user.h"
 
 namespace packaging {
 namespace {
@@ -18,10 +19,7 @@ namespace fs = std::filesystem;
 using testing::run_command;
 
 std::string quoted(const fs::path& path) {
-    std::string text = "'";
-    text += path.string();
-    text += "'";
-    return text;
+    return test_support::shell_quoted(path.string());
 }
 
 bool have(const char* program) {

@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace test_support {
 
@@ -36,7 +35,6 @@ class PtyProgram {
     const rusage& usage() const { return usage_; }
     void signal(int signal_number) const;
     void resize(int columns, int rows) const;
-    pid_t pid() const { return pid_; }
     // The master side, for the terminal settings the program left.
     int master() const { return master_; }
 

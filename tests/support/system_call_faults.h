@@ -44,7 +44,8 @@ std::vector<SystemCallPoint> fault_points(const std::string& trace, Fault fault)
 // The shell words that run a program under strace with the fault at the point.
 std::string with_fault(const SystemCallPoint& point, Fault fault);
 
-// Calls work(item) for every item on a few threads at once; work must not touch shared state.
+// Calls work(item) for every item on a few threads at once; work touches shared state only under
+// a lock.
 template <class Item, class Work>
 void in_parallel(const std::vector<Item>& items, Work work) {
     std::atomic<std::size_t> next = 0;

@@ -9,17 +9,14 @@
 #include <string_view>
 
 #include "pc/display/cell_screen.h"
+#include "pc/display/nearest_colour.h"
 
 namespace pc::display::testing {
-
-inline constexpr std::array<std::uint32_t, 16> kVgaColours = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 // Light grey on black everywhere, with the VGA colours as the palette.
 inline CellScreen blank_screen() {
     CellScreen screen;
-    screen.palette = kVgaColours;
+    screen.palette = kStandardColours;
     for (Cell& cell : screen.cells)
         cell = Cell{' ', 7, 0};
     return screen;

@@ -68,6 +68,7 @@ PrivateXvfb::~PrivateXvfb() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
+    if (display_.empty()) return;  // the server never started: DISPLAY was not changed
     if (previous_display_)
         setenv("DISPLAY", previous_display_->c_str(), 1);
     else

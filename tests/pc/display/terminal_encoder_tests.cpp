@@ -18,7 +18,7 @@ namespace {
 using testing::blank_screen;
 using testing::ContactBanner;
 using testing::FramedScreen;
-using testing::kVgaColours;
+
 using testing::VtermScreen;
 
 struct FeatureCase {
@@ -176,7 +176,7 @@ TEST_P(TerminalEncoderStates, PaletteFadesOut) {
         for (int n = 0; n < 16; ++n) {
             std::uint32_t faded = 0;
             for (int shift : {16, 8, 0}) {
-                faded |= ((kVgaColours[n] >> shift & 0xFF) * level / 63) << shift;
+                faded |= ((kStandardColours[n] >> shift & 0xFF) * level / 63) << shift;
             }
             screen.palette[n] = faded;
         }

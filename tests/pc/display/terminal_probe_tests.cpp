@@ -43,7 +43,8 @@ TEST(TerminalChoice, BbsTerminalsAndCallersConnectionsGetTheAnsiDisplay) {
 TEST(TerminalFeaturesFromAnswers, AnsiTerminalsGetPaletteAndMarginsOnlyFromCterm) {
     EXPECT_EQ(features_from_replies(DisplayKind::Ansi, TerminalReplies{}, 0, 0),
               kPlainAnsiFeatures);
-    const TerminalFeatures vt100 = features_from_replies(DisplayKind::Ansi, replies_of(false), 0, 0);
+    const TerminalFeatures vt100 =
+        features_from_replies(DisplayKind::Ansi, replies_of(false), 0, 0);
     EXPECT_TRUE(vt100.scroll_region);
     EXPECT_FALSE(vt100.left_right_margins);
     EXPECT_FALSE(vt100.palette_updates);
