@@ -107,6 +107,21 @@ Result<Aspect> parse_aspect(const std::optional<std::string>& text) {
     return failure(kAspectVariable, "unknown shape " + in_quotes(*text) + " (known: 4:3, square)");
 }
 
+Result<CharsetChoice> parse_charset(const std::optional<std::string>& text) {
+    if (!is_set(text)) return CharsetChoice::Detect;
+    if (*text == "cp437") return CharsetChoice::Cp437;
+    if (*text == "utf-8") return CharsetChoice::Utf8;
+    return failure(kCharsetVariable,
+                   "unknown character set " + in_quotes(*text) + " (known: cp437, utf-8)");
+}
+
+Result<TelnetChoice> parse_telnet(const std::optional<std::string>& text) {
+    if (!is_set(text)) return TelnetChoice::Auto;
+    if (*text == "yes") return TelnetChoice::Yes;
+    if (*text == "no") return TelnetChoice::No;
+    return failure(kTelnetVariable, "unknown value " + in_quotes(*text) + " (known: yes, no)");
+}
+
 }  // namespace
 
 Result<std::vector<ScriptedKey>> parse_key_script(const std::string& text) {
@@ -152,6 +167,12 @@ Result<DisplaySettings> parse_display_settings(const DisplayEnvironment& environ
     const auto aspect = parse_aspect(environment.aspect);
     if (!aspect.ok()) return Failure{aspect.message()};
     settings.aspect = aspect.value();
+    const auto charset = parse_charset(environment.charset);
+    if (!charset.ok()) return Failure{charset.message()};
+    settings.charset = charset.value();
+    const auto telnet = parse_telnet(environment.telnet);
+    if (!telnet.ok()) return Failure{telnet.message()};
+    settings.telnet = telnet.value();
 
     auto keys = parse_key_script(environment.keys.value_or(""));
     if (!keys.ok()) return Failure{keys.message()};

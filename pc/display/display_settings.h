@@ -19,6 +19,8 @@ inline constexpr char kSnapshotsVariable[] = "ADVERT_SNAPSHOTS";
 inline constexpr char kSnapshotDirVariable[] = "ADVERT_SNAPSHOT_DIR";
 inline constexpr char kAspectVariable[] = "ADVERT_ASPECT";
 inline constexpr char kRecordVariable[] = "ADVERT_RECORD";
+inline constexpr char kCharsetVariable[] = "ADVERT_CHARSET";
+inline constexpr char kTelnetVariable[] = "ADVERT_TELNET";
 
 // The displays that can show the machine.
 enum class DisplayKind : std::uint8_t {
@@ -36,6 +38,13 @@ enum class Aspect : std::uint8_t {
     FourByThree,   // as a VGA monitor showed both modes
 };
 
+// The characters the ANSI display sends: found out from the caller's terminal, or as said.
+enum class CharsetChoice : std::uint8_t { Detect, Cp437, Utf8 };
+
+// Whether the terminal displays speak telnet on the caller's connection: once the caller sends a
+// telnet command, from the start (the advert is the telnet end), or never.
+enum class TelnetChoice : std::uint8_t { Auto, Yes, No };
+
 // The variables as found; unset and empty both mean "not given".
 struct DisplayEnvironment {
     std::optional<std::string> display = {};
@@ -44,6 +53,8 @@ struct DisplayEnvironment {
     std::optional<std::string> snapshot_dir = {};
     std::optional<std::string> aspect = {};
     std::optional<std::string> record = {};
+    std::optional<std::string> charset = {};
+    std::optional<std::string> telnet = {};
 };
 
 struct ScriptedKey {
@@ -68,6 +79,8 @@ struct DisplaySettings {
     DisplayKind kind = DisplayKind::Headless;
     ScriptSettings script;
     Aspect aspect = Aspect::SquarePixels;
+    CharsetChoice charset = CharsetChoice::Detect;  // ADVERT_CHARSET: "cp437" or "utf-8"
+    TelnetChoice telnet = TelnetChoice::Auto;       // ADVERT_TELNET: "yes" or "no"
 };
 
 // ADVERT_KEYS: "MS:KEY,MS:KEY,..." with times that never decrease; KEY is a name of key_names.h

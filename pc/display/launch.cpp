@@ -35,6 +35,8 @@ LaunchEnvironment read_environment() {
     environment.display.snapshot_dir = variable(kSnapshotDirVariable);
     environment.display.aspect = variable(kAspectVariable);
     environment.display.record = variable(kRecordVariable);
+    environment.display.charset = variable(kCharsetVariable);
+    environment.display.telnet = variable(kTelnetVariable);
     environment.vga_rom = variable(std::string(kVgaRomPathVariable).c_str());
     environment.term = variable("TERM");
     return environment;

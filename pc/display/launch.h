@@ -7,6 +7,9 @@
 //   ADVERT_SNAPSHOT_DIR  where the snapshots go (default: the current directory)
 //   ADVERT_RECORD        headless: the animated GIF of the whole run to write
 //   ADVERT_ASPECT        window: "4:3" or "square"
+//   ADVERT_CHARSET       ansi: "cp437" or "utf-8" rather than what the caller's terminal shows
+//   ADVERT_TELNET        terminal displays: "yes" when the advert is the caller's telnet end,
+//                        "no" never to answer telnet commands
 //   ADVERT_VGA_ROM       the VGA BIOS ROM image (default: the one the seabios package installs)
 // The whole of a program's main() can be `return pc::display::launch(run);`.
 

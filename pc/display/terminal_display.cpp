@@ -59,7 +59,9 @@ TerminalDisplay::TerminalDisplay(TerminalDisplayConfig config, TerminalLink& lin
       typed_keys_(std::move(typed_keys)),
       scripted_keys_(config_.script.keys),
       snapshots_(config_.script.snapshot_ms),
-      ask_for_answers_(config_.terminal_answers && !config_.scripted) {
+      ask_for_answers_(config_.terminal_answers && !config_.scripted),
+      // The answers to the questions at the start are no answers to frames.
+      answers_asked_(decoder_.replies().cursor_reports) {
     if (!config_.scripted) update_size();
     // A picture of the whole screen needs all of its cells. A sixel picture that reaches the
     // terminal's last row would scroll it, so on a terminal of just 25 rows it covers 24.
@@ -79,7 +81,8 @@ void TerminalDisplay::show_frame(const VisibleState& state) {
     check_for_requests();
     if (!config_.scripted) read_input(state.time_us);
     // A terminal may reflow or clear its picture when it is resized: paint it all again.
-    if (!config_.scripted && TerminalSignals::take_resize()) {
+    if (!config_.scripted &&
+        (TerminalSignals::take_resize() || decoder_.telnet().take_window_change())) {
         update_size();
         encoder_.forget_shown();
     }
@@ -147,6 +150,7 @@ void TerminalDisplay::read_input(std::uint64_t now_us) {
         decoder_.decode(std::span<const std::uint8_t>(buffer.data(), got), typed_keys_);
         last_input_us_ = now_us;
     }
+    if (decoder_.telnet().has_answers()) send_telnet_answers();
     if (decoder_.has_pending() && now_us - last_input_us_ >= kEscapeWaitUs)
         decoder_.flush_pending(typed_keys_);
 }
@@ -189,8 +193,8 @@ void TerminalDisplay::finish(const VisibleState& final_state) {
     encoder_.encode(next_, frame_bytes_);
     encoder_.leave(frame_bytes_);
     ask_for_answer(0);
-    unsent_.append(frame_bytes_);
     if (keeps_transcript()) transcript_.append(frame_bytes_);
+    append_for_link(frame_bytes_, unsent_);
     const bool written = link_.write_all(unsent_, kFinishTimeoutMs);
     unsent_.clear();
     if (written) wait_for_last_answer();
@@ -205,8 +209,10 @@ void TerminalDisplay::check_for_requests() {
     if (StopSignals::requested() != 0) throw StopRun{kExitNormal, ""};
 }
 
+// The terminal's size as the kernel knows it, else as the caller's telnet client reported it.
 void TerminalDisplay::update_size() {
-    const TerminalSize size = link_.size().value_or(TerminalSize{kTextColumns, kTextRows});
+    const TerminalSize size = link_.size().value_or(
+        decoder_.telnet().window().value_or(TerminalSize{kTextColumns, kTextRows}));
     if (size.columns < kTextColumns || size.rows < kTextRows) {
         TerminalSize smallest = clipped_to_.value_or(size);
         smallest.columns = std::min(smallest.columns, size.columns);
@@ -230,6 +236,15 @@ bool TerminalDisplay::link_is_busy() const {
     return link_.queued_output() > std::max(last_frame_size_, kLeastBacklogBytes);
 }
 
+// On a telnet connection a byte 255 of the screen goes out twice, as telnet data.
+void TerminalDisplay::append_for_link(const std::string& bytes, std::string& out) const {
+    if (decoder_.telnet().active()) {
+        TelnetSession::append_as_data(bytes, out);
+    } else {
+        out += bytes;
+    }
+}
+
 void TerminalDisplay::send(const std::string& bytes) {
     if (bytes.empty()) return;
     if (keeps_transcript()) transcript_.append(bytes);
@@ -239,10 +254,23 @@ void TerminalDisplay::send(const std::string& bytes) {
         if (!link_.write_all(bytes, -1)) throw failure(config_.kind, "the output went away");
         return;
     }
+    const std::string* out = &bytes;
+    if (decoder_.telnet().active()) {
+        link_bytes_.clear();
+        append_for_link(bytes, link_bytes_);
+        out = &link_bytes_;
+    }
     // Only what the link does not take at once is kept for later.
-    const TerminalLink::Written written = link_.write_some(bytes);
+    const TerminalLink::Written written = link_.write_some(*out);
     if (written.failed) throw failure(config_.kind, "the link went away");
-    unsent_.assign(bytes, written.bytes);
+    unsent_.assign(*out, written.bytes);
+}
+
+// Telnet answers go after whatever of the last frame is still waiting, never inside it.
+void TerminalDisplay::send_telnet_answers() {
+    const bool nothing_waiting = unsent_.empty();
+    decoder_.telnet().move_answers(unsent_);
+    if (nothing_waiting) send_unsent();
 }
 
 void TerminalDisplay::write_snapshots(const VisibleState& state) {

@@ -2,7 +2,8 @@
 // The display that shows the PC on a character terminal: a person's terminal (UTF-8 and 24-bit
 // colour) or a BBS caller's (code page 437 and ANSI colour, through a door). Each retrace it turns
 // the machine's screen into cells and, when the link has sent on what was written before, writes
-// the difference to what the terminal shows, as one write. Frames are never queued: on a slow link
+// the difference to what the terminal shows, as one write (as telnet data where the display is the
+// caller's telnet end). Frames are never queued: on a slow link
 // the frames in between are passed over and the newest is sent once the link is free. Keys arrive
 // from the link, or from a script on the virtual clock for repeatable runs; snapshots write T.vga
 // and T.out, the bytes written up to and including that retrace's frame.
@@ -72,6 +73,8 @@ class TerminalDisplay final : public Display {
     bool link_is_busy() const;
     bool answer_awaited() const;
     void send(const std::string& bytes);
+    void append_for_link(const std::string& bytes, std::string& out) const;
+    void send_telnet_answers();
     void send_text_frame(const VisibleState& state);
     void send_pixel_frame(const VisibleState& state);
     bool pixel_frame_due(const VisibleState& state) const;
@@ -92,6 +95,7 @@ class TerminalDisplay final : public Display {
     RgbImage picture_;
     std::string frame_bytes_;  // kept from frame to frame
     std::string unsent_;
+    std::string link_bytes_;  // a frame as telnet data, kept from frame to frame
     std::size_t last_frame_size_ = 0;
     SnapshotSchedule snapshots_;
     // Everything written, kept only when snapshots are asked for.

@@ -96,6 +96,9 @@ void TerminalInputDecoder::take_unit(const InputUnit& unit, std::span<const std:
         case InputUnitKind::TelnetData:
             key = key_of_byte(kTelnetData);
             break;
+        case InputUnitKind::TelnetCommand:
+            telnet_.take_command(bytes);
+            break;
         case InputUnitKind::Byte:
         case InputUnitKind::Dropped:
             break;

@@ -1,7 +1,8 @@
 #pragma once
 // Bytes from a terminal or a caller's connection, taken apart into PC keys and the terminal's
 // answers to the display's questions. Escape sequences of keys become the PC's extended keys; a
-// telnet command that reaches the program is dropped; the bytes of an answer are never keys. A
+// telnet command that reaches the program is never a key, and goes to the telnet session, which
+// answers it when the door is the telnet end; the bytes of an answer are never keys. A
 // sequence cut between two reads is completed by the next; a lone Esc is a key once the caller has
 // sent nothing more for a moment (the caller of decode says when, with flush_pending).
 
@@ -11,6 +12,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "pc/display/telnet_session.h"
 
 namespace pc::display {
 
@@ -27,7 +30,8 @@ struct TerminalReplies {
     int cell_height_px = 0;
     int window_width_px = 0;  // CSI 4 ; height ; width t
     int window_height_px = 0;
-    std::optional<std::pair<int, int>> cursor_report{};  // CSI row ; column R: the last one
+    std::optional<std::pair<int, int>> cursor_report{};        // CSI row ; column R: the last one
+    std::optional<std::pair<int, int>> first_cursor_report{};  // and the first one
     int cursor_reports = 0;       // how many cursor position reports have come
     bool palette_answer = false;  // OSC 4 ; n ; rgb:... answers: the terminal keeps a palette
     friend bool operator==(const TerminalReplies&, const TerminalReplies&) = default;
@@ -43,6 +47,8 @@ class TerminalInputDecoder {
     void flush_pending(std::vector<std::uint16_t>& keys);
     bool has_pending() const { return !pending_.empty(); }
     const TerminalReplies& replies() const { return replies_; }
+    TelnetSession& telnet() { return telnet_; }
+    const TelnetSession& telnet() const { return telnet_; }
 
   private:
     std::span<const std::uint8_t> complete_pending(std::span<const std::uint8_t> bytes,
@@ -55,6 +61,7 @@ class TerminalInputDecoder {
     std::string pending_;    // the start of a unit whose end has not come yet
     bool after_cr_ = false;  // the last unit was a CR, whose LF or NUL is no second Enter
     TerminalReplies replies_;
+    TelnetSession telnet_;
 };
 
 }  // namespace pc::display

@@ -95,7 +95,7 @@ Scan scan_subnegotiation(Bytes bytes) {
     for (; i < scan_limit(bytes); ++i) {
         if (bytes[i] != kTelnetIac) continue;
         if (i + 1 == bytes.size()) return std::nullopt;
-        if (bytes[i + 1] == kTelnetSe) return InputUnit{InputUnitKind::Dropped, i + 2};
+        if (bytes[i + 1] == kTelnetSe) return InputUnit{InputUnitKind::TelnetCommand, i + 2};
         if (bytes[i + 1] != kTelnetIac) return InputUnit{InputUnitKind::Dropped, i};
         ++i;
     }
@@ -108,10 +108,10 @@ Scan scan_telnet_command(Bytes bytes) {
     if (command == kTelnetIac) return InputUnit{InputUnitKind::TelnetData, 2};
     if (command >= kTelnetWill) {
         if (bytes.size() < 3) return std::nullopt;
-        return InputUnit{InputUnitKind::Dropped, 3};
+        return InputUnit{InputUnitKind::TelnetCommand, 3};
     }
     if (command == kTelnetSb) return scan_subnegotiation(bytes);
-    return InputUnit{InputUnitKind::Dropped, 2};
+    return InputUnit{InputUnitKind::TelnetCommand, 2};
 }
 
 void add_digit(ControlSequence& sequence, int digit) {

@@ -18,7 +18,8 @@ enum class InputUnitKind : std::uint8_t {
     LinuxFunctionKey,  // ESC [ [ letter: F1 to F5 of the Linux console
     String,            // ESC ] / P / _ / X / ^ ... ended by BEL or ESC backslash
     TelnetData,        // IAC IAC: a data byte 255
-    Dropped,           // a telnet command, a broken sequence or one that ran too long
+    TelnetCommand,     // IAC and a command: a negotiation, a whole subnegotiation, or one byte
+    Dropped,           // a broken sequence or one that ran too long
 };
 
 struct InputUnit {

@@ -51,6 +51,19 @@ TerminalSize cell_pixels(const TerminalLink& link, const TerminalReplies& replie
     return {};
 }
 
+// The ANSI display is a caller's: it speaks telnet once the caller does. Elsewhere only when told.
+TelnetMode telnet_mode(TelnetChoice choice, DisplayKind kind) {
+    switch (choice) {
+        case TelnetChoice::Yes:
+            return TelnetMode::On;
+        case TelnetChoice::No:
+            return TelnetMode::Off;
+        case TelnetChoice::Auto:
+            break;
+    }
+    return kind == DisplayKind::Ansi ? TelnetMode::Auto : TelnetMode::Off;
+}
+
 std::string clipped_note(TerminalSize size) {
     return "advert: the terminal has " + std::to_string(size.columns) + " x " +
            std::to_string(size.rows) + " cells, fewer than the 80 x 25 of the screen, so only " +
@@ -71,26 +84,35 @@ int run_terminal(const DisplaySettings& settings, const std::optional<std::strin
         TerminalLink link(STDIN_FILENO, STDOUT_FILENO, !scripted);
         const bool output_is_terminal = link.output_kind() == LinkKind::Terminal;
 
+        // A telnet caller's connection is a caller's, whatever carries it.
+        const bool callers_link = !output_is_terminal || settings.telnet == TelnetChoice::Yes;
         DisplayKind kind = settings.kind;
-        if (kind == DisplayKind::Automatic)
-            kind = choose_terminal_kind(output_is_terminal, term, {});
+        if (kind == DisplayKind::Automatic) kind = choose_terminal_kind(!callers_link, term, {});
         TerminalInputDecoder decoder;
         std::vector<std::uint16_t> typed_keys;
-        if (!scripted && can_answer(link)) {
-            const int timeout = output_is_terminal ? kAnswerTimeoutMs : kCallerAnswerTimeoutMs;
-            ask_terminal(link, kind, is_xterm_type(term), decoder, typed_keys, timeout);
+        const bool asks = !scripted && can_answer(link);
+        if (asks) {
+            decoder.telnet().set_mode(telnet_mode(settings.telnet, kind));
+            const int timeout = callers_link ? kCallerAnswerTimeoutMs : kAnswerTimeoutMs;
+            ask_terminal(link, kind, is_xterm_type(term), settings.charset == CharsetChoice::Detect,
+                         decoder, typed_keys, timeout);
             if (settings.kind == DisplayKind::Automatic)
-                kind = choose_terminal_kind(output_is_terminal, term, decoder.replies());
+                kind = choose_terminal_kind(!callers_link, term, decoder.replies());
         }
 
         TerminalDisplayConfig config;
         config.kind = kind;
         config.script = settings.script;
         config.scripted = scripted;
-        config.terminal_answers = decoder.replies().primary_attributes;
-        if (scripted) {
+        // Every terminal that answered the cursor position is paced by its answers.
+        config.terminal_answers = decoder.replies().cursor_reports > 0;
+        if (kind == DisplayKind::Ansi) {
+            const CharacterSet characters =
+                characters_from_replies(settings.charset, decoder.replies());
             config.features =
-                kind == DisplayKind::Ansi ? kPlainAnsiFeatures : kPlainTerminalFeatures;
+                ansi_features(decoder.replies(), characters, asks && is_direct_colour_type(term));
+        } else if (scripted) {
+            config.features = kPlainTerminalFeatures;
         } else {
             const TerminalSize cell = cell_pixels(link, decoder.replies());
             config.features =

@@ -1,5 +1,6 @@
 #include "pc/display/terminal_probe.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <string_view>
@@ -21,6 +22,15 @@ constexpr std::string_view kAskPalette = "\x1b]4;1;?\x1b\\";
 // Primary device attributes: answered by every terminal of the VT100 line, so it comes last and
 // its answer ends the wait.
 constexpr std::string_view kAskDeviceAttributes = "\x1b[c";
+// The cursor position: answered by every terminal that answers anything, ANSI.SYS included.
+constexpr std::string_view kAskCursorPosition = "\x1b[6n";
+// The UTF-8 test: at the top-left cell, the position, "é" (two bytes, both printable in code page
+// 437 and neither a C1 control of ISO 8859 terminals) and the position again.
+constexpr std::string_view kAskCharacters = "\x1b[H\x1b[6n\xc3\xa9\x1b[6n";
+constexpr int kCharacterTestReports = 2;
+// A terminal that answered the cursor positions but not yet the device attributes may be one that
+// knows no device attributes: it has this much longer to answer them.
+constexpr int kAttributesGraceMs = 250;
 
 int elapsed_ms(std::chrono::steady_clock::time_point start) {
     return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -45,12 +55,28 @@ std::string terminal_questions(DisplayKind kind, bool xterm_like) {
     return questions;
 }
 
+std::string all_questions(DisplayKind kind, bool xterm_like, bool ask_characters) {
+    const bool characters = kind == DisplayKind::Ansi && ask_characters;
+    std::string questions(characters ? kAskCharacters : kAskCursorPosition);
+    return questions.append(terminal_questions(kind, xterm_like));
+}
+
 TerminalReplies ask_terminal(TerminalLink& link, DisplayKind kind, bool xterm_like,
-                             TerminalInputDecoder& decoder, std::vector<std::uint16_t>& keys,
-                             int timeout_ms) {
-    if (!link.write_all(terminal_questions(kind, xterm_like), timeout_ms)) return decoder.replies();
-    read_answers_until(link, decoder, keys, timeout_ms,
-                       [&decoder] { return decoder.replies().primary_attributes; });
+                             bool ask_characters, TerminalInputDecoder& decoder,
+                             std::vector<std::uint16_t>& keys, int timeout_ms) {
+    std::string out;
+    decoder.telnet().move_answers(out);
+    out.append(all_questions(kind, xterm_like, ask_characters));
+    if (!link.write_all(out, timeout_ms)) return decoder.replies();
+    const int positions = kind == DisplayKind::Ansi && ask_characters ? kCharacterTestReports : 1;
+    const auto& replies = decoder.replies();
+    read_answers_until(link, decoder, keys, timeout_ms, [&replies, positions] {
+        return replies.primary_attributes || replies.cursor_reports >= positions;
+    });
+    if (!replies.primary_attributes && replies.cursor_reports >= positions) {
+        read_answers_until(link, decoder, keys, kAttributesGraceMs,
+                           [&replies] { return replies.primary_attributes; });
+    }
     return decoder.replies();
 }
 
@@ -65,6 +91,11 @@ void read_answers_until(TerminalLink& link, TerminalInputDecoder& decoder,
         const std::size_t got = link.read_some(buffer);
         if (got == 0 && link.input_closed()) break;
         decoder.decode(std::span<const std::uint8_t>(buffer.data(), got), keys);
+        if (decoder.telnet().has_answers()) {
+            std::string answers;
+            decoder.telnet().move_answers(answers);
+            if (!link.write_all(answers, std::max(left_ms, 0))) break;
+        }
     }
 }
 
@@ -85,6 +116,34 @@ DisplayKind choose_terminal_kind(bool output_is_terminal, const std::optional<st
     if (!output_is_terminal || is_bbs_terminal_type(term) || replies.cterm)
         return DisplayKind::Ansi;
     return DisplayKind::Terminal;
+}
+
+bool is_direct_colour_type(const std::optional<std::string>& term) {
+    if (!term) return false;
+    const std::string_view name = *term;
+    return name.ends_with("-direct") || name.find("truecolor") != std::string_view::npos ||
+           name.find("24bit") != std::string_view::npos;
+}
+
+CharacterSet characters_from_replies(CharsetChoice choice, const TerminalReplies& replies) {
+    if (choice == CharsetChoice::Utf8) return CharacterSet::Utf8;
+    if (choice == CharsetChoice::Cp437 || replies.cursor_reports < kCharacterTestReports)
+        return CharacterSet::Cp437;
+    const auto before = *replies.first_cursor_report;
+    const auto after = *replies.cursor_report;
+    const bool one_column = after.first == before.first && after.second == before.second + 1;
+    return one_column ? CharacterSet::Utf8 : CharacterSet::Cp437;
+}
+
+TerminalFeatures ansi_features(const TerminalReplies& replies, CharacterSet characters,
+                               bool direct_colour) {
+    TerminalFeatures features = features_from_replies(DisplayKind::Ansi, replies, 0, 0);
+    features.characters = characters;
+    if (characters == CharacterSet::Utf8 && direct_colour) {
+        features.colours = CellColours::Rgb24;
+        features.palette_updates = false;  // each cell has its own colour
+    }
+    return features;
 }
 
 TerminalFeatures features_from_replies(DisplayKind kind, const TerminalReplies& replies,

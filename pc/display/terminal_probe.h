@@ -1,7 +1,10 @@
 #pragma once
 // Asking a terminal what it is and what it can do, before the display starts: the questions go
-// out in one write, device attributes last, since every terminal answers those; the answers are
-// awaited for a short while. Keys typed meanwhile are kept for the program.
+// out in one write, device attributes last, since every terminal of the VT100 line answers those;
+// the answers are awaited for a short while. The first question is the cursor position, which
+// terminals of the ANSI.SYS line answer too; on the ANSI display it is asked before and after one
+// UTF-8 character, so that the cursor's move tells a UTF-8 terminal (one column) from a
+// single-byte one. Keys typed meanwhile are kept for the program.
 
 #include <cstdint>
 #include <functional>
@@ -20,14 +23,22 @@ namespace pc::display {
 // line.
 std::string terminal_questions(DisplayKind kind, bool xterm_like);
 
-// Sends the questions and waits up to timeout_ms for the device attributes to come back (the
-// other answers come before them). Keys typed meanwhile go to `keys`.
+// The questions terminal_questions() gives, after the cursor position question (on the ANSI
+// display with ask_characters, the UTF-8 test: the position before and after one character, at
+// the top-left cell, which the first frame clears).
+std::string all_questions(DisplayKind kind, bool xterm_like, bool ask_characters);
+
+// Sends the telnet offer where the session is on, then the questions, and waits up to timeout_ms
+// for the device attributes to come back (the other answers come before them), or for the cursor
+// positions and a moment more where the terminal answers those alone. Keys typed meanwhile go to
+// `keys`.
 TerminalReplies ask_terminal(TerminalLink& link, DisplayKind kind, bool xterm_like,
-                             TerminalInputDecoder& decoder, std::vector<std::uint16_t>& keys,
-                             int timeout_ms);
+                             bool ask_characters, TerminalInputDecoder& decoder,
+                             std::vector<std::uint16_t>& keys, int timeout_ms);
 
 // Reads and takes apart what the terminal sends until `answered` holds, the input ends or
-// timeout_ms have passed. Keys typed meanwhile go to `keys`.
+// timeout_ms have passed. Keys typed meanwhile go to `keys`; what the telnet session has to answer
+// is sent at once.
 void read_answers_until(TerminalLink& link, TerminalInputDecoder& decoder,
                         std::vector<std::uint16_t>& keys, int timeout_ms,
                         const std::function<bool()>& answered);
@@ -41,9 +52,21 @@ bool is_bbs_terminal_type(const std::optional<std::string>& term);
 DisplayKind choose_terminal_kind(bool output_is_terminal, const std::optional<std::string>& term,
                                  const TerminalReplies& replies);
 
+// TERM values that say the terminal takes 24-bit colour.
+bool is_direct_colour_type(const std::optional<std::string>& term);
+
+// What the ANSI display sends: as the setting says, or UTF-8 where the cursor moved one column
+// over the test character, code page 437 otherwise (no answer included).
+CharacterSet characters_from_replies(CharsetChoice choice, const TerminalReplies& replies);
+
 // What the terminal offers, from its answers; pixel_size is the terminal's cell size in pixels
 // where the kernel knows it (0 x 0 otherwise).
 TerminalFeatures features_from_replies(DisplayKind kind, const TerminalReplies& replies,
                                        int cell_width_px, int cell_height_px);
+
+// The ANSI display's features for a caller whose terminal takes `characters`: a UTF-8 terminal
+// gets 24-bit colour where direct_colour says it takes them, the 16 colours otherwise.
+TerminalFeatures ansi_features(const TerminalReplies& replies, CharacterSet characters,
+                               bool direct_colour);
 
 }  // namespace pc::display

@@ -51,6 +51,7 @@ void record_cursor_report(const ControlSequence& sequence, TerminalReplies& repl
     if (sequence.private_marker != 0 && sequence.private_marker != '?') return;
     if (sequence.parameter_count < 2) return;
     replies.cursor_report = {sequence.parameter(0), sequence.parameter(1)};
+    if (replies.cursor_reports == 0) replies.first_cursor_report = replies.cursor_report;
     ++replies.cursor_reports;
 }
 

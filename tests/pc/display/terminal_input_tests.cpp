@@ -114,7 +114,9 @@ INSTANTIATE_TEST_SUITE_P(
         // A cursor position report is not Ctrl-F3, even at row 1.
         DecodeCase{"\x1b[12;40Rx\x1b[1;5R",
                    {0x2D78},
-                   {.cursor_report = std::pair{1, 5}, .cursor_reports = 2}},
+                   {.cursor_report = std::pair{1, 5},
+                    .first_cursor_report = std::pair{12, 40},
+                    .cursor_reports = 2}},
         DecodeCase{"\x1b[4;600;800t\x1b[6;16;8t\x1b[8;25;80t",
                    {},
                    {.cell_width_px = 8,
