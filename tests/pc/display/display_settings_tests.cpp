@@ -145,6 +145,31 @@ TEST(DisplaySettingsChoice, AspectOfTheWindow) {
     EXPECT_EQ(bad.message().rfind("ADVERT_ASPECT: ", 0), 0u) << bad.message();
 }
 
+TEST(DisplaySettingsChoice, CharacterSetAndTelnet) {
+    const auto given = [](DisplayEnvironment environment) {
+        const auto settings = parse_display_settings(environment);
+        EXPECT_TRUE(settings.ok()) << settings.message();
+        return settings.ok() ? settings.value() : DisplaySettings{};
+    };
+    EXPECT_EQ(given({}).charset, CharsetChoice::Detect);
+    EXPECT_EQ(given({.charset = ""}).charset, CharsetChoice::Detect);
+    EXPECT_EQ(given({.charset = "cp437"}).charset, CharsetChoice::Cp437);
+    EXPECT_EQ(given({.charset = "utf-8"}).charset, CharsetChoice::Utf8);
+    EXPECT_EQ(given({}).telnet, TelnetChoice::Auto);
+    EXPECT_EQ(given({.telnet = "yes"}).telnet, TelnetChoice::Yes);
+    EXPECT_EQ(given({.telnet = "no"}).telnet, TelnetChoice::No);
+    const std::pair<DisplayEnvironment, const char*> bad[] = {
+        {{.charset = "utf8"}, "ADVERT_CHARSET: "},   {{.charset = "CP437"}, "ADVERT_CHARSET: "},
+        {{.charset = "latin1"}, "ADVERT_CHARSET: "}, {{.telnet = "1"}, "ADVERT_TELNET: "},
+        {{.telnet = "Yes"}, "ADVERT_TELNET: "},
+    };
+    for (const auto& [environment, prefix] : bad) {
+        const auto settings = parse_display_settings(environment);
+        ASSERT_FALSE(settings.ok()) << prefix;
+        EXPECT_EQ(settings.message().rfind(prefix, 0), 0u) << settings.message();
+    }
+}
+
 TEST(DisplaySettingsChoice, UnknownDisplayNamesTheVariable) {
     for (const char* display : {"sdl", "Headless", "headless ", "ANSI"}) {
         const auto settings = parse_display_settings({.display = display});

@@ -87,5 +87,69 @@ TEST(TerminalQuestions, DeviceAttributesComeLastAndBbsTerminalsAreAskedLittle) {
     EXPECT_EQ(terminal_questions(DisplayKind::Ansi, false), "\x1b[<c\x1b[c");
 }
 
+TEST(TerminalQuestions, TheCursorPositionComesFirstAndTheAnsiDisplayTestsForUtf8) {
+    EXPECT_EQ(all_questions(DisplayKind::Ansi, false, true),
+              "\x1b[H\x1b[6n\xc3\xa9\x1b[6n\x1b[<c\x1b[c");
+    EXPECT_EQ(all_questions(DisplayKind::Ansi, false, false), "\x1b[6n\x1b[<c\x1b[c");
+    const std::string terminal = all_questions(DisplayKind::Terminal, true, true);
+    EXPECT_EQ(terminal.substr(0, 4), "\x1b[6n");
+    EXPECT_EQ(terminal.find("\xc3"), std::string::npos) << "a terminal display is UTF-8 anyway";
+    EXPECT_EQ(terminal.substr(terminal.size() - 3), "\x1b[c");
+}
+
+TerminalReplies cursor_reports(std::optional<std::pair<int, int>> before,
+                               std::optional<std::pair<int, int>> after) {
+    TerminalReplies replies;
+    for (const auto& report : {before, after}) {
+        if (!report) continue;
+        if (replies.cursor_reports == 0) replies.first_cursor_report = report;
+        replies.cursor_report = report;
+        ++replies.cursor_reports;
+    }
+    return replies;
+}
+
+TEST(CharacterTest, OneColumnOverTheTestCharacterIsUtf8) {
+    struct Case {
+        CharsetChoice choice;
+        TerminalReplies replies;
+        CharacterSet characters;
+    };
+    const auto at = [](int row, int column) { return std::optional(std::pair{row, column}); };
+    const Case cases[] = {
+        {CharsetChoice::Detect, cursor_reports(at(1, 1), at(1, 2)), CharacterSet::Utf8},
+        {CharsetChoice::Detect, cursor_reports(at(1, 1), at(1, 3)), CharacterSet::Cp437},
+        // A terminal that prints nothing of the two bytes, or moved elsewhere, is not trusted.
+        {CharsetChoice::Detect, cursor_reports(at(1, 1), at(1, 1)), CharacterSet::Cp437},
+        {CharsetChoice::Detect, cursor_reports(at(1, 1), at(2, 2)), CharacterSet::Cp437},
+        {CharsetChoice::Detect, cursor_reports(at(1, 1), std::nullopt), CharacterSet::Cp437},
+        {CharsetChoice::Detect, TerminalReplies{}, CharacterSet::Cp437},
+        {CharsetChoice::Utf8, TerminalReplies{}, CharacterSet::Utf8},
+        {CharsetChoice::Cp437, cursor_reports(at(1, 1), at(1, 2)), CharacterSet::Cp437},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(characters_from_replies(c.choice, c.replies), c.characters);
+}
+
+TEST(CharacterTest, Utf8CallersGet24BitColourOnlyWhereTermSaysSo) {
+    TerminalReplies palette = replies_of(false);
+    palette.palette_answer = true;
+    const TerminalFeatures utf8 = ansi_features(palette, CharacterSet::Utf8, false);
+    EXPECT_EQ(utf8.characters, CharacterSet::Utf8);
+    EXPECT_EQ(utf8.colours, CellColours::Standard16);
+    EXPECT_TRUE(utf8.palette_updates);
+    EXPECT_TRUE(utf8.scroll_region);
+    const TerminalFeatures direct = ansi_features(palette, CharacterSet::Utf8, true);
+    EXPECT_EQ(direct.colours, CellColours::Rgb24);
+    EXPECT_FALSE(direct.palette_updates);
+    EXPECT_EQ(ansi_features(palette, CharacterSet::Cp437, true).colours, CellColours::Standard16);
+
+    for (const char* term : {"xterm-direct", "xterm-truecolor", "konsole-24bit"})
+        EXPECT_TRUE(is_direct_colour_type(std::string(term))) << term;
+    for (const char* term : {"xterm-256color", "ansi", "vt100"})
+        EXPECT_FALSE(is_direct_colour_type(std::string(term))) << term;
+    EXPECT_FALSE(is_direct_colour_type(std::nullopt));
+}
+
 }  // namespace
 }  // namespace pc::display
