@@ -115,17 +115,26 @@ int main() {
     syncterm.palette_updates = true;
     syncterm.scroll_region = true;
     syncterm.left_right_margins = true;
+    // A caller whose terminal moved one column over the UTF-8 test character.
+    TerminalFeatures utf8_vt100 = vt100;
+    utf8_vt100.characters = CharacterSet::Utf8;
+    TerminalFeatures utf8_palette = utf8_vt100;
+    utf8_palette.palette_updates = true;
     const FeatureSet sets[] = {
         {"terminal, plain (scroll region)", kPlainTerminalFeatures},
         {"terminal, xterm (+ left/right margins)", xterm},
         {"ansi, plain (asked nothing)", kPlainAnsiFeatures},
         {"ansi, VT100 answer (+ scroll region)", vt100},
         {"ansi, SyncTERM (+ region, margins, palette)", syncterm},
+        {"ansi, UTF-8 caller, VT100 answer", utf8_vt100},
+        {"ansi, UTF-8 caller (+ palette)", utf8_palette},
     };
+    std::array<std::size_t, std::size(sets)> framed{};
     const char* screens[] = {"framed screen", "contact screen", "wave scroller"};
     std::printf("%-44s %-15s %10s %10s %7s\n", "features", "screen", "median B", "repaint B",
                 "ratio");
-    for (const FeatureSet& set : sets) {
+    for (std::size_t n = 0; n < std::size(sets); ++n) {
+        const FeatureSet& set = sets[n];
         Measured measured;
         pc::VirtualClock clock;
         MeasuringDisplay display(font, set.features, measured);
@@ -134,10 +143,15 @@ int main() {
         for (int screen = 0; screen < 3; ++screen) {
             const std::size_t bytes = median(measured.bytes[screen]);
             const std::size_t repaint = median(measured.repaint[screen]);
+            if (screen == 0) framed[n] = bytes;
             std::printf("%-44s %-15s %10zu %10zu %7.3f\n", set.name, screens[screen], bytes,
                         repaint, repaint ? static_cast<double>(bytes) / repaint : 0.0);
         }
     }
-    std::printf("goals: framed <= 1500 B (terminal), <= 1000 B (ansi); contact <= 200 B\n");
+    std::printf("UTF-8 caller against code page 437 caller, framed screen (VT100 answer): %.3f\n",
+                framed[3] ? static_cast<double>(framed[5]) / static_cast<double>(framed[3]) : 0.0);
+    std::printf(
+        "goals: framed <= 1500 B (terminal), <= 1000 B (ansi); contact <= 200 B; UTF-8 caller's "
+        "framed screen <= 1.2 x the code page 437 caller's\n");
     return 0;
 }

@@ -93,6 +93,32 @@ TEST(TelnetCaller, APlainTelnetClientPressesEscSpaceAndEnterAndEachEndsAScreen) 
     EXPECT_TRUE(telnet.wait_for_exit(5s).has_value()) << "the client ends with the connection";
 }
 
+// The door's socket has no size: the client's NAWS report gives it, and a 60 x 20 window gets the
+// top-left of the screen, each row cut at column 60 rather than wrapped onto the next.
+TEST(TelnetCaller, ASmallWindowGetsWhatFitsByItsNawsSize) {
+    test_support::TempDir dir;
+    const int port = test_support::free_loopback_port();
+    test_support::SpawnedProgram socat(
+        {"socat", socat_listen(port, false), "EXEC:" + door_script(dir)},
+        door_environment({{"ADVERT_TELNET", "yes"}}), dir.file("socat.log"));
+    ASSERT_TRUE(test_support::wait_for_listener(port, 5s)) << dir.read("socat.log");
+    const std::string client =
+        dir.write("telnet.sh", "#!/bin/sh\nexec telnet 127.0.0.1 " + std::to_string(port) + "\n");
+    chmod(client.c_str(), 0755);
+    test_support::PtyProgram telnet(client, {{"TERM", "xterm"}}, dir.path().string(), 60, 20);
+    CallerTerminal caller(telnet.master(), CharacterSet::Utf8, 0, CallerTerminal::Answers::All, 60,
+                          20);
+    const std::string top = kShading.substr(0, 60);
+    const auto until = std::chrono::steady_clock::now() + 20s;
+    auto& screen = caller.screen();
+    while ((screen.row_text(1) != top || screen.row_text(20).substr(0, 3) != "\xB0\xB0\xDB") &&
+           std::chrono::steady_clock::now() < until)
+        caller.step();
+    EXPECT_EQ(screen.row_text(1), top);
+    EXPECT_EQ(screen.row_text(2), top);
+    EXPECT_EQ(screen.row_text(20).substr(0, 3), "\xB0\xB0\xDB");
+}
+
 // A door run on a pseudo-terminal, the caller's terminal on its other side.
 struct PtyCaller {
     PtyCaller(const test_support::TempDir& dir, CharacterSet characters,

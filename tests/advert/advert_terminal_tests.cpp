@@ -117,14 +117,16 @@ struct ScriptedRun {
 };
 
 ScriptedRun RunScripted(const test_support::TempDir& dir, const std::string& display,
-                        const std::string& keys, const std::vector<std::uint64_t>& snapshot_ms) {
+                        const std::string& keys, const std::vector<std::uint64_t>& snapshot_ms,
+                        const std::string& charset = "") {
     std::string snapshots;
     for (const std::uint64_t ms : snapshot_ms) {
         if (!snapshots.empty()) snapshots += ',';
         snapshots += std::to_string(ms);
     }
-    const std::string command = "cd '" + dir.path().string() + "' && ADVERT_DISPLAY=" + display +
-                                " ADVERT_KEYS='" + keys + "' ADVERT_SNAPSHOTS='" + snapshots +
+    const std::string command = "cd '" + dir.path().string() + "' && ADVERT_CHARSET=" + charset +
+                                " ADVERT_DISPLAY=" + display + " ADVERT_KEYS='" + keys +
+                                "' ADVERT_SNAPSHOTS='" + snapshots +
                                 "' '" ADVERT_BINARY "' >stdout.bin 2>stderr.txt </dev/null";
     const int status = std::system(command.c_str());
     ScriptedRun run;
@@ -139,6 +141,7 @@ struct DisplayMode {
     const char* name;
     CharacterSet characters;
     CellColours colours;
+    const char* charset = "";  // ADVERT_CHARSET
 };
 
 class ScriptedTerminalRun : public ::testing::TestWithParam<DisplayMode> {};
@@ -156,7 +159,7 @@ TEST_P(ScriptedTerminalRun, TheEmulatedTerminalShowsWhatThePcShowedAtEveryMoment
     test_support::TempDir dir;
     const std::vector<std::uint64_t> snapshots(std::begin(kSnapshotsMs), std::end(kSnapshotsMs));
     const ScriptedRun run =
-        RunScripted(dir, mode.name, "8000:enter,16000:space,31000:x", snapshots);
+        RunScripted(dir, mode.name, "8000:enter,16000:space,31000:x", snapshots, mode.charset);
     ASSERT_EQ(run.exit_code, 0) << run.standard_error;
     EXPECT_EQ(run.standard_error, "");
     int checked = 0;
@@ -201,8 +204,11 @@ TEST_P(ScriptedTerminalRun, TheEmulatedTerminalShowsWhatThePcShowedAtEveryMoment
 INSTANTIATE_TEST_SUITE_P(
     Modes, ScriptedTerminalRun,
     ::testing::Values(DisplayMode{"terminal", CharacterSet::Utf8, CellColours::Rgb24},
-                      DisplayMode{"ansi", CharacterSet::Cp437, CellColours::Standard16}),
-    [](const auto& test) { return std::string(test.param.name); });
+                      DisplayMode{"ansi", CharacterSet::Cp437, CellColours::Standard16},
+                      DisplayMode{"ansi", CharacterSet::Utf8, CellColours::Standard16, "utf-8"}),
+    [](const auto& test) {
+        return std::string(test.param.name) + (*test.param.charset != 0 ? "_utf8" : "");
+    });
 
 TEST(ScriptedAnsiRun, SendsNoControlCharacterButItsOwnSequences) {
     test_support::TempDir dir;
@@ -398,7 +404,10 @@ TEST(LiveTerminalRun, ASmallTerminalShowsWhatFitsAndSaysSoAfterwards) {
     const std::string shading = std::string(14, '\xB0') + std::string(16, '\xB1') +
                                 std::string(20, '\xB2') + std::string(10, '\xB1');
     const auto until = std::chrono::steady_clock::now() + 10s;
-    while (live.terminal().row_text(1) != shading && std::chrono::steady_clock::now() < until)
+    // A frame may reach the terminal in more than one read: row 20 is painted after row 1.
+    while ((live.terminal().row_text(1) != shading ||
+            live.terminal().row_text(20).substr(0, 3) != "\xB0\xB0\xDB") &&
+           std::chrono::steady_clock::now() < until)
         live.step();
     for (int row = 1; row <= 3; ++row)
         EXPECT_EQ(live.terminal().row_text(row), shading) << "row " << row;

@@ -39,8 +39,12 @@ double seconds_between(Clock::time_point from, Clock::time_point to) {
 }  // namespace
 
 CallerTerminal::CallerTerminal(int fd, pc::display::CharacterSet characters, int bytes_per_second,
-                               Answers answers)
-    : fd_(fd), characters_(characters), bytes_per_second_(bytes_per_second), answers_(answers) {}
+                               Answers answers, int columns, int rows)
+    : fd_(fd),
+      characters_(characters),
+      bytes_per_second_(bytes_per_second),
+      answers_(answers),
+      screen_(columns, rows) {}
 
 void CallerTerminal::step() {
     if (closed_) {

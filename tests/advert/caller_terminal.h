@@ -25,7 +25,7 @@ class CallerTerminal {
     };
     // `fd` is the caller's end of the connection (not closed here); 0 bytes a second reads at once.
     CallerTerminal(int fd, pc::display::CharacterSet characters, int bytes_per_second,
-                   Answers answers);
+                   Answers answers, int columns = 80, int rows = 25);
 
     // Reads what arrived (at most 10 ms worth at the link's rate, waiting up to 10 ms) and
     // answers what the terminal has to.
