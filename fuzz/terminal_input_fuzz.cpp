@@ -1,12 +1,15 @@
-// Random bytes through the terminal input decoder: in one read, in reads of random lengths and a
-// byte at a time. It must never crash, and how the bytes are cut into reads must never change the
-// keys or the replies.
+// Random bytes through the terminal input decoder, its telnet session on at the caller's first
+// command: in one read, in reads of random lengths and a byte at a time. It must never crash, how
+// the bytes are cut into reads must never change the keys, the replies or the telnet answers, and
+// the answers never outgrow the offer and the bytes sent.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "pc/display/terminal_input.h"
@@ -15,10 +18,16 @@ namespace {
 
 using pc::display::TerminalInputDecoder;
 using pc::display::TerminalReplies;
+using pc::display::TerminalSize;
+
+// WILL ECHO, WILL SUPPRESS-GO-AHEAD, DO SUPPRESS-GO-AHEAD, DO NAWS.
+constexpr std::size_t kOfferBytes = 12;
 
 struct Decoded {
     std::vector<std::uint16_t> keys;
     TerminalReplies replies;
+    std::string telnet_answers;
+    std::optional<TerminalSize> window;
     friend bool operator==(const Decoded&, const Decoded&) = default;
 };
 
@@ -33,12 +42,15 @@ std::uint32_t hash_of(std::span<const std::uint8_t> bytes) {
 template <typename NextLength>
 Decoded decode_in_reads(std::span<const std::uint8_t> bytes, NextLength next_length) {
     TerminalInputDecoder decoder;
+    decoder.telnet().set_mode(pc::display::TelnetMode::Auto);
     Decoded decoded;
     while (!bytes.empty()) {
         const std::size_t length = std::min(next_length(), bytes.size());
         decoder.decode(bytes.first(length), decoded.keys);
+        decoder.telnet().move_answers(decoded.telnet_answers);
         bytes = bytes.subspan(length);
     }
+    decoded.window = decoder.telnet().window();
     decoder.flush_pending(decoded.keys);
     if (decoder.has_pending()) std::abort();
     decoded.replies = decoder.replies();
@@ -57,5 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         bytes, [&] { return random() % 4 == 0 ? long_read(random) : short_read(random); });
     const Decoded single = decode_in_reads(bytes, [] { return std::size_t{1}; });
     if (!(cut == whole) || !(single == whole)) std::abort();
+    if (whole.telnet_answers.size() > size + kOfferBytes) std::abort();
     return 0;
 }
