@@ -1,4 +1,4 @@
-#include "pc/display/display_settings.h"
+#include "display/display_settings.h"
 
 #include <limits>
 #include <string_view>
@@ -6,7 +6,7 @@
 
 #include "pc/key_names.h"
 
-namespace pc::display {
+namespace display {
 namespace {
 
 // Times become microseconds inside the display, so they must stay clear of overflow there.
@@ -84,7 +84,7 @@ Result<ScriptedKey> parse_key_entry(std::string_view entry) {
                                           in_quotes(entry) + " (milliseconds, digits only)");
     }
     const std::string_view name = entry.substr(colon + 1);
-    const auto key = key_from_name(name);
+    const auto key = pc::key_from_name(name);
     if (!key)
         return failure(kKeysVariable, "unknown key " + in_quotes(name) + " in " + in_quotes(entry));
     return ScriptedKey{*at_ms, *key};
@@ -196,4 +196,4 @@ Status check_record_path(const std::filesystem::path& path) {
     return {};
 }
 
-}  // namespace pc::display
+}  // namespace display

@@ -1,4 +1,7 @@
 #pragma once
+// display/ holds what every display shares for a run: these settings, the run loop, scripted
+// keys, the snapshot schedule and stop signals; the folders below it hold the displays.
+//
 // What the environment asks of the display, checked before anything runs. Parsing takes the
 // variables' values as strings and gives settings or a one-line message that names the variable;
 // only the launcher reads the environment.
@@ -9,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "pc/display/status.h"
+#include "display/status.h"
 
-namespace pc::display {
+namespace display {
 
 inline constexpr char kDisplayVariable[] = "ADVERT_DISPLAY";
 inline constexpr char kKeysVariable[] = "ADVERT_KEYS";
@@ -82,4 +85,4 @@ Result<DisplaySettings> parse_display_settings(const DisplayEnvironment& environ
 Status check_snapshot_dir(const std::filesystem::path& dir);
 Status check_record_path(const std::filesystem::path& path);
 
-}  // namespace pc::display
+}  // namespace display

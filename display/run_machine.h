@@ -5,18 +5,18 @@
 #include <ostream>
 #include <string>
 
+#include "display/program.h"
 #include "pc/clock.h"
 #include "pc/display.h"
-#include "pc/display/launch.h"
 #include "pc/vga_rom.h"
 
-namespace pc::display {
+namespace display {
 
 // Writes a message of one line, with its line break; nothing for an empty one.
 void report(std::ostream& errors, const std::string& message);
 
 // A stop decides the exit code; a display that fails only at the end turns success into failure.
-int run_machine(Clock& clock, Display& display, VgaRom rom, const Program& program,
+int run_machine(pc::Clock& clock, pc::Display& display, pc::VgaRom rom, const Program& program,
                 std::ostream& errors);
 
-}  // namespace pc::display
+}  // namespace display

@@ -1,13 +1,13 @@
-#include "pc/display/scripted_keys.h"
+#include "display/scripted_keys.h"
 
 #include <string>
 
-#include "pc/display/launch.h"
+#include "display/program.h"
 #include "pc/stop_run.h"
 
-namespace pc::display {
+namespace display {
 
-void ScriptedKeys::deliver(std::uint64_t now_us, Keyboard& keyboard, const char* display) {
+void ScriptedKeys::deliver(std::uint64_t now_us, pc::Keyboard& keyboard, const char* display) {
     while (next_key_ < keys_.size() && keys_[next_key_].at_ms * 1000 <= now_us) {
         keyboard.press(keys_[next_key_].key);  // a full buffer drops the key, as on the PC
         ++next_key_;
@@ -18,11 +18,12 @@ void ScriptedKeys::deliver(std::uint64_t now_us, Keyboard& keyboard, const char*
     }
     if (!waiting_since_us_) waiting_since_us_ = now_us;
     if (now_us - *waiting_since_us_ >= kGiveUpWaitingUs) {
-        throw StopRun{kExitWaitsForever,
-                      std::string(display) + ": no key left in " + std::string(kKeysVariable) +
-                          " and the program has waited for one for 10 minutes of machine time " +
-                          "(now at " + std::to_string(now_us / 1000) + " ms)"};
+        throw pc::StopRun{
+            kExitWaitsForever,
+            std::string(display) + ": no key left in " + std::string(kKeysVariable) +
+                " and the program has waited for one for 10 minutes of machine time " + "(now at " +
+                std::to_string(now_us / 1000) + " ms)"};
     }
 }
 
-}  // namespace pc::display
+}  // namespace display

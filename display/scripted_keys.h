@@ -7,10 +7,10 @@
 #include <optional>
 #include <vector>
 
-#include "pc/display/display_settings.h"
+#include "display/display_settings.h"
 #include "pc/keyboard.h"
 
-namespace pc::display {
+namespace display {
 
 // How long, in machine time, a program may look at an empty keyboard after the last scripted key
 // before the run is taken to be stuck.
@@ -23,7 +23,7 @@ class ScriptedKeys {
     // Presses the keys due by now_us. Throws pc::StopRun (exit 3) when the program has found the
     // keyboard empty for kGiveUpWaitingUs with the script used up; `display` names the display in
     // the message.
-    void deliver(std::uint64_t now_us, Keyboard& keyboard, const char* display);
+    void deliver(std::uint64_t now_us, pc::Keyboard& keyboard, const char* display);
 
   private:
     std::vector<ScriptedKey> keys_;
@@ -32,4 +32,4 @@ class ScriptedKeys {
     std::optional<std::uint64_t> waiting_since_us_;
 };
 
-}  // namespace pc::display
+}  // namespace display

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace pc::display {
+namespace display {
 
 class SnapshotSchedule {
   public:
@@ -29,4 +29,4 @@ class SnapshotSchedule {
     std::size_t next_ = 0;
 };
 
-}  // namespace pc::display
+}  // namespace display

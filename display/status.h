@@ -6,7 +6,7 @@
 #include <utility>
 #include <variant>
 
-namespace pc::display {
+namespace display {
 
 struct Failure {
     std::string message;
@@ -39,4 +39,4 @@ class Result {
     std::variant<T, Failure> outcome_;
 };
 
-}  // namespace pc::display
+}  // namespace display

@@ -1,6 +1,6 @@
-#include "pc/display/stop_signals.h"
+#include "display/stop_signals.h"
 
-namespace pc::display {
+namespace display {
 namespace {
 
 volatile std::sig_atomic_t stop_signal = 0;
@@ -34,4 +34,4 @@ int StopSignals::requested() {
     return stop_signal;
 }
 
-}  // namespace pc::display
+}  // namespace display

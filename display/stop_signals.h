@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <initializer_list>
 
-namespace pc::display {
+namespace display {
 
 class StopSignals {
   public:
@@ -27,4 +27,4 @@ class StopSignals {
     std::size_t count_ = 0;
 };
 
-}  // namespace pc::display
+}  // namespace display

@@ -1,15 +1,15 @@
-#include "pc/display/cell_colour_tables.h"
+#include "display/cells/cell_colour_tables.h"
 
 #include <span>
 
-#include "pc/display/dac_colour_8bit.h"
-#include "pc/display/nearest_colour.h"
+#include "display/cells/nearest_colour.h"
+#include "display/pictures/dac_colour_8bit.h"
 
-namespace pc::display {
+namespace display::cells {
 namespace {
 
-std::uint32_t rgb24(DacColour colour) {
-    const Rgb rgb = dac_to_rgb(colour);
+std::uint32_t rgb24(pc::DacColour colour) {
+    const pictures::Rgb rgb = pictures::dac_to_rgb(colour);
     return (std::uint32_t{rgb.red} << 16) | (std::uint32_t{rgb.green} << 8) | rgb.blue;
 }
 
@@ -34,13 +34,13 @@ void fill_from_rgb(std::span<const std::uint32_t> colours, CellScreenOptions opt
 
 // The terminal's 16 colours become DAC entries 0 to 15, which pixel values 0 to 15 show exactly;
 // other values take the nearest of them (of the first 8 as backgrounds).
-void fill_following_dac(std::span<const std::uint32_t, kDacEntries> colours,
+void fill_following_dac(std::span<const std::uint32_t, pc::kDacEntries> colours,
                         CellColourTables& tables) {
     for (int n = 0; n < 16; ++n)
         tables.palette[n] = colours[n];
     const std::span<const std::uint32_t> all16(tables.palette);
     const auto first8 = all16.first(8);
-    for (int i = 0; i < kDacEntries; ++i) {
+    for (int i = 0; i < pc::kDacEntries; ++i) {
         tables.foreground[i] =
             i < 16 ? static_cast<std::uint32_t>(i) : nearest_palette_colour(colours[i], all16);
         tables.background[i] =
@@ -49,11 +49,11 @@ void fill_following_dac(std::span<const std::uint32_t, kDacEntries> colours,
 }
 
 // Where a dim colour would come out as the black around it, the nearest other terminal colour.
-void fill_character_colours(std::span<const std::uint32_t, kDacEntries> colours,
+void fill_character_colours(std::span<const std::uint32_t, pc::kDacEntries> colours,
                             CellColourTables& tables) {
     const std::uint32_t black = tables.background[0];
     const std::span<const std::uint32_t> palette(tables.palette);
-    for (int i = 0; i < kDacEntries; ++i) {
+    for (int i = 0; i < pc::kDacEntries; ++i) {
         const bool lost = tables.foreground[i] == black && colours[i] != colours[0];
         tables.character[i] =
             lost ? nearest_palette_colour(colours[i], palette, static_cast<int>(black))
@@ -63,7 +63,7 @@ void fill_character_colours(std::span<const std::uint32_t, kDacEntries> colours,
 
 }  // namespace
 
-void fill_text_colour_tables(const VisibleState& state, CellScreenOptions options,
+void fill_text_colour_tables(const pc::VisibleState& state, CellScreenOptions options,
                              CellColourTables& tables) {
     std::array<std::uint32_t, 16> colours{};
     for (int n = 0; n < 16; ++n)
@@ -80,10 +80,10 @@ void fill_text_colour_tables(const VisibleState& state, CellScreenOptions option
     tables.palette = colours;
 }
 
-void fill_graphics_colour_tables(const VisibleState& state, CellScreenOptions options,
+void fill_graphics_colour_tables(const pc::VisibleState& state, CellScreenOptions options,
                                  CellColourTables& tables) {
-    std::array<std::uint32_t, kDacEntries> colours{};
-    for (int i = 0; i < kDacEntries; ++i)
+    std::array<std::uint32_t, pc::kDacEntries> colours{};
+    for (int i = 0; i < pc::kDacEntries; ++i)
         colours[i] = rgb24(state.dac[i]);
     if (follows_dac(options)) {
         fill_following_dac(colours, tables);
@@ -97,4 +97,4 @@ void fill_graphics_colour_tables(const VisibleState& state, CellScreenOptions op
     }
 }
 
-}  // namespace pc::display
+}  // namespace display::cells

@@ -1,4 +1,6 @@
 #pragma once
+// display/cells/: the screen as character cells, shared by every character display.
+//
 // The PC's screen as a character terminal can show it: 80 x 25 cells, each a code page 437
 // character with a foreground and a background colour, the cursor, and the colours that the 16 PC
 // colour numbers stand for. It knows nothing of the bytes that draw it on a terminal: the terminal
@@ -9,7 +11,7 @@
 
 #include "pc/visible_state.h"
 
-namespace pc::display {
+namespace display::cells {
 
 // How the colours of cells are given.
 enum class CellColours : std::uint8_t {
@@ -24,7 +26,7 @@ struct Cell {
     friend bool operator==(const Cell&, const Cell&) = default;
 };
 
-inline constexpr int kScreenCells = kTextColumns * kTextRows;
+inline constexpr int kScreenCells = pc::kTextColumns * pc::kTextRows;
 
 // A cell that shows no shape (a blank, code 0 or 255, or a foreground equal to its background)
 // is kept as a blank whose foreground equals its background, so that screens that look the same
@@ -47,11 +49,11 @@ struct CellScreen {
     bool cursor_visible = false;
 
     // Column and row from 1.
-    Cell& at(int column, int row) { return cells[(row - 1) * kTextColumns + (column - 1)]; }
+    Cell& at(int column, int row) { return cells[(row - 1) * pc::kTextColumns + (column - 1)]; }
     const Cell& at(int column, int row) const {
-        return cells[(row - 1) * kTextColumns + (column - 1)];
+        return cells[(row - 1) * pc::kTextColumns + (column - 1)];
     }
     friend bool operator==(const CellScreen&, const CellScreen&) = default;
 };
 
-}  // namespace pc::display
+}  // namespace display::cells

@@ -1,14 +1,14 @@
-#include "pc/display/cell_screen_builder.h"
+#include "display/cells/cell_screen_builder.h"
 
-namespace pc::display {
+namespace display::cells {
 
 CellScreenBuilder::CellScreenBuilder(Font8x8 font, CellScreenOptions options)
     : options_(options), graphics_(font) {}
 
-void CellScreenBuilder::build(const VisibleState& state, CellScreen& screen) {
+void CellScreenBuilder::build(const pc::VisibleState& state, CellScreen& screen) {
     screen.cursor_column = state.cursor_column;
     screen.cursor_row = state.cursor_row;
-    if (state.mode == VideoMode::Graphics320x200) {
+    if (state.mode == pc::VideoMode::Graphics320x200) {
         fill_graphics_colour_tables(state, options_, colours_);
         graphics_.build(state, colours_, screen);
         screen.cursor_visible = false;
@@ -23,7 +23,7 @@ void CellScreenBuilder::build(const VisibleState& state, CellScreen& screen) {
 
 // Attribute bits 0-3 choose the foreground, 4-6 the background; bit 7 blinks the foreground, which
 // the off phase hides.
-void CellScreenBuilder::build_text(const VisibleState& state, CellScreen& screen) {
+void CellScreenBuilder::build_text(const pc::VisibleState& state, CellScreen& screen) {
     for (int i = 0; i < kScreenCells; ++i) {
         const std::uint8_t character = state.text[i * 2];
         const std::uint8_t attribute = state.text[i * 2 + 1];
@@ -35,4 +35,4 @@ void CellScreenBuilder::build_text(const VisibleState& state, CellScreen& screen
     }
 }
 
-}  // namespace pc::display
+}  // namespace display::cells

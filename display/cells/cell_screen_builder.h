@@ -5,13 +5,13 @@
 // multiples of 8, so each such character is recognised and shown as itself, in its colour, at the
 // nearest cell; whatever is not recognised is shown with block characters.
 
-#include "pc/display/cell_colour_tables.h"
-#include "pc/display/cell_screen.h"
-#include "pc/display/cell_screen_options.h"
-#include "pc/display/graphics_cells.h"
+#include "display/cells/cell_colour_tables.h"
+#include "display/cells/cell_screen.h"
+#include "display/cells/cell_screen_options.h"
+#include "display/cells/graphics_cells.h"
 #include "pc/visible_state.h"
 
-namespace pc::display {
+namespace display::cells {
 
 class CellScreenBuilder {
   public:
@@ -19,14 +19,14 @@ class CellScreenBuilder {
 
     // Fills `screen` with what `state` shows. Cells are normalised (cell_screen.h); in Standard16
     // screens backgrounds are 0 to 7, as ANSI terminals offer no others.
-    void build(const VisibleState& state, CellScreen& screen);
+    void build(const pc::VisibleState& state, CellScreen& screen);
 
   private:
-    void build_text(const VisibleState& state, CellScreen& screen);
+    void build_text(const pc::VisibleState& state, CellScreen& screen);
 
     CellScreenOptions options_;
     CellColourTables colours_;
     GraphicsCells graphics_;
 };
 
-}  // namespace pc::display
+}  // namespace display::cells

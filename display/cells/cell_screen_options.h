@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <span>
 
-#include "pc/display/cell_screen.h"
+#include "display/cells/cell_screen.h"
 
-namespace pc::display {
+namespace display::cells {
 
 inline constexpr int kFont8x8Bytes = 256 * 8;
 using Font8x8 = std::span<const std::uint8_t, kFont8x8Bytes>;
@@ -20,4 +20,4 @@ struct CellScreenOptions {
     bool palette_follows_dac = false;
 };
 
-}  // namespace pc::display
+}  // namespace display::cells

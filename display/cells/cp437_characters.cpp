@@ -1,8 +1,8 @@
-#include "pc/display/cp437_characters.h"
+#include "display/cells/cp437_characters.h"
 
 #include <array>
 
-namespace pc::display {
+namespace display::cells {
 namespace {
 
 // Codes 0 to 31 and 128 to 255; 32 to 126 are ASCII and 127 is the house.
@@ -108,4 +108,4 @@ std::uint8_t shown_code(CharacterSet characters, std::uint8_t code) {
     return code;
 }
 
-}  // namespace pc::display
+}  // namespace display::cells

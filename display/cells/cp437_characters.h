@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "pc/display/terminal_features.h"
+#include "display/cells/character_set.h"
 
-namespace pc::display {
+namespace display::cells {
 
 // The Unicode character that shows code page 437 code `code`; codes 0 and 255 show as a space.
 char32_t cp437_to_unicode(std::uint8_t code);
@@ -27,4 +27,4 @@ std::string_view terminal_bytes(CharacterSet characters, std::uint8_t code);
 // The code a terminal with `characters` shows for `code` (what `terminal_bytes` draws).
 std::uint8_t shown_code(CharacterSet characters, std::uint8_t code);
 
-}  // namespace pc::display
+}  // namespace display::cells

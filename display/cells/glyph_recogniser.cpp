@@ -1,6 +1,6 @@
-#include "pc/display/glyph_recogniser.h"
+#include "display/cells/glyph_recogniser.h"
 
-namespace pc::display {
+namespace display::cells {
 
 GlyphRecogniser::GlyphRecogniser(Font8x8 font) {
     const auto shape_of = [&](int code) { return glyph_shape(&font[code * 8]); };
@@ -36,4 +36,4 @@ std::optional<std::uint8_t> GlyphRecogniser::code_of(GlyphShape shape) const {
     }
 }
 
-}  // namespace pc::display
+}  // namespace display::cells

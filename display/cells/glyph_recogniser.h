@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "pc/display/cell_screen_options.h"
+#include "display/cells/cell_screen_options.h"
 
-namespace pc::display {
+namespace display::cells {
 
 // Eight rows of eight pixels as one number: row 0 in the top byte, bit 7 of each row its leftmost
 // pixel, as the font holds them.
@@ -39,4 +39,4 @@ class GlyphRecogniser {
     std::array<std::uint8_t, kSlots> codes_{};
 };
 
-}  // namespace pc::display
+}  // namespace display::cells

@@ -1,18 +1,18 @@
-#include "pc/display/graphics_cells.h"
+#include "display/cells/graphics_cells.h"
 
 #include <algorithm>
 
-namespace pc::display {
+namespace display::cells {
 namespace {
 
-constexpr int kCellWidth = kGraphicsWidth / kTextColumns;  // 4 pixels
-constexpr int kCellHeight = kGraphicsHeight / kTextRows;   // 8 pixels
+constexpr int kCellWidth = pc::kGraphicsWidth / pc::kTextColumns;  // 4 pixels
+constexpr int kCellHeight = pc::kGraphicsHeight / pc::kTextRows;   // 8 pixels
 constexpr std::uint8_t kUpperHalfBlock = 0xDF;
 constexpr std::uint8_t kLowerHalfBlock = 0xDC;
 constexpr std::uint8_t kFullBlock = 0xDB;
 
-std::uint8_t pixel(const VisibleState& state, int x, int y) {
-    return state.graphics[y * kGraphicsWidth + x];
+std::uint8_t pixel(const pc::VisibleState& state, int x, int y) {
+    return state.graphics[y * pc::kGraphicsWidth + x];
 }
 
 // The most frequent of 16 pixel values; a tie goes to the lit (non-zero) value.
@@ -44,7 +44,7 @@ Cell half_blocks(std::uint8_t upper, std::uint8_t lower, const CellColourTables&
 
 }  // namespace
 
-void GraphicsCells::build(const VisibleState& state, const CellColourTables& colours,
+void GraphicsCells::build(const pc::VisibleState& state, const CellColourTables& colours,
                           CellScreen& screen) {
     find_lit_rows(state);
     find_glyphs(state);
@@ -52,9 +52,9 @@ void GraphicsCells::build(const VisibleState& state, const CellColourTables& col
     draw_glyphs(colours, screen);
 }
 
-void GraphicsCells::find_lit_rows(const VisibleState& state) {
-    for (int y = 0; y < kGraphicsHeight; ++y) {
-        const std::uint8_t* row = &state.graphics[y * kGraphicsWidth];
+void GraphicsCells::find_lit_rows(const pc::VisibleState& state) {
+    for (int y = 0; y < pc::kGraphicsHeight; ++y) {
+        const std::uint8_t* row = &state.graphics[y * pc::kGraphicsWidth];
         for (int block = 0; block < kBlocks; ++block) {
             const std::uint8_t* p = row + block * 8;
             std::uint8_t bits = 0;
@@ -65,7 +65,7 @@ void GraphicsCells::find_lit_rows(const VisibleState& state) {
     }
 }
 
-void GraphicsCells::find_glyphs(const VisibleState& state) {
+void GraphicsCells::find_glyphs(const pc::VisibleState& state) {
     found_count_ = 0;
     for (int block = 0; block < kBlocks; ++block)
         find_glyphs_in_block(state, block);
@@ -74,10 +74,10 @@ void GraphicsCells::find_glyphs(const VisibleState& state) {
 // Walks down the block to the top lit row of each shape. A glyph with t blank top rows has its
 // window t rows higher, but never above the rows already explained; the first window that holds
 // exactly a glyph wins, and its rows are taken out of the block.
-void GraphicsCells::find_glyphs_in_block(const VisibleState& state, int block) {
+void GraphicsCells::find_glyphs_in_block(const pc::VisibleState& state, int block) {
     auto& rows = lit_rows_[block];
     int lowest_free_row = 0;
-    for (int y = 0; y < kGraphicsHeight; ++y) {
+    for (int y = 0; y < pc::kGraphicsHeight; ++y) {
         if (rows[y] == 0) continue;
         const int highest_top = std::max(lowest_free_row, y - 7);
         bool found = false;
@@ -96,14 +96,14 @@ void GraphicsCells::find_glyphs_in_block(const VisibleState& state, int block) {
 
 // A window is a glyph when its lit pixels make a font character's shape, are all one colour and
 // do not run on into the rows just above or below it: a field of colour is no row of full blocks.
-bool GraphicsCells::recognise(const VisibleState& state, int block, int top,
+bool GraphicsCells::recognise(const pc::VisibleState& state, int block, int top,
                               FoundGlyph& glyph) const {
-    if (top + 8 > kGraphicsHeight) return false;
+    if (top + 8 > pc::kGraphicsHeight) return false;
     const auto& rows = lit_rows_[block];
     const auto code = recogniser_.code_of(glyph_shape(&rows[top]));
     if (!code) return false;
     if (top > 0 && (rows[top - 1] & rows[top]) != 0) return false;
-    if (top + 8 < kGraphicsHeight && (rows[top + 7] & rows[top + 8]) != 0) return false;
+    if (top + 8 < pc::kGraphicsHeight && (rows[top + 7] & rows[top + 8]) != 0) return false;
 
     const int left = block * 8;
     int colour = -1;
@@ -120,12 +120,12 @@ bool GraphicsCells::recognise(const VisibleState& state, int block, int top,
     return true;
 }
 
-void GraphicsCells::draw_blocks(const VisibleState& state, const CellColourTables& colours,
+void GraphicsCells::draw_blocks(const pc::VisibleState& state, const CellColourTables& colours,
                                 CellScreen& screen) const {
     const Cell blank = normalised({' ', colours.background[0], colours.background[0]});
-    for (int row = 0; row < kTextRows; ++row) {
+    for (int row = 0; row < pc::kTextRows; ++row) {
         const int top = row * kCellHeight;
-        for (int column = 0; column < kTextColumns; ++column) {
+        for (int column = 0; column < pc::kTextColumns; ++column) {
             const auto& rows = lit_rows_[column / 2];
             const std::uint8_t mask = column % 2 == 0 ? 0xF0 : 0x0F;
             std::uint8_t lit = 0;
@@ -157,10 +157,10 @@ void GraphicsCells::draw_blocks(const VisibleState& state, const CellColourTable
 void GraphicsCells::draw_glyphs(const CellColourTables& colours, CellScreen& screen) const {
     for (int i = 0; i < found_count_; ++i) {
         const FoundGlyph& glyph = found_[i];
-        const int row = std::min((glyph.top + kCellHeight / 2) / kCellHeight, kTextRows - 1);
+        const int row = std::min((glyph.top + kCellHeight / 2) / kCellHeight, pc::kTextRows - 1);
         screen.at(glyph.block * 2 + 1, row + 1) =
             normalised({glyph.code, colours.character[glyph.colour], colours.background[0]});
     }
 }
 
-}  // namespace pc::display
+}  // namespace display::cells

@@ -6,21 +6,21 @@
 #include <array>
 #include <cstdint>
 
-#include "pc/display/cell_colour_tables.h"
-#include "pc/display/cell_screen.h"
-#include "pc/display/glyph_recogniser.h"
+#include "display/cells/cell_colour_tables.h"
+#include "display/cells/cell_screen.h"
+#include "display/cells/glyph_recogniser.h"
 #include "pc/visible_state.h"
 
-namespace pc::display {
+namespace display::cells {
 
 class GraphicsCells {
   public:
     explicit GraphicsCells(Font8x8 font) : recogniser_(font) {}
 
-    void build(const VisibleState& state, const CellColourTables& colours, CellScreen& screen);
+    void build(const pc::VisibleState& state, const CellColourTables& colours, CellScreen& screen);
 
   private:
-    static constexpr int kBlocks = kGraphicsWidth / 8;  // columns of 8 pixels
+    static constexpr int kBlocks = pc::kGraphicsWidth / 8;  // columns of 8 pixels
 
     struct FoundGlyph {
         std::uint8_t code;
@@ -29,21 +29,21 @@ class GraphicsCells {
         std::uint8_t top;  // pixel row of the glyph's top row
     };
 
-    void find_lit_rows(const VisibleState& state);
-    void find_glyphs(const VisibleState& state);
-    void find_glyphs_in_block(const VisibleState& state, int block);
-    bool recognise(const VisibleState& state, int block, int top, FoundGlyph& glyph) const;
-    void draw_blocks(const VisibleState& state, const CellColourTables& colours,
+    void find_lit_rows(const pc::VisibleState& state);
+    void find_glyphs(const pc::VisibleState& state);
+    void find_glyphs_in_block(const pc::VisibleState& state, int block);
+    bool recognise(const pc::VisibleState& state, int block, int top, FoundGlyph& glyph) const;
+    void draw_blocks(const pc::VisibleState& state, const CellColourTables& colours,
                      CellScreen& screen) const;
     void draw_glyphs(const CellColourTables& colours, CellScreen& screen) const;
 
     GlyphRecogniser recogniser_;
     // Bit 7 - c of lit_rows_[b][y] is set when pixel (8 b + c, y) is not 0. Rows of recognised
     // glyphs are cleared, so that what is left is drawn with blocks.
-    std::array<std::array<std::uint8_t, kGraphicsHeight>, kBlocks> lit_rows_{};
+    std::array<std::array<std::uint8_t, pc::kGraphicsHeight>, kBlocks> lit_rows_{};
     // A glyph takes 8 rows of its block.
-    std::array<FoundGlyph, kBlocks*(kGraphicsHeight / 8)> found_{};
+    std::array<FoundGlyph, kBlocks*(pc::kGraphicsHeight / 8)> found_{};
     int found_count_ = 0;
 };
 
-}  // namespace pc::display
+}  // namespace display::cells

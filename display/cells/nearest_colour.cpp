@@ -1,10 +1,10 @@
-#include "pc/display/nearest_colour.h"
+#include "display/cells/nearest_colour.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
 
-namespace pc::display {
+namespace display::cells {
 namespace {
 
 struct Channels {
@@ -99,4 +99,4 @@ std::uint8_t nearest_palette_colour(std::uint32_t rgb, std::span<const std::uint
     return best;
 }
 
-}  // namespace pc::display
+}  // namespace display::cells

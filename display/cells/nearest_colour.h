@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-namespace pc::display {
+namespace display::cells {
 
 // The EGA and VGA start-up colours of the 16 PC colour numbers, as 0xRRGGBB.
 inline constexpr std::array<std::uint32_t, 16> kStandardColours = {
@@ -29,4 +29,4 @@ std::uint8_t nearest_standard_colour(std::uint32_t rgb, ColourChoice choice);
 std::uint8_t nearest_palette_colour(std::uint32_t rgb, std::span<const std::uint32_t> palette,
                                     int excluded = -1);
 
-}  // namespace pc::display
+}  // namespace display::cells

@@ -1,4 +1,4 @@
-#include "pc/display/launch.h"
+#include "display/launcher/launch.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -6,19 +6,19 @@
 #include <optional>
 #include <string>
 
+#include "display/headless/headless_display.h"
+#include "display/launcher/launch_run.h"
+#include "display/pictures/gif_recorder.h"
+#include "display/pictures/rom_font.h"
+#include "display/run_machine.h"
+#include "display/terminal/terminal_launch.h"
+#include "display/window/window_launch.h"
 #include "pc/clock.h"
-#include "pc/display/gif_recorder.h"
-#include "pc/display/headless_display.h"
-#include "pc/display/launch_run.h"
-#include "pc/display/rom_font.h"
-#include "pc/display/run_machine.h"
-#include "pc/display/terminal_launch.h"
-#include "pc/display/window_launch.h"
 #include "pc/machine.h"
 #include "pc/stop_run.h"
 #include "pc/vga_rom.h"
 
-namespace pc::display {
+namespace display::launcher {
 namespace {
 
 std::optional<std::string> variable(const char* name) {
@@ -35,7 +35,7 @@ LaunchEnvironment read_environment() {
     environment.display.snapshot_dir = variable(kSnapshotDirVariable);
     environment.display.aspect = variable(kAspectVariable);
     environment.display.record = variable(kRecordVariable);
-    environment.vga_rom = variable(std::string(kVgaRomPathVariable).c_str());
+    environment.vga_rom = variable(std::string(pc::kVgaRomPathVariable).c_str());
     environment.term = variable("TERM");
     return environment;
 }
@@ -44,24 +44,25 @@ bool is_given(const std::optional<std::string>& value) {
     return value && !value->empty();
 }
 
-VgaRomLoad load_rom(const std::optional<std::string>& path) {
-    return load_vga_rom(is_given(path) ? *path : std::string(kDefaultVgaRomPath));
+pc::VgaRomLoad load_rom(const std::optional<std::string>& path) {
+    return pc::load_vga_rom(is_given(path) ? *path : std::string(pc::kDefaultVgaRomPath));
 }
 
-int run_headless(const ScriptSettings& settings, VgaRom rom, const Program& program,
+int run_headless(const ScriptSettings& settings, pc::VgaRom rom, const Program& program,
                  std::ostream& errors) {
-    const auto font = font_8x16_of(rom);
-    std::unique_ptr<GifRecorder> recorder;
+    const auto font = pictures::font_8x16_of(rom);
+    std::unique_ptr<pictures::GifRecorder> recorder;
     if (!settings.record_path.empty()) {
-        auto opened = GifRecorder::open(settings.record_path, font);
+        auto opened = pictures::GifRecorder::open(settings.record_path, font);
         if (!opened.ok()) {
             report(errors, "headless display: " + opened.message());
             return kExitFailed;
         }
         recorder = std::move(opened.value());
     }
-    VirtualClock clock;
-    const auto display = std::make_unique<HeadlessDisplay>(settings, font, std::move(recorder));
+    pc::VirtualClock clock;
+    const auto display =
+        std::make_unique<headless::HeadlessDisplay>(settings, font, std::move(recorder));
     return run_machine(clock, *display, std::move(rom), program, errors);
 }
 
@@ -82,27 +83,27 @@ int launch_with(const LaunchEnvironment& environment, const Program& program,
         report(errors, record.message());
         return kExitBadSettings;
     }
-    VgaRomLoad load = load_rom(environment.vga_rom);
+    pc::VgaRomLoad load = load_rom(environment.vga_rom);
     if (!load.rom) {
         // A ROM the user named is a bad setting; a missing installed one is a broken installation.
         if (is_given(environment.vga_rom)) {
-            report(errors, std::string(kVgaRomPathVariable) + ": " + load.error);
+            report(errors, std::string(pc::kVgaRomPathVariable) + ": " + load.error);
             return kExitBadSettings;
         }
         report(errors, load.error + " (install the seabios package or name an image in " +
-                           std::string(kVgaRomPathVariable) + ")");
+                           std::string(pc::kVgaRomPathVariable) + ")");
         return kExitFailed;
     }
     switch (settings.value().kind) {
         case DisplayKind::Headless:
             return run_headless(settings.value().script, std::move(*load.rom), program, errors);
         case DisplayKind::Window:
-            return run_window(settings.value(), std::move(*load.rom), program, errors);
+            return window::run_window(settings.value(), std::move(*load.rom), program, errors);
         case DisplayKind::Terminal:
         case DisplayKind::Ansi:
         case DisplayKind::Automatic:
-            return run_terminal(settings.value(), environment.term, std::move(*load.rom), program,
-                                errors);
+            return terminal::run_terminal(settings.value(), environment.term, std::move(*load.rom),
+                                          program, errors);
     }
     return kExitFailed;
 }
@@ -111,4 +112,4 @@ int launch(const Program& program) {
     return launch_with(read_environment(), program, std::cerr);
 }
 
-}  // namespace pc::display
+}  // namespace display::launcher

@@ -1,4 +1,6 @@
 #pragma once
+// display/launcher/: picks the display and runs the program; the only folder that sees them all.
+//
 // Runs a program on the emulated PC with the display that the environment asks for:
 //   ADVERT_DISPLAY       which display shows the machine: "terminal", "ansi", "window" or
 //                        "headless"; unset, the launcher picks the terminal or the ANSI display
@@ -8,28 +10,15 @@
 //   ADVERT_RECORD        headless: the animated GIF of the whole run to write
 //   ADVERT_ASPECT        window: "4:3" or "square"
 //   ADVERT_VGA_ROM       the VGA BIOS ROM image (default: the one the seabios package installs)
-// The whole of a program's main() can be `return pc::display::launch(run);`.
+// The whole of a program's main() can be `return launch(run);`.
 
-#include <functional>
+#include "display/program.h"
 
-namespace pc {
-class Machine;
-}
-
-namespace pc::display {
-
-using Program = std::function<void(Machine&)>;
-
-// Exit codes of a run.
-inline constexpr int kExitNormal = 0;
-inline constexpr int kExitFailed = 1;       // the machine could not start or a file not be written
-inline constexpr int kExitBadSettings = 2;  // an invalid variable; nothing has run
-// Headless: the key script is used up and the program still waits for a key.
-inline constexpr int kExitWaitsForever = 3;
+namespace display::launcher {
 
 // Reads the environment, builds the clock, the display and the machine, runs the program, shows the
 // screen it leaves behind and returns the exit code. Every problem ends in a one-line message on
 // standard error.
 int launch(const Program& program);
 
-}  // namespace pc::display
+}  // namespace display::launcher

@@ -7,10 +7,10 @@
 #include <ostream>
 #include <string>
 
-#include "pc/display/display_settings.h"
-#include "pc/display/launch.h"
+#include "display/display_settings.h"
+#include "display/launcher/launch.h"
 
-namespace pc::display {
+namespace display::launcher {
 
 struct LaunchEnvironment {
     DisplayEnvironment display;
@@ -22,4 +22,4 @@ struct LaunchEnvironment {
 
 int launch_with(const LaunchEnvironment& environment, const Program& program, std::ostream& errors);
 
-}  // namespace pc::display
+}  // namespace display::launcher

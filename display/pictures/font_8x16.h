@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <span>
 
-namespace pc::display {
+namespace display::pictures {
 
 inline constexpr int kGlyphRows = 16;
 inline constexpr int kFont8x16Bytes = 256 * kGlyphRows;
 
 using Font8x16 = std::span<const std::uint8_t, kFont8x16Bytes>;
 
-}  // namespace pc::display
+}  // namespace display::pictures

@@ -1,4 +1,4 @@
-#include "pc/display/gif_recorder.h"
+#include "display/pictures/gif_recorder.h"
 
 #include <fcntl.h>
 #include <gif_lib.h>
@@ -11,15 +11,15 @@
 #include <string>
 #include <utility>
 
-#include "pc/display/dac_colour_8bit.h"
-#include "pc/display/graphics_renderer.h"
-#include "pc/display/text_renderer.h"
+#include "display/pictures/dac_colour_8bit.h"
+#include "display/pictures/graphics_renderer.h"
+#include "display/pictures/text_renderer.h"
 
-namespace pc::display {
+namespace display::pictures {
 namespace {
 
 constexpr int kGraphicsScale = 2;
-constexpr int kGraphicsLeft = (kRecordingWidth - kGraphicsWidth * kGraphicsScale) / 2;  // 40
+constexpr int kGraphicsLeft = (kRecordingWidth - pc::kGraphicsWidth * kGraphicsScale) / 2;  // 40
 constexpr int kTextColours = 16;
 // Text frames carry a table of 32 entries: the 16 colours, then one that lets the frame before show
 // through, for the pixels that did not change. Scattered changes, such as streaming characters,
@@ -29,16 +29,16 @@ constexpr std::uint8_t kUnchanged = kTextColours;
 constexpr int kLongestDelay = std::numeric_limits<std::uint16_t>::max();
 
 static_assert(kTextImageWidth == kRecordingWidth && kTextImageHeight == kRecordingHeight);
-static_assert(kGraphicsHeight * kGraphicsScale == kRecordingHeight);
+static_assert(pc::kGraphicsHeight * kGraphicsScale == kRecordingHeight);
 
-void place_graphics(const VisibleState& state, const RgbImage& picture, RgbImage& canvas) {
+void place_graphics(const pc::VisibleState& state, const RgbImage& picture, RgbImage& canvas) {
     const Rgb border = dac_to_rgb(state.dac[0]);
     for (int y = 0; y < kRecordingHeight; ++y) {
         Rgb* row = &canvas.at(0, y);
         std::fill(row, row + kGraphicsLeft, border);
         std::fill(row + kRecordingWidth - kGraphicsLeft, row + kRecordingWidth, border);
         const Rgb* source = &picture.at(0, y / kGraphicsScale);
-        for (int x = 0; x < kGraphicsWidth; ++x) {
+        for (int x = 0; x < pc::kGraphicsWidth; ++x) {
             row[kGraphicsLeft + 2 * x] = source[x];
             row[kGraphicsLeft + 2 * x + 1] = source[x];
         }
@@ -62,9 +62,9 @@ std::uint16_t clamp_delay(std::uint64_t delay) {
 
 }  // namespace
 
-void render_recording_frame(const VisibleState& state, Font8x16 font, RgbImage& scratch,
+void render_recording_frame(const pc::VisibleState& state, Font8x16 font, RgbImage& scratch,
                             RgbImage& canvas) {
-    if (state.mode == VideoMode::Text80x25) {
+    if (state.mode == pc::VideoMode::Text80x25) {
         render_text(state, font, canvas);
         return;
     }
@@ -103,7 +103,7 @@ GifRecorder::GifRecorder(Key, std::filesystem::path path, Font8x16 font, GifFile
     : path_(std::move(path)),
       gif_(gif),
       text_map_(GifMakeMapObject(kTextTableSize, nullptr)),
-      graphics_map_(GifMakeMapObject(kDacEntries, nullptr)),
+      graphics_map_(GifMakeMapObject(pc::kDacEntries, nullptr)),
       line_(kRecordingWidth) {
     std::copy(font.begin(), font.end(), font_.begin());
     shown_.reset(kRecordingWidth, kRecordingHeight);
@@ -130,7 +130,7 @@ Status GifRecorder::write_start() {
     return {};
 }
 
-Status GifRecorder::record(const VisibleState& state) {
+Status GifRecorder::record(const pc::VisibleState& state) {
     const std::uint64_t now = centiseconds(state.time_us);
     if (!has_pending_) {
         capture(state, latest());
@@ -145,7 +145,7 @@ Status GifRecorder::record(const VisibleState& state) {
     return {};
 }
 
-Status GifRecorder::finish(const VisibleState& final_state) {
+Status GifRecorder::finish(const pc::VisibleState& final_state) {
     const std::uint64_t end = centiseconds(final_state.time_us);
     capture(final_state, latest());
     if (!has_pending_) {
@@ -161,13 +161,13 @@ Status GifRecorder::finish(const VisibleState& final_state) {
     return close();
 }
 
-void GifRecorder::capture(const VisibleState& state, Picture& picture) {
+void GifRecorder::capture(const pc::VisibleState& state, Picture& picture) {
     render_recording_frame(state, font_, scratch_, picture.canvas);
     const auto dac = dac_to_rgb_table(state.dac);
-    picture.graphics = state.mode == VideoMode::Graphics320x200;
+    picture.graphics = state.mode == pc::VideoMode::Graphics320x200;
     if (picture.graphics) {
         picture.colours = dac;
-        picture.colour_count = kDacEntries;
+        picture.colour_count = pc::kDacEntries;
         picture.graphics_memory = state.graphics;
         return;
     }
@@ -266,9 +266,9 @@ Status GifRecorder::write_delay(std::uint16_t delay) {
 std::uint8_t GifRecorder::colour_index(const Picture& picture, int x, int y) {
     if (picture.graphics) {
         const int column = x - kGraphicsLeft;
-        if (column < 0 || column >= kGraphicsWidth * kGraphicsScale) return 0;
+        if (column < 0 || column >= pc::kGraphicsWidth * kGraphicsScale) return 0;
         return picture
-            .graphics_memory[(y / kGraphicsScale) * kGraphicsWidth + column / kGraphicsScale];
+            .graphics_memory[(y / kGraphicsScale) * pc::kGraphicsWidth + column / kGraphicsScale];
     }
     const Rgb colour = picture.canvas.at(x, y);
     if (picture.colours[last_hit_] == colour) return static_cast<std::uint8_t>(last_hit_);
@@ -296,4 +296,4 @@ Status GifRecorder::failed(const char* what) const {
                    GifErrorString(error) + ")"};
 }
 
-}  // namespace pc::display
+}  // namespace display::pictures

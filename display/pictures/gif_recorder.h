@@ -21,15 +21,15 @@
 #include <memory>
 #include <vector>
 
-#include "pc/display/font_8x16.h"
-#include "pc/display/rgb_image.h"
-#include "pc/display/status.h"
+#include "display/pictures/font_8x16.h"
+#include "display/pictures/rgb_image.h"
+#include "display/status.h"
 #include "pc/visible_state.h"
 
 struct GifFileType;
 struct ColorMapObject;
 
-namespace pc::display {
+namespace display::pictures {
 
 inline constexpr int kRecordingWidth = 720;
 inline constexpr int kRecordingHeight = 400;
@@ -42,7 +42,7 @@ constexpr std::uint64_t centiseconds(std::uint64_t time_us) {
 }
 
 // The screen as the recording draws it: the picture of render_screen, mode 0x13 placed as above.
-void render_recording_frame(const VisibleState& state, Font8x16 font, RgbImage& scratch,
+void render_recording_frame(const pc::VisibleState& state, Font8x16 font, RgbImage& scratch,
                             RgbImage& canvas);
 
 class GifRecorder {
@@ -61,18 +61,18 @@ class GifRecorder {
     GifRecorder& operator=(const GifRecorder&) = delete;
 
     // One retrace.
-    Status record(const VisibleState& state);
+    Status record(const pc::VisibleState& state);
     // The screen the program leaves behind, shown until the run's end; then the file is closed.
-    Status finish(const VisibleState& final_state);
+    Status finish(const pc::VisibleState& final_state);
 
   private:
     // One retrace's screen, ready to become a frame.
     struct Picture {
         RgbImage canvas;
-        std::array<Rgb, kDacEntries> colours{};  // the frame's colour table
-        int colour_count = 0;                    // 16 in text mode, 256 in mode 0x13
+        std::array<Rgb, pc::kDacEntries> colours{};  // the frame's colour table
+        int colour_count = 0;                        // 16 in text mode, 256 in mode 0x13
         bool graphics = false;
-        std::array<std::uint8_t, kGraphicsMemoryBytes> graphics_memory{};
+        std::array<std::uint8_t, pc::kGraphicsMemoryBytes> graphics_memory{};
     };
     struct Rect {
         int left = 0, top = 0, width = 0, height = 0;
@@ -85,7 +85,7 @@ class GifRecorder {
     };
 
     Status write_start();
-    void capture(const VisibleState& state, Picture& picture);
+    void capture(const pc::VisibleState& state, Picture& picture);
     Picture& pending() { return pictures_[pending_index_]; }
     Picture& latest() { return pictures_[1 - pending_index_]; }
     void take_latest_as_pending(std::uint64_t start);
@@ -113,4 +113,4 @@ class GifRecorder {
     int last_hit_ = 0;  // the colour that matched last: pictures come in runs
 };
 
-}  // namespace pc::display
+}  // namespace display::pictures

@@ -1,17 +1,17 @@
-#include "pc/display/graphics_renderer.h"
+#include "display/pictures/graphics_renderer.h"
 
-#include "pc/display/dac_colour_8bit.h"
+#include "display/pictures/dac_colour_8bit.h"
 
-namespace pc::display {
+namespace display::pictures {
 
-void render_graphics(const VisibleState& state, RgbImage& image) {
-    image.reset(kGraphicsWidth, kGraphicsHeight);
+void render_graphics(const pc::VisibleState& state, RgbImage& image) {
+    image.reset(pc::kGraphicsWidth, pc::kGraphicsHeight);
     const auto dac = dac_to_rgb_table(state.dac);
-    for (int y = 0; y < kGraphicsHeight; ++y) {
-        for (int x = 0; x < kGraphicsWidth; ++x) {
-            image.at(x, y) = dac[state.graphics[y * kGraphicsWidth + x]];
+    for (int y = 0; y < pc::kGraphicsHeight; ++y) {
+        for (int x = 0; x < pc::kGraphicsWidth; ++x) {
+            image.at(x, y) = dac[state.graphics[y * pc::kGraphicsWidth + x]];
         }
     }
 }
 
-}  // namespace pc::display
+}  // namespace display::pictures

@@ -1,4 +1,4 @@
-#include "pc/display/png_file.h"
+#include "display/pictures/png_file.h"
 
 #include <png.h>
 
@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-namespace pc::display {
+namespace display::pictures {
 namespace {
 
 struct FileCloser {
@@ -71,4 +71,4 @@ std::optional<RgbImage> read_png(const std::filesystem::path& path) {
     return image;
 }
 
-}  // namespace pc::display
+}  // namespace display::pictures

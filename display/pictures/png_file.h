@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <optional>
 
-#include "pc/display/rgb_image.h"
-#include "pc/display/status.h"
+#include "display/pictures/rgb_image.h"
+#include "display/status.h"
 
-namespace pc::display {
+namespace display::pictures {
 
 // Writes an 8-bit RGB PNG; the message names the file and what went wrong.
 Status write_png(const std::filesystem::path& path, const RgbImage& image);
@@ -15,4 +15,4 @@ Status write_png(const std::filesystem::path& path, const RgbImage& image);
 // Reads any PNG that libpng reads, converted to 8-bit RGB; nothing when it cannot.
 std::optional<RgbImage> read_png(const std::filesystem::path& path);
 
-}  // namespace pc::display
+}  // namespace display::pictures

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace pc::display {
+namespace display::pictures {
 
 struct Rgb {
     std::uint8_t red = 0, green = 0, blue = 0;
@@ -48,4 +48,4 @@ class RgbImage {
 
 static_assert(sizeof(Rgb) == 3, "RgbImage::bytes() relies on pixels packed as three bytes");
 
-}  // namespace pc::display
+}  // namespace display::pictures

@@ -1,4 +1,6 @@
 #pragma once
+// display/pictures/: the screen as pixels and the files that hold it (renderers, PNG, GIF, .vga).
+//
 // Writes what the machine shows as a pair of files: NAME.png, the picture a person would see, and
 // NAME.vga, the snapshot of mode, cursor, DAC and screen memory.
 
@@ -6,19 +8,19 @@
 #include <string>
 #include <utility>
 
-#include "pc/display/font_8x16.h"
-#include "pc/display/rgb_image.h"
-#include "pc/display/status.h"
+#include "display/pictures/font_8x16.h"
+#include "display/pictures/rgb_image.h"
+#include "display/status.h"
 #include "pc/visible_state.h"
 
-namespace pc::display {
+namespace display::pictures {
 
 class ScreenFileWriter {
   public:
     ScreenFileWriter(std::filesystem::path dir, Font8x16 font)
         : dir_(std::move(dir)), font_(font) {}
 
-    Status write(const std::string& name, const VisibleState& state);
+    Status write(const std::string& name, const pc::VisibleState& state);
 
   private:
     std::filesystem::path dir_;
@@ -26,4 +28,4 @@ class ScreenFileWriter {
     RgbImage image_;  // kept from picture to picture
 };
 
-}  // namespace pc::display
+}  // namespace display::pictures

@@ -13,18 +13,18 @@
 #include <string>
 #include <vector>
 
-#include "pc/display/status.h"
+#include "display/status.h"
 #include "pc/visible_state.h"
 
-namespace pc::display {
+namespace display::pictures {
 
-inline constexpr std::size_t kSnapshotHeaderBytes = 1 + 2 + 3 * kDacEntries;  // 771
+inline constexpr std::size_t kSnapshotHeaderBytes = 1 + 2 + 3 * pc::kDacEntries;  // 771
 
 struct Snapshot {
-    VideoMode mode = VideoMode::Text80x25;
+    pc::VideoMode mode = pc::VideoMode::Text80x25;
     std::uint8_t cursor_column = 1;
     std::uint8_t cursor_row = 1;
-    std::array<DacColour, kDacEntries> dac{};
+    std::array<pc::DacColour, pc::kDacEntries> dac{};
     // The screen memory of the mode: 4,000 or 64,000 bytes.
     std::vector<std::uint8_t> memory;
 
@@ -36,20 +36,20 @@ struct Snapshot {
     // The 80 character bytes of a text row, from 1.
     std::string row_text(int row) const;
     // Mode 0x13; x and y from 0.
-    std::uint8_t pixel(int x, int y) const { return memory[y * kGraphicsWidth + x]; }
+    std::uint8_t pixel(int x, int y) const { return memory[y * pc::kGraphicsWidth + x]; }
 
   private:
     static std::size_t cell_offset(int column, int row) {
-        return static_cast<std::size_t>(((row - 1) * kTextColumns + (column - 1)) * 2);
+        return static_cast<std::size_t>(((row - 1) * pc::kTextColumns + (column - 1)) * 2);
     }
 };
 
-std::vector<std::uint8_t> encode_snapshot(const VisibleState& state);
+std::vector<std::uint8_t> encode_snapshot(const pc::VisibleState& state);
 // Nothing unless the bytes are a whole snapshot: a known mode, the exact size for it, and DAC
 // values within 6 bits.
 std::optional<Snapshot> decode_snapshot(std::span<const std::uint8_t> bytes);
 
-Status write_snapshot(const std::filesystem::path& path, const VisibleState& state);
+Status write_snapshot(const std::filesystem::path& path, const pc::VisibleState& state);
 std::optional<Snapshot> read_snapshot(const std::filesystem::path& path);
 
-}  // namespace pc::display
+}  // namespace display::pictures

@@ -1,11 +1,11 @@
-#include "pc/display/text_renderer.h"
+#include "display/pictures/text_renderer.h"
 
 #include <array>
 #include <cstdint>
 
-#include "pc/display/dac_colour_8bit.h"
+#include "display/pictures/dac_colour_8bit.h"
 
-namespace pc::display {
+namespace display::pictures {
 namespace {
 
 // In line-graphics mode the VGA repeats the eighth pixel column in the ninth for the box-drawing
@@ -28,7 +28,7 @@ CellColours cell_colours(std::uint8_t attribute, const std::array<Rgb, 16>& text
     return {hidden ? background : text_colours[attribute & 0x0F], background};
 }
 
-std::array<Rgb, 16> text_colours_of(const VisibleState& state) {
+std::array<Rgb, 16> text_colours_of(const pc::VisibleState& state) {
     const auto dac = dac_to_rgb_table(state.dac);
     std::array<Rgb, 16> colours{};
     for (int n = 0; n < 16; ++n)
@@ -52,11 +52,12 @@ void draw_cell(RgbImage& image, int column, int row, std::uint8_t character,
 }
 
 // The cursor is drawn in the foreground colour of the cell it stands on, over the whole cell width.
-void draw_cursor(RgbImage& image, const VisibleState& state, const std::array<Rgb, 16>& colours) {
+void draw_cursor(RgbImage& image, const pc::VisibleState& state,
+                 const std::array<Rgb, 16>& colours) {
     const int column = state.cursor_column - 1;
     const int row = state.cursor_row - 1;
-    if (column < 0 || column >= kTextColumns || row < 0 || row >= kTextRows) return;
-    const std::uint8_t attribute = state.text[(row * kTextColumns + column) * 2 + 1];
+    if (column < 0 || column >= pc::kTextColumns || row < 0 || row >= pc::kTextRows) return;
+    const std::uint8_t attribute = state.text[(row * pc::kTextColumns + column) * 2 + 1];
     const Rgb colour = colours[attribute & 0x0F];
     for (int line = kCursorFirstLine; line <= kCursorLastLine; ++line) {
         Rgb* pixel = &image.at(column * kCellWidth, row * kCellHeight + line);
@@ -67,12 +68,12 @@ void draw_cursor(RgbImage& image, const VisibleState& state, const std::array<Rg
 
 }  // namespace
 
-void render_text(const VisibleState& state, Font8x16 font, RgbImage& image) {
+void render_text(const pc::VisibleState& state, Font8x16 font, RgbImage& image) {
     image.reset(kTextImageWidth, kTextImageHeight);
     const auto colours = text_colours_of(state);
-    for (int row = 0; row < kTextRows; ++row) {
-        for (int column = 0; column < kTextColumns; ++column) {
-            const int offset = (row * kTextColumns + column) * 2;
+    for (int row = 0; row < pc::kTextRows; ++row) {
+        for (int column = 0; column < pc::kTextColumns; ++column) {
+            const int offset = (row * pc::kTextColumns + column) * 2;
             draw_cell(image, column, row, state.text[offset],
                       cell_colours(state.text[offset + 1], colours, state.blink_on), font);
         }
@@ -80,4 +81,4 @@ void render_text(const VisibleState& state, Font8x16 font, RgbImage& image) {
     if (state.blink_on) draw_cursor(image, state, colours);
 }
 
-}  // namespace pc::display
+}  // namespace display::pictures

@@ -1,8 +1,8 @@
-#include "pc/display/nearest_scaler.h"
+#include "display/pixels/nearest_scaler.h"
 
 #include <cstring>
 
-namespace pc::display {
+namespace display::pixels {
 namespace {
 
 // Position n of `to_size` steps maps to floor(n * from_size / to_size), counted without a division.
@@ -23,7 +23,7 @@ class Stepper {
     int source_ = 0, remainder_ = 0;
 };
 
-void scale_row(const Rgb* from, int from_width, Rgb* to, int width) {
+void scale_row(const pictures::Rgb* from, int from_width, pictures::Rgb* to, int width) {
     Stepper column(from_width, width);
     for (int x = 0; x < width; ++x, column.advance())
         to[x] = from[column.source()];
@@ -31,10 +31,10 @@ void scale_row(const Rgb* from, int from_width, Rgb* to, int width) {
 
 }  // namespace
 
-void scale_nearest(const RgbImage& from, int width, int height, RgbImage& to) {
+void scale_nearest(const pictures::RgbImage& from, int width, int height, pictures::RgbImage& to) {
     to.reset(width, height);
     if (width <= 0 || height <= 0 || from.width() <= 0 || from.height() <= 0) return;
-    const std::size_t row_bytes = static_cast<std::size_t>(width) * sizeof(Rgb);
+    const std::size_t row_bytes = static_cast<std::size_t>(width) * sizeof(pictures::Rgb);
     Stepper row(from.height(), height);
     int scaled_source = -1;
     for (int y = 0; y < height; ++y, row.advance()) {
@@ -48,4 +48,4 @@ void scale_nearest(const RgbImage& from, int width, int height, RgbImage& to) {
     }
 }
 
-}  // namespace pc::display
+}  // namespace display::pixels

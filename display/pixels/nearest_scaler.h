@@ -2,12 +2,12 @@
 // Enlarges (or shrinks) a picture by repeating whole pixels, so that the hard edges of a low
 // resolution screen stay hard at any size.
 
-#include "pc/display/rgb_image.h"
+#include "display/pictures/rgb_image.h"
 
-namespace pc::display {
+namespace display::pixels {
 
 // Makes `to` width x height pixels, each the pixel of `from` under its top-left corner. `to` keeps
 // its storage between calls, so scaling frame after frame allocates only once.
-void scale_nearest(const RgbImage& from, int width, int height, RgbImage& to);
+void scale_nearest(const pictures::RgbImage& from, int width, int height, pictures::RgbImage& to);
 
-}  // namespace pc::display
+}  // namespace display::pixels

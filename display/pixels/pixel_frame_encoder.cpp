@@ -1,14 +1,14 @@
-#include "pc/display/pixel_frame_encoder.h"
+#include "display/pixels/pixel_frame_encoder.h"
 
 #include <chafa.h>
 
 #include <optional>
 #include <string_view>
 
-#include "pc/display/nearest_scaler.h"
-#include "pc/display/sixel_encoder.h"
+#include "display/pixels/nearest_scaler.h"
+#include "display/pixels/sixel_encoder.h"
 
-namespace pc::display {
+namespace display::pixels {
 namespace {
 
 // The one picture of ours that a kitty terminal holds: each frame replaces it, so the terminal
@@ -79,7 +79,7 @@ struct PixelFrameEncoder::Canvas {
     ChafaPtr<ChafaCanvas> kitty;
     // The picture at the size of the cells: the library is handed exactly its own pixel size, so
     // that its resampling copies pixels and does not blur them.
-    RgbImage scaled;
+    pictures::RgbImage scaled;
     std::optional<SixelEncoder> sixel;
 };
 
@@ -107,7 +107,7 @@ PixelFrameEncoder::PixelFrameEncoder(PixelProtocol protocol, int columns, int ro
 
 PixelFrameEncoder::~PixelFrameEncoder() = default;
 
-void PixelFrameEncoder::encode(const RgbImage& picture, std::string& out) {
+void PixelFrameEncoder::encode(const pictures::RgbImage& picture, std::string& out) {
     if (!canvas_) return;
     out.append(kCursorHome);
     if (canvas_->sixel) {
@@ -118,7 +118,7 @@ void PixelFrameEncoder::encode(const RgbImage& picture, std::string& out) {
     const int height = rows_ * cell_height_px_;
     scale_nearest(picture, width, height, canvas_->scaled);
     chafa_canvas_draw_all_pixels(canvas_->kitty.get(), CHAFA_PIXEL_RGB8, canvas_->scaled.bytes(),
-                                 width, height, width * static_cast<int>(sizeof(Rgb)));
+                                 width, height, width * static_cast<int>(sizeof(pictures::Rgb)));
     const ChafaPtr<GString> text{
         chafa_canvas_print(canvas_->kitty.get(), canvas_->term_info.get())};
     const std::size_t start = out.size();
@@ -130,4 +130,4 @@ void PixelFrameEncoder::remove(std::string& out) {
     if (canvas_ && protocol_ == PixelProtocol::Kitty) out.append(kitty_delete_sequence());
 }
 
-}  // namespace pc::display
+}  // namespace display::pixels

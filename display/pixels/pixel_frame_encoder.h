@@ -1,4 +1,6 @@
 #pragma once
+// display/pixels/: pictures for terminals that draw pixels.
+//
 // Mode 0x13 pictures for terminals that draw pixels (sixel, kitty graphics): the 320 x 200 frame,
 // scaled to the cells it covers, as the terminal's picture protocol. Only this file's .cpp talks to
 // the image library.
@@ -6,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "pc/display/rgb_image.h"
-#include "pc/display/terminal_features.h"
+#include "display/pictures/rgb_image.h"
+#include "display/pixels/pixel_protocol.h"
 
-namespace pc::display {
+namespace display::pixels {
 
 class PixelFrameEncoder {
   public:
@@ -23,7 +25,7 @@ class PixelFrameEncoder {
 
     // Appends the bytes that draw `picture` (320 x 200) over those cells, the cursor placed at the
     // top-left cell first and left where the protocol leaves it.
-    void encode(const RgbImage& picture, std::string& out);
+    void encode(const pictures::RgbImage& picture, std::string& out);
     // Appends the bytes that take the picture off the screen again (kitty: delete it; sixel: none,
     // the cells drawn next cover it).
     void remove(std::string& out);
@@ -35,4 +37,4 @@ class PixelFrameEncoder {
     int columns_, rows_, cell_width_px_, cell_height_px_;
 };
 
-}  // namespace pc::display
+}  // namespace display::pixels

@@ -1,10 +1,10 @@
-#include "pc/display/sixel_encoder.h"
+#include "display/pixels/sixel_encoder.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
 
-namespace pc::display {
+namespace display::pixels {
 namespace {
 
 constexpr int kBandRows = 6;
@@ -20,7 +20,7 @@ int percent(std::uint8_t component) {
     return (component * 100 + 127) / 255;
 }
 
-int distance(Rgb a, Rgb b) {
+int distance(pictures::Rgb a, pictures::Rgb b) {
     return std::abs(a.red - b.red) + std::abs(a.green - b.green) + std::abs(a.blue - b.blue);
 }
 
@@ -33,7 +33,7 @@ SixelEncoder::SixelEncoder(int width, int height)
       source_row_(static_cast<std::size_t>(height_)),
       band_bits_(static_cast<std::size_t>(kRegisters) * static_cast<std::size_t>(width_)) {}
 
-void SixelEncoder::encode(const RgbImage& picture, std::string& out) {
+void SixelEncoder::encode(const pictures::RgbImage& picture, std::string& out) {
     if (width_ == 0 || height_ == 0 || picture.width() <= 0 || picture.height() <= 0) return;
     map_to_source(picture);
     // P2 = 1: pixels that are not painted keep what is under them; all of ours are painted.
@@ -49,7 +49,7 @@ void SixelEncoder::encode(const RgbImage& picture, std::string& out) {
     out.append("\x1b\\");
 }
 
-void SixelEncoder::map_to_source(const RgbImage& picture) {
+void SixelEncoder::map_to_source(const pictures::RgbImage& picture) {
     if (picture.width() == source_width_ && picture.height() == source_height_) return;
     source_width_ = picture.width();
     source_height_ = picture.height();
@@ -61,13 +61,13 @@ void SixelEncoder::map_to_source(const RgbImage& picture) {
 }
 
 // Gives each colour of the picture a register in order of appearance and defines the registers.
-void SixelEncoder::assign_registers(const RgbImage& picture, std::string& out) {
+void SixelEncoder::assign_registers(const pictures::RgbImage& picture, std::string& out) {
     palette_size_ = 0;
-    Rgb last{};
+    pictures::Rgb last{};
     int last_register = -1;
     for (int y = 0; y < source_height_; ++y) {
         for (int x = 0; x < source_width_; ++x) {
-            const Rgb colour = picture.at(x, y);
+            const pictures::Rgb colour = picture.at(x, y);
             // Neighbours mostly share a colour (black, above all): skip the search for them.
             if (last_register < 0 || colour != last) {
                 const auto known =
@@ -80,7 +80,7 @@ void SixelEncoder::assign_registers(const RgbImage& picture, std::string& out) {
                 } else {
                     last_register = static_cast<int>(
                         std::min_element(palette_.begin(), palette_.end(),
-                                         [&](Rgb a, Rgb b) {
+                                         [&](pictures::Rgb a, pictures::Rgb b) {
                                              return distance(a, colour) < distance(b, colour);
                                          }) -
                         palette_.begin());
@@ -153,4 +153,4 @@ void SixelEncoder::emit_register_row(int colour, std::string& out) const {
     }
 }
 
-}  // namespace pc::display
+}  // namespace display::pixels

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "pc/display/rgb_image.h"
+#include "display/pictures/rgb_image.h"
 
-namespace pc::display {
+namespace display::pixels {
 
 class SixelEncoder {
   public:
@@ -19,13 +19,13 @@ class SixelEncoder {
 
     // Appends one DCS sixel sequence of `picture` at the encoder's size, every pixel painted. A
     // picture of more than 256 colours shows each further colour as the nearest earlier one.
-    void encode(const RgbImage& picture, std::string& out);
+    void encode(const pictures::RgbImage& picture, std::string& out);
 
   private:
     static constexpr int kRegisters = 256;
 
-    void map_to_source(const RgbImage& picture);
-    void assign_registers(const RgbImage& picture, std::string& out);
+    void map_to_source(const pictures::RgbImage& picture);
+    void assign_registers(const pictures::RgbImage& picture, std::string& out);
     void encode_band(int top, std::string& out);
     void emit_register_row(int colour, std::string& out) const;
 
@@ -34,9 +34,9 @@ class SixelEncoder {
     std::vector<int> source_column_, source_row_;  // the source pixel under each drawn one
     std::vector<std::uint8_t> registers_;          // the picture as colour registers
     std::vector<std::uint8_t> band_bits_;          // kRegisters rows of width_ sixels
-    std::array<Rgb, kRegisters> palette_{};
+    std::array<pictures::Rgb, kRegisters> palette_{};
     int palette_size_ = 0;
     std::array<bool, kRegisters> in_band_{};
 };
 
-}  // namespace pc::display
+}  // namespace display::pixels

@@ -1,4 +1,4 @@
-#include "pc/display/terminal_display.h"
+#include "display/terminal/terminal_display.h"
 
 #include <algorithm>
 #include <array>
@@ -6,15 +6,15 @@
 #include <string_view>
 #include <utility>
 
-#include "pc/display/graphics_renderer.h"
-#include "pc/display/launch.h"
-#include "pc/display/snapshot.h"
-#include "pc/display/terminal_probe.h"
-#include "pc/display/terminal_signals.h"
+#include "display/pictures/graphics_renderer.h"
+#include "display/pictures/snapshot.h"
+#include "display/program.h"
+#include "display/terminal/terminal_probe.h"
+#include "display/terminal/terminal_signals.h"
 #include "pc/keyboard.h"
 #include "pc/stop_run.h"
 
-namespace pc::display {
+namespace display::terminal {
 namespace {
 
 // Earlier output still waiting below this many bytes does not hold a frame back, whatever the
@@ -37,19 +37,19 @@ const char* display_name(DisplayKind kind) {
 }
 
 // A stop that fails the run, its message naming the display.
-StopRun failure(DisplayKind kind, const std::string& what) {
-    return StopRun{kExitFailed, std::string(display_name(kind)) + ": " + what};
+pc::StopRun failure(DisplayKind kind, const std::string& what) {
+    return pc::StopRun{kExitFailed, std::string(display_name(kind)) + ": " + what};
 }
 
-CellScreenOptions cell_options(const TerminalFeatures& features) {
-    return CellScreenOptions{.colours = features.colours,
-                             .palette_follows_dac = features.palette_updates};
+cells::CellScreenOptions cell_options(const output::TerminalFeatures& features) {
+    return cells::CellScreenOptions{.colours = features.colours,
+                                    .palette_follows_dac = features.palette_updates};
 }
 
 }  // namespace
 
-TerminalDisplay::TerminalDisplay(TerminalDisplayConfig config, TerminalLink& link, Font8x8 font,
-                                 TerminalInputDecoder decoder,
+TerminalDisplay::TerminalDisplay(TerminalDisplayConfig config, TerminalLink& link,
+                                 cells::Font8x8 font, input::TerminalInputDecoder decoder,
                                  std::vector<std::uint16_t> typed_keys)
     : config_(std::move(config)),
       link_(link),
@@ -63,19 +63,21 @@ TerminalDisplay::TerminalDisplay(TerminalDisplayConfig config, TerminalLink& lin
     if (!config_.scripted) update_size();
     // A picture of the whole screen needs all of its cells. A sixel picture that reaches the
     // terminal's last row would scroll it, so on a terminal of just 25 rows it covers 24.
-    const bool whole_screen_fits = size_.columns >= kTextColumns && size_.rows >= kTextRows;
-    if (!config_.scripted && config_.features.pixels != PixelProtocol::None && whole_screen_fits) {
+    const bool whole_screen_fits = size_.columns >= pc::kTextColumns && size_.rows >= pc::kTextRows;
+    if (!config_.scripted && config_.features.pixels != pixels::PixelProtocol::None &&
+        whole_screen_fits) {
         const bool sixel_on_last_row =
-            config_.features.pixels == PixelProtocol::Sixel && size_.rows == kTextRows;
-        pixel_encoder_ = std::make_unique<PixelFrameEncoder>(
-            config_.features.pixels, kTextColumns, sixel_on_last_row ? kTextRows - 1 : kTextRows,
-            config_.features.cell_width_px, config_.features.cell_height_px);
+            config_.features.pixels == pixels::PixelProtocol::Sixel && size_.rows == pc::kTextRows;
+        pixel_encoder_ = std::make_unique<pixels::PixelFrameEncoder>(
+            config_.features.pixels, pc::kTextColumns,
+            sixel_on_last_row ? pc::kTextRows - 1 : pc::kTextRows, config_.features.cell_width_px,
+            config_.features.cell_height_px);
     }
 }
 
 TerminalDisplay::~TerminalDisplay() = default;
 
-void TerminalDisplay::show_frame(const VisibleState& state) {
+void TerminalDisplay::show_frame(const pc::VisibleState& state) {
     check_for_requests();
     if (!config_.scripted) read_input(state.time_us);
     // A terminal may reflow or clear its picture when it is resized: paint it all again.
@@ -83,7 +85,7 @@ void TerminalDisplay::show_frame(const VisibleState& state) {
         update_size();
         encoder_.forget_shown();
     }
-    if (state.mode == VideoMode::Graphics320x200 && pixel_encoder_) {
+    if (state.mode == pc::VideoMode::Graphics320x200 && pixel_encoder_) {
         send_pixel_frame(state);
     } else {
         if (showing_pixels_) leave_pixels();
@@ -92,7 +94,7 @@ void TerminalDisplay::show_frame(const VisibleState& state) {
     write_snapshots(state);
 }
 
-void TerminalDisplay::send_text_frame(const VisibleState& state) {
+void TerminalDisplay::send_text_frame(const pc::VisibleState& state) {
     // On a slow link the frames in between are passed over: only the newest is ever sent.
     if (!config_.scripted && !ready_for_frame(state.time_us)) return;
     builder_.build(state, next_);
@@ -103,13 +105,13 @@ void TerminalDisplay::send_text_frame(const VisibleState& state) {
     send(frame_bytes_);
 }
 
-bool TerminalDisplay::pixel_frame_due(const VisibleState& state) const {
+bool TerminalDisplay::pixel_frame_due(const pc::VisibleState& state) const {
     return !showing_pixels_ || state.time_us - last_pixel_frame_us_ >= kPixelFrameIntervalUs;
 }
 
-void TerminalDisplay::send_pixel_frame(const VisibleState& state) {
+void TerminalDisplay::send_pixel_frame(const pc::VisibleState& state) {
     if (!pixel_frame_due(state) || !ready_for_frame(state.time_us)) return;
-    render_graphics(state, picture_);
+    pictures::render_graphics(state, picture_);
     frame_bytes_.clear();
     if (!showing_pixels_) {
         // The cells under the picture are left as they are; they are painted again afterwards.
@@ -129,7 +131,7 @@ void TerminalDisplay::leave_pixels() {
     showing_pixels_ = false;
 }
 
-void TerminalDisplay::deliver_keys(std::uint64_t now_us, Keyboard& keyboard) {
+void TerminalDisplay::deliver_keys(std::uint64_t now_us, pc::Keyboard& keyboard) {
     check_for_requests();
     if (config_.scripted) {
         scripted_keys_.deliver(now_us, keyboard, display_name(config_.kind));
@@ -178,11 +180,11 @@ void TerminalDisplay::wait_for_last_answer() {
                        [this] { return !answer_awaited(); });
 }
 
-void TerminalDisplay::finish(const VisibleState& final_state) {
+void TerminalDisplay::finish(const pc::VisibleState& final_state) {
     if (showing_pixels_) leave_pixels();
     // What the program leaves behind stays on the terminal, so blinking text and the cursor show
     // in their visible phase.
-    VisibleState shown = final_state;
+    pc::VisibleState shown = final_state;
     shown.blink_on = true;
     builder_.build(shown, next_);
     frame_bytes_.clear();
@@ -202,12 +204,12 @@ void TerminalDisplay::finish(const VisibleState& final_state) {
 
 void TerminalDisplay::check_for_requests() {
     // Asked from outside to end: the launcher gives the terminal back and ends by the signal.
-    if (StopSignals::requested() != 0) throw StopRun{kExitNormal, ""};
+    if (StopSignals::requested() != 0) throw pc::StopRun{kExitNormal, ""};
 }
 
 void TerminalDisplay::update_size() {
-    const TerminalSize size = link_.size().value_or(TerminalSize{kTextColumns, kTextRows});
-    if (size.columns < kTextColumns || size.rows < kTextRows) {
+    const TerminalSize size = link_.size().value_or(TerminalSize{pc::kTextColumns, pc::kTextRows});
+    if (size.columns < pc::kTextColumns || size.rows < pc::kTextRows) {
         TerminalSize smallest = clipped_to_.value_or(size);
         smallest.columns = std::min(smallest.columns, size.columns);
         smallest.rows = std::min(smallest.rows, size.rows);
@@ -245,14 +247,14 @@ void TerminalDisplay::send(const std::string& bytes) {
     unsent_.assign(bytes, written.bytes);
 }
 
-void TerminalDisplay::write_snapshots(const VisibleState& state) {
+void TerminalDisplay::write_snapshots(const pc::VisibleState& state) {
     while (snapshots_.due(state.time_us))
         write_snapshot_files(snapshots_.take(), state);
 }
 
-void TerminalDisplay::write_snapshot_files(const std::string& name, const VisibleState& state) {
+void TerminalDisplay::write_snapshot_files(const std::string& name, const pc::VisibleState& state) {
     const auto& dir = config_.script.snapshot_dir;
-    if (Status status = write_snapshot(dir / (name + ".vga"), state); !status.ok())
+    if (Status status = pictures::write_snapshot(dir / (name + ".vga"), state); !status.ok())
         throw failure(config_.kind, status.message());
     std::ofstream out(dir / (name + ".out"), std::ios::binary | std::ios::trunc);
     out.write(transcript_.data(), static_cast<std::streamsize>(transcript_.size()));
@@ -260,4 +262,4 @@ void TerminalDisplay::write_snapshot_files(const std::string& name, const Visibl
         throw failure(config_.kind, "cannot write " + (dir / (name + ".out")).string());
 }
 
-}  // namespace pc::display
+}  // namespace display::terminal

@@ -1,4 +1,6 @@
 #pragma once
+// display/terminal/: the terminal and ANSI displays; output/ makes their bytes, input/ reads keys.
+//
 // The display that shows the PC on a character terminal: a person's terminal (UTF-8 and 24-bit
 // colour) or a BBS caller's (code page 437 and ANSI colour, through a door). Each retrace it turns
 // the machine's screen into cells and, when the link has sent on what was written before, writes
@@ -13,24 +15,24 @@
 #include <string>
 #include <vector>
 
+#include "display/cells/cell_screen.h"
+#include "display/cells/cell_screen_builder.h"
+#include "display/display_settings.h"
+#include "display/pictures/rgb_image.h"
+#include "display/pixels/pixel_frame_encoder.h"
+#include "display/scripted_keys.h"
+#include "display/snapshot_schedule.h"
+#include "display/terminal/input/terminal_input.h"
+#include "display/terminal/output/terminal_encoder.h"
+#include "display/terminal/output/terminal_features.h"
+#include "display/terminal/terminal_link.h"
 #include "pc/display.h"
-#include "pc/display/cell_screen.h"
-#include "pc/display/cell_screen_builder.h"
-#include "pc/display/display_settings.h"
-#include "pc/display/pixel_frame_encoder.h"
-#include "pc/display/rgb_image.h"
-#include "pc/display/scripted_keys.h"
-#include "pc/display/snapshot_schedule.h"
-#include "pc/display/terminal_encoder.h"
-#include "pc/display/terminal_features.h"
-#include "pc/display/terminal_input.h"
-#include "pc/display/terminal_link.h"
 
-namespace pc::display {
+namespace display::terminal {
 
 struct TerminalDisplayConfig {
     DisplayKind kind = DisplayKind::Terminal;  // Terminal or Ansi
-    TerminalFeatures features;
+    output::TerminalFeatures features;
     ScriptSettings script;
     // Keys from the script on the virtual clock, and nothing read from the link.
     bool scripted = false;
@@ -40,22 +42,22 @@ struct TerminalDisplayConfig {
     bool terminal_answers = false;
 };
 
-class TerminalDisplay final : public Display {
+class TerminalDisplay final : public pc::Display {
   public:
     // `decoder` carries over what was read while the terminal was asked about itself, and
     // `typed_keys` the keys typed then, which the program gets first.
-    TerminalDisplay(TerminalDisplayConfig config, TerminalLink& link, Font8x8 font,
-                    TerminalInputDecoder decoder, std::vector<std::uint16_t> typed_keys);
+    TerminalDisplay(TerminalDisplayConfig config, TerminalLink& link, cells::Font8x8 font,
+                    input::TerminalInputDecoder decoder, std::vector<std::uint16_t> typed_keys);
     ~TerminalDisplay() override;
     TerminalDisplay(const TerminalDisplay&) = delete;
     TerminalDisplay& operator=(const TerminalDisplay&) = delete;
 
     // These throw pc::StopRun to end the run: on a request from outside (a signal), when the link
     // has gone away, when a snapshot cannot be written, and when a script is used up.
-    void show_frame(const VisibleState& state) override;
-    void deliver_keys(std::uint64_t now_us, Keyboard& keyboard) override;
+    void show_frame(const pc::VisibleState& state) override;
+    void deliver_keys(std::uint64_t now_us, pc::Keyboard& keyboard) override;
     // Shows the screen left behind and gives the terminal back as it was found.
-    void finish(const VisibleState& final_state) override;
+    void finish(const pc::VisibleState& final_state) override;
 
     // The smallest size the terminal had while the display ran, when it was below 80 x 25.
     std::optional<TerminalSize> clipped_to() const { return clipped_to_; }
@@ -72,31 +74,31 @@ class TerminalDisplay final : public Display {
     bool link_is_busy() const;
     bool answer_awaited() const;
     void send(const std::string& bytes);
-    void send_text_frame(const VisibleState& state);
-    void send_pixel_frame(const VisibleState& state);
-    bool pixel_frame_due(const VisibleState& state) const;
+    void send_text_frame(const pc::VisibleState& state);
+    void send_pixel_frame(const pc::VisibleState& state);
+    bool pixel_frame_due(const pc::VisibleState& state) const;
     void leave_pixels();
     bool keeps_transcript() const { return !snapshots_.empty(); }
-    void write_snapshots(const VisibleState& state);
-    void write_snapshot_files(const std::string& name, const VisibleState& state);
+    void write_snapshots(const pc::VisibleState& state);
+    void write_snapshot_files(const std::string& name, const pc::VisibleState& state);
 
     TerminalDisplayConfig config_;
     TerminalLink& link_;
-    CellScreenBuilder builder_;
-    TerminalEncoder encoder_;
-    TerminalInputDecoder decoder_;
+    cells::CellScreenBuilder builder_;
+    output::TerminalEncoder encoder_;
+    input::TerminalInputDecoder decoder_;
     std::vector<std::uint16_t> typed_keys_;
     ScriptedKeys scripted_keys_;
-    std::unique_ptr<PixelFrameEncoder> pixel_encoder_;
-    CellScreen next_{};
-    RgbImage picture_;
+    std::unique_ptr<pixels::PixelFrameEncoder> pixel_encoder_;
+    cells::CellScreen next_{};
+    pictures::RgbImage picture_;
     std::string frame_bytes_;  // kept from frame to frame
     std::string unsent_;
     std::size_t last_frame_size_ = 0;
     SnapshotSchedule snapshots_;
     // Everything written, kept only when snapshots are asked for.
     std::string transcript_;
-    TerminalSize size_{kTextColumns, kTextRows};
+    TerminalSize size_{pc::kTextColumns, pc::kTextRows};
     std::optional<TerminalSize> clipped_to_;
     bool showing_pixels_ = false;
     std::uint64_t last_pixel_frame_us_ = 0;
@@ -106,4 +108,4 @@ class TerminalDisplay final : public Display {
     std::uint64_t asked_at_us_ = 0;
 };
 
-}  // namespace pc::display
+}  // namespace display::terminal

@@ -1,4 +1,4 @@
-#include "pc/display/terminal_launch.h"
+#include "display/terminal/terminal_launch.h"
 
 #include <unistd.h>
 
@@ -7,14 +7,14 @@
 #include <utility>
 #include <vector>
 
+#include "display/cells/rom_glyphs.h"
+#include "display/run_machine.h"
+#include "display/terminal/terminal_display.h"
+#include "display/terminal/terminal_probe.h"
+#include "display/terminal/terminal_signals.h"
 #include "pc/clock.h"
-#include "pc/display/rom_font.h"
-#include "pc/display/run_machine.h"
-#include "pc/display/terminal_display.h"
-#include "pc/display/terminal_probe.h"
-#include "pc/display/terminal_signals.h"
 
-namespace pc::display {
+namespace display::terminal {
 namespace {
 
 // How long the terminal has to answer its questions: a local terminal answers within
@@ -32,7 +32,7 @@ bool can_answer(const TerminalLink& link) {
 
 // What the crash handler writes: the terminal's modes back to their usual state, whatever the
 // display had set when the crash came.
-std::string crash_restore_bytes(const TerminalFeatures& features) {
+std::string crash_restore_bytes(const output::TerminalFeatures& features) {
     std::string bytes = "\x1b[r";
     if (features.left_right_margins) bytes += "\x1b[?69l";
     if (features.palette_updates) bytes += "\x1b]104\x1b\\";
@@ -41,7 +41,7 @@ std::string crash_restore_bytes(const TerminalFeatures& features) {
 }
 
 // The size of a cell in pixels: as the kernel has it, or from the terminal's answers.
-TerminalSize cell_pixels(const TerminalLink& link, const TerminalReplies& replies) {
+TerminalSize cell_pixels(const TerminalLink& link, const input::TerminalReplies& replies) {
     if (const auto cell = link.cell_pixels()) return *cell;
     if (replies.cell_width_px > 0 && replies.cell_height_px > 0)
         return {replies.cell_width_px, replies.cell_height_px};
@@ -60,7 +60,7 @@ std::string clipped_note(TerminalSize size) {
 }  // namespace
 
 int run_terminal(const DisplaySettings& settings, const std::optional<std::string>& term,
-                 VgaRom rom, const Program& program, std::ostream& errors) {
+                 pc::VgaRom rom, const Program& program, std::ostream& errors) {
     const bool scripted = settings.script.keys_given;
     std::ostringstream run_messages;
     int exit_code = kExitNormal;
@@ -74,7 +74,7 @@ int run_terminal(const DisplaySettings& settings, const std::optional<std::strin
         DisplayKind kind = settings.kind;
         if (kind == DisplayKind::Automatic)
             kind = choose_terminal_kind(output_is_terminal, term, {});
-        TerminalInputDecoder decoder;
+        input::TerminalInputDecoder decoder;
         std::vector<std::uint16_t> typed_keys;
         if (!scripted && can_answer(link)) {
             const int timeout = output_is_terminal ? kAnswerTimeoutMs : kCallerAnswerTimeoutMs;
@@ -89,8 +89,8 @@ int run_terminal(const DisplaySettings& settings, const std::optional<std::strin
         config.scripted = scripted;
         config.terminal_answers = decoder.replies().primary_attributes;
         if (scripted) {
-            config.features =
-                kind == DisplayKind::Ansi ? kPlainAnsiFeatures : kPlainTerminalFeatures;
+            config.features = kind == DisplayKind::Ansi ? output::kPlainAnsiFeatures
+                                                        : output::kPlainTerminalFeatures;
         } else {
             const TerminalSize cell = cell_pixels(link, decoder.replies());
             config.features =
@@ -100,13 +100,13 @@ int run_terminal(const DisplaySettings& settings, const std::optional<std::strin
                                       link.saved_output_settings(), link.input_fd(),
                                       link.saved_input_settings());
 
-        auto display = std::make_unique<TerminalDisplay>(config, link, font_8x8_of(rom),
+        auto display = std::make_unique<TerminalDisplay>(config, link, cells::font_8x8_of(rom),
                                                          std::move(decoder), std::move(typed_keys));
-        std::unique_ptr<Clock> clock;
+        std::unique_ptr<pc::Clock> clock;
         if (scripted) {
-            clock = std::make_unique<VirtualClock>();
+            clock = std::make_unique<pc::VirtualClock>();
         } else {
-            clock = std::make_unique<RealClock>();
+            clock = std::make_unique<pc::RealClock>();
         }
         exit_code = run_machine(*clock, *display, std::move(rom), program, run_messages);
         clipped_to = display->clipped_to();
@@ -123,4 +123,4 @@ int run_terminal(const DisplaySettings& settings, const std::optional<std::strin
     return exit_code;
 }
 
-}  // namespace pc::display
+}  // namespace display::terminal

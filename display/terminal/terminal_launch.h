@@ -6,16 +6,16 @@
 #include <ostream>
 #include <string>
 
-#include "pc/display/display_settings.h"
-#include "pc/display/launch.h"
+#include "display/display_settings.h"
+#include "display/program.h"
 #include "pc/vga_rom.h"
 
-namespace pc::display {
+namespace display::terminal {
 
 // settings.kind is Terminal, Ansi or Automatic; term is the TERM variable. The launcher's messages
 // go to `errors` only before the display starts and after the terminal is given back. A run ended
 // by SIGTERM, SIGHUP or SIGINT ends the process by that signal once the terminal is restored.
 int run_terminal(const DisplaySettings& settings, const std::optional<std::string>& term,
-                 VgaRom rom, const Program& program, std::ostream& errors);
+                 pc::VgaRom rom, const Program& program, std::ostream& errors);
 
-}  // namespace pc::display
+}  // namespace display::terminal

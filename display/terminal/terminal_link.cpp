@@ -1,4 +1,4 @@
-#include "pc/display/terminal_link.h"
+#include "display/terminal/terminal_link.h"
 
 #include <fcntl.h>
 #include <linux/sockios.h>
@@ -12,7 +12,7 @@
 #include <chrono>
 #include <string>
 
-namespace pc::display {
+namespace display::terminal {
 namespace {
 
 bool failed_for_good(int error) {
@@ -177,4 +177,4 @@ std::size_t TerminalLink::read_some(std::span<std::uint8_t> buffer) {
     return 0;
 }
 
-}  // namespace pc::display
+}  // namespace display::terminal

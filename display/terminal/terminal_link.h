@@ -14,7 +14,7 @@
 #include <span>
 #include <string_view>
 
-namespace pc::display {
+namespace display::terminal {
 
 enum class LinkKind : std::uint8_t { Terminal, Socket, Pipe, File, Other };
 
@@ -79,4 +79,4 @@ class TerminalLink {
     bool input_closed_ = false;
 };
 
-}  // namespace pc::display
+}  // namespace display::terminal

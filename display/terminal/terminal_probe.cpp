@@ -1,10 +1,10 @@
-#include "pc/display/terminal_probe.h"
+#include "display/terminal/terminal_probe.h"
 
 #include <array>
 #include <chrono>
 #include <string_view>
 
-namespace pc::display {
+namespace display::terminal {
 namespace {
 
 // CTerm's own device attributes; SyncTERM answers CSI < 0 ; ... c.
@@ -45,16 +45,16 @@ std::string terminal_questions(DisplayKind kind, bool xterm_like) {
     return questions;
 }
 
-TerminalReplies ask_terminal(TerminalLink& link, DisplayKind kind, bool xterm_like,
-                             TerminalInputDecoder& decoder, std::vector<std::uint16_t>& keys,
-                             int timeout_ms) {
+input::TerminalReplies ask_terminal(TerminalLink& link, DisplayKind kind, bool xterm_like,
+                                    input::TerminalInputDecoder& decoder,
+                                    std::vector<std::uint16_t>& keys, int timeout_ms) {
     if (!link.write_all(terminal_questions(kind, xterm_like), timeout_ms)) return decoder.replies();
     read_answers_until(link, decoder, keys, timeout_ms,
                        [&decoder] { return decoder.replies().primary_attributes; });
     return decoder.replies();
 }
 
-void read_answers_until(TerminalLink& link, TerminalInputDecoder& decoder,
+void read_answers_until(TerminalLink& link, input::TerminalInputDecoder& decoder,
                         std::vector<std::uint16_t>& keys, int timeout_ms,
                         const std::function<bool()>& answered) {
     const auto start = std::chrono::steady_clock::now();
@@ -81,16 +81,17 @@ bool is_bbs_terminal_type(const std::optional<std::string>& term) {
 }
 
 DisplayKind choose_terminal_kind(bool output_is_terminal, const std::optional<std::string>& term,
-                                 const TerminalReplies& replies) {
+                                 const input::TerminalReplies& replies) {
     if (!output_is_terminal || is_bbs_terminal_type(term) || replies.cterm)
         return DisplayKind::Ansi;
     return DisplayKind::Terminal;
 }
 
-TerminalFeatures features_from_replies(DisplayKind kind, const TerminalReplies& replies,
-                                       int cell_width_px, int cell_height_px) {
+output::TerminalFeatures features_from_replies(DisplayKind kind,
+                                               const input::TerminalReplies& replies,
+                                               int cell_width_px, int cell_height_px) {
     if (kind == DisplayKind::Ansi) {
-        TerminalFeatures features = kPlainAnsiFeatures;
+        output::TerminalFeatures features = output::kPlainAnsiFeatures;
         // A terminal that answers device attributes is of the VT100 line, which scrolls regions.
         features.scroll_region = replies.primary_attributes;
         // CTerm takes palette changes, scroll regions and left and right margins.
@@ -103,17 +104,17 @@ TerminalFeatures features_from_replies(DisplayKind kind, const TerminalReplies& 
         if (replies.left_right_margins) features.left_right_margins = *replies.left_right_margins;
         return features;
     }
-    TerminalFeatures features = kPlainTerminalFeatures;
+    output::TerminalFeatures features = output::kPlainTerminalFeatures;
     features.left_right_margins = replies.left_right_margins.value_or(false);
     features.cell_width_px = cell_width_px > 0 ? cell_width_px : replies.cell_width_px;
     features.cell_height_px = cell_height_px > 0 ? cell_height_px : replies.cell_height_px;
     const bool cell_size_known = features.cell_width_px > 0 && features.cell_height_px > 0;
     if (cell_size_known && replies.kitty_graphics) {
-        features.pixels = PixelProtocol::Kitty;
+        features.pixels = pixels::PixelProtocol::Kitty;
     } else if (cell_size_known && replies.sixel) {
-        features.pixels = PixelProtocol::Sixel;
+        features.pixels = pixels::PixelProtocol::Sixel;
     }
     return features;
 }
 
-}  // namespace pc::display
+}  // namespace display::terminal

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "pc/display/display_settings.h"
-#include "pc/display/terminal_features.h"
-#include "pc/display/terminal_input.h"
-#include "pc/display/terminal_link.h"
+#include "display/display_settings.h"
+#include "display/terminal/input/terminal_input.h"
+#include "display/terminal/output/terminal_features.h"
+#include "display/terminal/terminal_link.h"
 
-namespace pc::display {
+namespace display::terminal {
 
 // The questions for a display of this kind; xterm_like when TERM names a terminal of the xterm
 // line.
@@ -22,13 +22,13 @@ std::string terminal_questions(DisplayKind kind, bool xterm_like);
 
 // Sends the questions and waits up to timeout_ms for the device attributes to come back (the
 // other answers come before them). Keys typed meanwhile go to `keys`.
-TerminalReplies ask_terminal(TerminalLink& link, DisplayKind kind, bool xterm_like,
-                             TerminalInputDecoder& decoder, std::vector<std::uint16_t>& keys,
-                             int timeout_ms);
+input::TerminalReplies ask_terminal(TerminalLink& link, DisplayKind kind, bool xterm_like,
+                                    input::TerminalInputDecoder& decoder,
+                                    std::vector<std::uint16_t>& keys, int timeout_ms);
 
 // Reads and takes apart what the terminal sends until `answered` holds, the input ends or
 // timeout_ms have passed. Keys typed meanwhile go to `keys`.
-void read_answers_until(TerminalLink& link, TerminalInputDecoder& decoder,
+void read_answers_until(TerminalLink& link, input::TerminalInputDecoder& decoder,
                         std::vector<std::uint16_t>& keys, int timeout_ms,
                         const std::function<bool()>& answered);
 
@@ -39,11 +39,12 @@ bool is_bbs_terminal_type(const std::optional<std::string>& term);
 // Terminal or Ansi, for a display not chosen by the user: standard output that is no terminal is a
 // caller's connection; a BBS terminal type or a CTerm answer is a BBS terminal.
 DisplayKind choose_terminal_kind(bool output_is_terminal, const std::optional<std::string>& term,
-                                 const TerminalReplies& replies);
+                                 const input::TerminalReplies& replies);
 
 // What the terminal offers, from its answers; pixel_size is the terminal's cell size in pixels
 // where the kernel knows it (0 x 0 otherwise).
-TerminalFeatures features_from_replies(DisplayKind kind, const TerminalReplies& replies,
-                                       int cell_width_px, int cell_height_px);
+output::TerminalFeatures features_from_replies(DisplayKind kind,
+                                               const input::TerminalReplies& replies,
+                                               int cell_width_px, int cell_height_px);
 
-}  // namespace pc::display
+}  // namespace display::terminal

@@ -1,4 +1,4 @@
-#include "pc/display/terminal_signals.h"
+#include "display/terminal/terminal_signals.h"
 
 #include <unistd.h>
 
@@ -7,7 +7,7 @@
 #include <csignal>
 #include <cstring>
 
-namespace pc::display {
+namespace display::terminal {
 namespace {
 
 constexpr std::array kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
@@ -106,4 +106,4 @@ void end_by_signal(int signal_number) {
     _exit(128 + signal_number);
 }
 
-}  // namespace pc::display
+}  // namespace display::terminal

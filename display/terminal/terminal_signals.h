@@ -14,9 +14,9 @@
 #include <optional>
 #include <string_view>
 
-#include "pc/display/stop_signals.h"
+#include "display/stop_signals.h"
 
-namespace pc::display {
+namespace display::terminal {
 
 class TerminalSignals {
   public:
@@ -41,4 +41,4 @@ class TerminalSignals {
 // Ends the process by the signal that asked it to end, after everything has been put back.
 [[noreturn]] void end_by_signal(int signal_number);
 
-}  // namespace pc::display
+}  // namespace display::terminal

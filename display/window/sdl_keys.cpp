@@ -1,11 +1,11 @@
-#include "pc/display/sdl_keys.h"
+#include "display/window/sdl_keys.h"
 
 #include <array>
 #include <string_view>
 
 #include "pc/key_names.h"
 
-namespace pc::display {
+namespace display::window {
 namespace {
 
 // The words of a key that is not a character: plain, with Shift, with Ctrl, with Alt (0: none).
@@ -46,8 +46,8 @@ constexpr std::array<SpecialKey, 31> kSpecialKeys = {{
     {SDLK_KP_MINUS, 0x4A2D, 0x4A2D, 0, 0},
     {SDLK_KP_PLUS, 0x4E2B, 0x4E2B, 0, 0},
     // Ctrl-Break leaves an empty word in the buffer.
-    {SDLK_PAUSE, 0, 0, kKeyCtrlBreak, 0},
-    {SDLK_SPACE, kKeySpace, kKeySpace, kKeySpace, 0x3920},
+    {SDLK_PAUSE, 0, 0, pc::kKeyCtrlBreak, 0},
+    {SDLK_SPACE, pc::kKeySpace, pc::kKeySpace, pc::kKeySpace, 0x3920},
 }};
 
 // The number pad: its digit with Num Lock on, the cursor key of the same place with it off.
@@ -114,7 +114,7 @@ bool is_letter(char c) {
 }
 
 std::optional<std::uint16_t> with_ctrl(char c) {
-    const auto key_word = key_from_character(c);
+    const auto key_word = pc::key_from_character(c);
     if (!key_word) return std::nullopt;
     if (is_letter(c)) return word(scan_of(*key_word), static_cast<std::uint8_t>(c - 'a' + 1));
     for (const ControlSymbol& symbol : kControlSymbols) {
@@ -124,7 +124,7 @@ std::optional<std::uint16_t> with_ctrl(char c) {
 }
 
 std::optional<std::uint16_t> with_alt(char c) {
-    const auto key_word = key_from_character(c);
+    const auto key_word = pc::key_from_character(c);
     if (!key_word) return std::nullopt;
     if (is_letter(c)) return word(scan_of(*key_word), 0);
     // Alt with the top row 1 to 0, - and = reads as the scan codes 78h to 83h.
@@ -179,11 +179,11 @@ std::optional<std::uint16_t> bios_key(SDL_Keycode key, SDL_Scancode scancode,
     if (!c) return std::nullopt;
     if (alt) return with_alt(*c);
     if (ctrl) return with_ctrl(*c);
-    return key_from_character(shifted(*c, shift, (modifiers & KMOD_CAPS) != 0));
+    return pc::key_from_character(shifted(*c, shift, (modifiers & KMOD_CAPS) != 0));
 }
 
 bool is_full_screen_toggle(SDL_Keycode key, std::uint16_t modifiers) {
     return (key == SDLK_RETURN || key == SDLK_KP_ENTER) && (modifiers & KMOD_ALT) != 0;
 }
 
-}  // namespace pc::display
+}  // namespace display::window

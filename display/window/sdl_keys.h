@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace pc::display {
+namespace display::window {
 
 std::optional<std::uint16_t> bios_key(SDL_Keycode key, SDL_Scancode scancode,
                                       std::uint16_t modifiers);
@@ -20,4 +20,4 @@ std::optional<std::uint16_t> bios_key(SDL_Keycode key, SDL_Scancode scancode,
 // Alt+Enter belongs to the window (full screen), not to the PC.
 bool is_full_screen_toggle(SDL_Keycode key, std::uint16_t modifiers);
 
-}  // namespace pc::display
+}  // namespace display::window

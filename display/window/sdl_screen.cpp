@@ -1,4 +1,4 @@
-#include "pc/display/sdl_screen.h"
+#include "display/window/sdl_screen.h"
 
 #include <SDL.h>
 
@@ -7,9 +7,9 @@
 #include <string_view>
 #include <utility>
 
-#include "pc/display/sdl_keys.h"
+#include "display/window/sdl_keys.h"
 
-namespace pc::display {
+namespace display::window {
 namespace {
 
 struct WindowDeleter {
@@ -87,7 +87,7 @@ int initial_scale(const PictureShape& shape) {
     return fitting_scale(shape, desktop.w, desktop.h);
 }
 
-void set_icon(SDL_Window* window, const RgbImage& icon) {
+void set_icon(SDL_Window* window, const pictures::RgbImage& icon) {
     if (icon.width() == 0) return;
     // SDL only reads the pixels while it copies them into the window's icon.
     const SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(
@@ -136,7 +136,7 @@ RendererPtr make_renderer(SDL_Window* window) {
 // The texture holds 32-bit pixels in the layout X11 windows use, so that no step converts. Each
 // picture pixel becomes `across` by `down` texture pixels: 1 by 1 where the renderer scales, the
 // whole scale where the CPU does (SDL's general stretcher costs several times a plain repeat).
-void copy_pixels(const RgbImage& picture, int across, int down, void* pixels, int pitch) {
+void copy_pixels(const pictures::RgbImage& picture, int across, int down, void* pixels, int pitch) {
     const std::uint8_t* in = picture.bytes();
     auto* row_start = static_cast<std::uint8_t*>(pixels);
     const std::size_t row_bytes =
@@ -197,7 +197,7 @@ Result<std::unique_ptr<SdlScreen>> SdlScreen::open(const WindowOptions& options)
     return std::unique_ptr<SdlScreen>(new SdlScreen(std::move(parts)));
 }
 
-Status SdlScreen::draw(const RgbImage& picture, const PictureShape& shape) {
+Status SdlScreen::draw(const pictures::RgbImage& picture, const PictureShape& shape) {
     Parts& parts = *parts_;
     int width = 0;
     int height = 0;
@@ -237,7 +237,7 @@ Status SdlScreen::make_texture(int width, int height) {
     return {};
 }
 
-Status SdlScreen::read_back(RgbImage& out) {
+Status SdlScreen::read_back(pictures::RgbImage& out) {
     int width = 0;
     int height = 0;
     if (SDL_GetRendererOutputSize(parts_->renderer.get(), &width, &height) != 0)
@@ -302,4 +302,4 @@ std::string SdlScreen::renderer_name() const {
     return info.name;
 }
 
-}  // namespace pc::display
+}  // namespace display::window

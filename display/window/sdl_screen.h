@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "pc/display/rgb_image.h"
-#include "pc/display/status.h"
-#include "pc/display/window_geometry.h"
+#include "display/pictures/rgb_image.h"
+#include "display/status.h"
+#include "display/window/window_geometry.h"
 
-namespace pc::display {
+namespace display::window {
 
 // What the window tells its user while events are polled.
 class ScreenEvents {
@@ -24,7 +24,7 @@ class ScreenEvents {
 
 struct WindowOptions {
     std::string title;
-    RgbImage icon;
+    pictures::RgbImage icon;
     PictureShape shape;  // the window is made for this picture at the largest scale that fits
 };
 
@@ -38,9 +38,9 @@ class SdlScreen {
 
     // Draws `picture` (rendered columns, rows already repeated to the shape's height) as the
     // shape's picture, into the back buffer; nothing is on the screen before present().
-    Status draw(const RgbImage& picture, const PictureShape& shape);
+    Status draw(const pictures::RgbImage& picture, const PictureShape& shape);
     // What draw() drew, the whole window at its size in pixels; call before present().
-    Status read_back(RgbImage& out);
+    Status read_back(pictures::RgbImage& out);
     // Shows what was drawn; with vsync it waits for the monitor's next frame.
     void present();
 
@@ -60,4 +60,4 @@ class SdlScreen {
     std::unique_ptr<Parts> parts_;
 };
 
-}  // namespace pc::display
+}  // namespace display::window

@@ -1,35 +1,35 @@
-#include "pc/display/window_display.h"
+#include "display/window/window_display.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
-#include "pc/display/launch.h"
-#include "pc/display/png_file.h"
-#include "pc/display/screen_renderer.h"
-#include "pc/display/snapshot.h"
-#include "pc/display/window_geometry.h"
+#include "display/pictures/png_file.h"
+#include "display/pictures/screen_renderer.h"
+#include "display/pictures/snapshot.h"
+#include "display/program.h"
+#include "display/window/window_geometry.h"
 #include "pc/keyboard.h"
 #include "pc/stop_run.h"
 #include "pc/vga_timing.h"
 
-namespace pc::display {
+namespace display::window {
 namespace {
 
-bool same_dac(const VisibleState& a, const VisibleState& b) {
+bool same_dac(const pc::VisibleState& a, const pc::VisibleState& b) {
     return std::memcmp(a.dac.data(), b.dac.data(), sizeof(a.dac)) == 0 &&
            a.text_colour_to_dac == b.text_colour_to_dac;
 }
 
 [[noreturn]] void fail(const std::string& message) {
-    throw StopRun{kExitFailed, "window display: " + message};
+    throw pc::StopRun{kExitFailed, "window display: " + message};
 }
 
 }  // namespace
 
-WindowDisplay::WindowDisplay(SdlScreen& screen, const Clock& clock, const StopSignals& signals,
+WindowDisplay::WindowDisplay(SdlScreen& screen, const pc::Clock& clock, const StopSignals& signals,
                              const DisplaySettings& settings,
-                             std::array<std::uint8_t, kFont8x16Bytes> font)
+                             std::array<std::uint8_t, pictures::kFont8x16Bytes> font)
     : screen_(screen),
       clock_(clock),
       signals_(signals),
@@ -37,7 +37,7 @@ WindowDisplay::WindowDisplay(SdlScreen& screen, const Clock& clock, const StopSi
       font_(font),
       snapshots_(settings.script.snapshot_ms) {}
 
-void WindowDisplay::show_frame(const VisibleState& state) {
+void WindowDisplay::show_frame(const pc::VisibleState& state) {
     poll_and_check_stop();
     const bool snapshot = snapshots_.due(state.time_us);
     if (!snapshot && is_late(state)) {
@@ -54,7 +54,7 @@ void WindowDisplay::show_frame(const VisibleState& state) {
     note_present(state);
 }
 
-void WindowDisplay::deliver_keys(std::uint64_t now_us, Keyboard& keyboard) {
+void WindowDisplay::deliver_keys(std::uint64_t now_us, pc::Keyboard& keyboard) {
     poll_and_check_stop();
     if (settings_.script.keys_given) {
         const auto& keys = settings_.script.keys;
@@ -68,7 +68,7 @@ void WindowDisplay::deliver_keys(std::uint64_t now_us, Keyboard& keyboard) {
     typed_count_ = 0;
 }
 
-void WindowDisplay::finish(const VisibleState&) {}
+void WindowDisplay::finish(const pc::VisibleState&) {}
 
 void WindowDisplay::key(std::uint16_t bios_word) {
     if (settings_.script.keys_given || typed_count_ == typed_.size()) return;
@@ -81,25 +81,25 @@ void WindowDisplay::close() {
 
 void WindowDisplay::poll_and_check_stop() {
     if (screen_.poll_events(*this)) redraw_needed_ = true;
-    if (close_requested_ || signals_.requested() != 0) throw StopRun{kExitNormal, ""};
+    if (close_requested_ || signals_.requested() != 0) throw pc::StopRun{kExitNormal, ""};
 }
 
-bool WindowDisplay::is_late(const VisibleState& state) const {
-    return clock_.now_ns() >= vga_timing::retrace_start_ns(state.frame + 1);
+bool WindowDisplay::is_late(const pc::VisibleState& state) const {
+    return clock_.now_ns() >= pc::vga_timing::retrace_start_ns(state.frame + 1);
 }
 
-bool WindowDisplay::same_as_shown(const VisibleState& state) const {
+bool WindowDisplay::same_as_shown(const pc::VisibleState& state) const {
     if (state.mode != shown_.mode || !same_dac(state, shown_)) return false;
-    if (state.mode == VideoMode::Graphics320x200) return state.graphics == shown_.graphics;
+    if (state.mode == pc::VideoMode::Graphics320x200) return state.graphics == shown_.graphics;
     // Blinking and the cursor are seen in text mode alone.
     return state.blink_on == shown_.blink_on && state.cursor_column == shown_.cursor_column &&
            state.cursor_row == shown_.cursor_row && state.text == shown_.text;
 }
 
-void WindowDisplay::draw(const VisibleState& state) {
-    render_screen(state, font_, rendered_);
+void WindowDisplay::draw(const pc::VisibleState& state) {
+    pictures::render_screen(state, font_, rendered_);
     const PictureShape shape = picture_shape(state.mode, settings_.aspect);
-    const RgbImage* picture = &rendered_;
+    const pictures::RgbImage* picture = &rendered_;
     if (shape.picture_height != shape.source_height) {
         repeat_rows(rendered_, shape, shaped_);
         picture = &shaped_;
@@ -109,23 +109,24 @@ void WindowDisplay::draw(const VisibleState& state) {
     redraw_needed_ = false;
 }
 
-void WindowDisplay::take_snapshots(const VisibleState& state) {
+void WindowDisplay::take_snapshots(const pc::VisibleState& state) {
     if (Status read = screen_.read_back(read_back_); !read.ok()) fail(read.message());
     const auto& dir = settings_.script.snapshot_dir;
     while (snapshots_.due(state.time_us)) {
         const std::string name = snapshots_.take();
-        if (Status png = write_png(dir / (name + ".png"), read_back_); !png.ok())
+        if (Status png = pictures::write_png(dir / (name + ".png"), read_back_); !png.ok())
             fail(png.message());
-        if (Status vga = write_snapshot(dir / (name + ".vga"), state); !vga.ok())
+        if (Status vga = pictures::write_snapshot(dir / (name + ".vga"), state); !vga.ok())
             fail(vga.message());
     }
 }
 
-void WindowDisplay::note_present(const VisibleState& state) {
-    const std::uint64_t latency_ns = clock_.now_ns() - vga_timing::retrace_start_ns(state.frame);
+void WindowDisplay::note_present(const pc::VisibleState& state) {
+    const std::uint64_t latency_ns =
+        clock_.now_ns() - pc::vga_timing::retrace_start_ns(state.frame);
     ++stats_.frames_presented;
     stats_.total_latency_ns += latency_ns;
     stats_.max_latency_ns = std::max(stats_.max_latency_ns, latency_ns);
 }
 
-}  // namespace pc::display
+}  // namespace display::window

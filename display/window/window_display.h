@@ -1,4 +1,6 @@
 #pragma once
+// display/window/: the desktop window, the only folder that talks to SDL.
+//
 // The display that shows the machine in a desktop window, in real time. At every retrace it draws
 // the screen with the same renderers as the headless pictures, shaped and scaled by the window's
 // geometry, and presents it; a retrace that comes when the next one is already due is dropped, and
@@ -13,16 +15,16 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "display/display_settings.h"
+#include "display/pictures/font_8x16.h"
+#include "display/pictures/rgb_image.h"
+#include "display/snapshot_schedule.h"
+#include "display/stop_signals.h"
+#include "display/window/sdl_screen.h"
 #include "pc/clock.h"
 #include "pc/display.h"
-#include "pc/display/display_settings.h"
-#include "pc/display/font_8x16.h"
-#include "pc/display/rgb_image.h"
-#include "pc/display/sdl_screen.h"
-#include "pc/display/snapshot_schedule.h"
-#include "pc/display/stop_signals.h"
 
-namespace pc::display {
+namespace display::window {
 
 // How the presents went, for measuring the display.
 struct WindowStats {
@@ -33,18 +35,19 @@ struct WindowStats {
     std::uint64_t max_latency_ns = 0;
 };
 
-class WindowDisplay final : public Display, private ScreenEvents {
+class WindowDisplay final : public pc::Display, private ScreenEvents {
   public:
-    WindowDisplay(SdlScreen& screen, const Clock& clock, const StopSignals& signals,
-                  const DisplaySettings& settings, std::array<std::uint8_t, kFont8x16Bytes> font);
+    WindowDisplay(SdlScreen& screen, const pc::Clock& clock, const StopSignals& signals,
+                  const DisplaySettings& settings,
+                  std::array<std::uint8_t, pictures::kFont8x16Bytes> font);
     WindowDisplay(const WindowDisplay&) = delete;
     WindowDisplay& operator=(const WindowDisplay&) = delete;
 
     // These throw pc::StopRun: with code 0 for a close or a signal, with code 1 when a snapshot
     // cannot be taken or written.
-    void show_frame(const VisibleState& state) override;
-    void deliver_keys(std::uint64_t now_us, Keyboard& keyboard) override;
-    void finish(const VisibleState& final_state) override;
+    void show_frame(const pc::VisibleState& state) override;
+    void deliver_keys(std::uint64_t now_us, pc::Keyboard& keyboard) override;
+    void finish(const pc::VisibleState& final_state) override;
 
     const WindowStats& stats() const { return stats_; }
 
@@ -53,17 +56,17 @@ class WindowDisplay final : public Display, private ScreenEvents {
     void close() override;
 
     void poll_and_check_stop();
-    bool is_late(const VisibleState& state) const;
-    bool same_as_shown(const VisibleState& state) const;
-    void draw(const VisibleState& state);
-    void take_snapshots(const VisibleState& state);
-    void note_present(const VisibleState& state);
+    bool is_late(const pc::VisibleState& state) const;
+    bool same_as_shown(const pc::VisibleState& state) const;
+    void draw(const pc::VisibleState& state);
+    void take_snapshots(const pc::VisibleState& state);
+    void note_present(const pc::VisibleState& state);
 
     SdlScreen& screen_;
-    const Clock& clock_;
+    const pc::Clock& clock_;
     const StopSignals& signals_;
     DisplaySettings settings_;
-    std::array<std::uint8_t, kFont8x16Bytes> font_;
+    std::array<std::uint8_t, pictures::kFont8x16Bytes> font_;
 
     // Keys typed since the program last looked; more than the BIOS buffer holds are dropped.
     std::array<std::uint16_t, 32> typed_{};
@@ -73,11 +76,11 @@ class WindowDisplay final : public Display, private ScreenEvents {
     bool close_requested_ = false;
     bool redraw_needed_ = true;
 
-    VisibleState shown_{};  // the last screen drawn
-    RgbImage rendered_;     // the renderers' picture
-    RgbImage shaped_;       // its rows repeated to the window's shape
-    RgbImage read_back_;
+    pc::VisibleState shown_{};     // the last screen drawn
+    pictures::RgbImage rendered_;  // the renderers' picture
+    pictures::RgbImage shaped_;    // its rows repeated to the window's shape
+    pictures::RgbImage read_back_;
     WindowStats stats_;
 };
 
-}  // namespace pc::display
+}  // namespace display::window

@@ -1,24 +1,24 @@
-#include "pc/display/window_geometry.h"
+#include "display/window/window_geometry.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "pc/display/text_renderer.h"
+#include "display/pictures/text_renderer.h"
 
-namespace pc::display {
+namespace display::window {
 
-PictureShape picture_shape(VideoMode mode, Aspect aspect) {
-    const bool text = mode == VideoMode::Text80x25;
+PictureShape picture_shape(pc::VideoMode mode, Aspect aspect) {
+    const bool text = mode == pc::VideoMode::Text80x25;
     PictureShape shape;
-    shape.source_width = text ? kTextImageWidth : kGraphicsWidth;
-    shape.source_height = text ? kTextImageHeight : kGraphicsHeight;
-    shape.picture_width = text ? kTextImageWidth : 2 * kGraphicsWidth;
+    shape.source_width = text ? pictures::kTextImageWidth : pc::kGraphicsWidth;
+    shape.source_height = text ? pictures::kTextImageHeight : pc::kGraphicsHeight;
+    shape.picture_width = text ? pictures::kTextImageWidth : 2 * pc::kGraphicsWidth;
     shape.picture_height = aspect == Aspect::FourByThree ? shape.picture_width * 3 / 4 : 400;
     return shape;
 }
 
 PictureShape window_shape(Aspect aspect) {
-    return picture_shape(VideoMode::Text80x25, aspect);
+    return picture_shape(pc::VideoMode::Text80x25, aspect);
 }
 
 int source_row(const PictureShape& shape, int row) {
@@ -39,12 +39,13 @@ Placement place_picture(const PictureShape& shape, int width, int height) {
     return placement;
 }
 
-void repeat_rows(const RgbImage& source, const PictureShape& shape, RgbImage& out) {
+void repeat_rows(const pictures::RgbImage& source, const PictureShape& shape,
+                 pictures::RgbImage& out) {
     out.reset(source.width(), shape.picture_height);
-    const std::size_t row_bytes = static_cast<std::size_t>(source.width()) * sizeof(Rgb);
+    const std::size_t row_bytes = static_cast<std::size_t>(source.width()) * sizeof(pictures::Rgb);
     for (int row = 0; row < shape.picture_height; ++row) {
         std::memcpy(&out.at(0, row), &source.at(0, source_row(shape, row)), row_bytes);
     }
 }
 
-}  // namespace pc::display
+}  // namespace display::window

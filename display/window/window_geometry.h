@@ -5,11 +5,11 @@
 // centred. Every step is nearest neighbour: the 4:3 shape repeats whole rows, the rest repeats
 // whole pixels, so each window pixel shows exactly one pixel of the rendered screen.
 
-#include "pc/display/display_settings.h"
-#include "pc/display/rgb_image.h"
+#include "display/display_settings.h"
+#include "display/pictures/rgb_image.h"
 #include "pc/visible_state.h"
 
-namespace pc::display {
+namespace display::window {
 
 struct PictureShape {
     int source_width = 0;  // the rendered screen
@@ -19,7 +19,7 @@ struct PictureShape {
     friend bool operator==(const PictureShape&, const PictureShape&) = default;
 };
 
-PictureShape picture_shape(VideoMode mode, Aspect aspect);
+PictureShape picture_shape(pc::VideoMode mode, Aspect aspect);
 // The shape the window is made for: the largest of the two modes.
 PictureShape window_shape(Aspect aspect);
 
@@ -41,6 +41,7 @@ int fitting_scale(const PictureShape& shape, int width, int height);
 Placement place_picture(const PictureShape& shape, int width, int height);
 
 // The rendered screen with its rows repeated to the picture's height (columns left as they are).
-void repeat_rows(const RgbImage& source, const PictureShape& shape, RgbImage& out);
+void repeat_rows(const pictures::RgbImage& source, const PictureShape& shape,
+                 pictures::RgbImage& out);
 
-}  // namespace pc::display
+}  // namespace display::window

@@ -4,13 +4,13 @@
 
 #include <cstdint>
 
-#include "pc/display/font_8x16.h"
-#include "pc/display/rgb_image.h"
+#include "display/pictures/font_8x16.h"
+#include "display/pictures/rgb_image.h"
 
-namespace pc::display {
+namespace display::window {
 
 inline constexpr int kIconSize = 32;
 
-RgbImage make_window_icon(Font8x16 font, std::uint8_t character);
+pictures::RgbImage make_window_icon(pictures::Font8x16 font, std::uint8_t character);
 
-}  // namespace pc::display
+}  // namespace display::window

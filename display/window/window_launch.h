@@ -4,16 +4,16 @@
 
 #include <ostream>
 
-#include "pc/display/display_settings.h"
-#include "pc/display/launch.h"
+#include "display/display_settings.h"
+#include "display/program.h"
 #include "pc/vga_rom.h"
 
-namespace pc::display {
+namespace display::window {
 
 inline constexpr char kWindowTitle[] = "Quillmoor BBS advert";
 
 // The exit code of the run; kExitBadSettings with one line on `errors` when the window cannot open.
-int run_window(const DisplaySettings& settings, VgaRom rom, const Program& program,
+int run_window(const DisplaySettings& settings, pc::VgaRom rom, const Program& program,
                std::ostream& errors);
 
-}  // namespace pc::display
+}  // namespace display::window

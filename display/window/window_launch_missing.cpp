@@ -1,13 +1,13 @@
-#include "pc/display/run_machine.h"
-#include "pc/display/window_launch.h"
+#include "display/run_machine.h"
+#include "display/window/window_launch.h"
 
-namespace pc::display {
+namespace display::window {
 
 // This build found no SDL2: there is no window display to run.
-int run_window(const DisplaySettings&, VgaRom, const Program&, std::ostream& errors) {
+int run_window(const DisplaySettings&, pc::VgaRom, const Program&, std::ostream& errors) {
     report(errors, std::string(kDisplayVariable) +
                        ": the window display is not built in (SDL2 was missing at build time)");
     return kExitBadSettings;
 }
 
-}  // namespace pc::display
+}  // namespace display::window

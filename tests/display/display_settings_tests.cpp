@@ -1,4 +1,4 @@
-#include "pc/display/display_settings.h"
+#include "display/display_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 #include "temp_dir.h"
 
-namespace pc::display {
+namespace display {
 namespace {
 
 struct GoodKeysCase {
@@ -230,4 +230,4 @@ TEST(RecordSettings, TheFileGoesIntoAnExistingDirectory) {
 }
 
 }  // namespace
-}  // namespace pc::display
+}  // namespace display

@@ -1,11 +1,11 @@
-#include "pc/display/terminal_input.h"
+#include "display/terminal/input/terminal_input.h"
 
-#include "pc/display/terminal_input_units.h"
-#include "pc/display/terminal_keys.h"
-#include "pc/display/terminal_replies.h"
+#include "display/terminal/input/terminal_input_units.h"
+#include "display/terminal/input/terminal_keys.h"
+#include "display/terminal/input/terminal_replies.h"
 #include "pc/key_names.h"
 
-namespace pc::display {
+namespace display::terminal::input {
 namespace {
 
 using Bytes = std::span<const std::uint8_t>;
@@ -63,7 +63,7 @@ void TerminalInputDecoder::keep_pending(std::span<const std::uint8_t> bytes) {
 void TerminalInputDecoder::flush_pending(std::vector<std::uint16_t>& keys) {
     const Bytes waiting = as_bytes(pending_);
     if (!waiting.empty() && waiting.front() == kEsc && waiting.size() <= 2) {
-        keys.push_back(kKeyEsc);
+        keys.push_back(pc::kKeyEsc);
         if (waiting.size() == 2) take_byte(waiting[1], keys);
     }
     pending_.clear();
@@ -111,4 +111,4 @@ void TerminalInputDecoder::take_byte(std::uint8_t byte, std::vector<std::uint16_
     if (const auto key = key_of_byte(byte)) keys.push_back(*key);
 }
 
-}  // namespace pc::display
+}  // namespace display::terminal::input

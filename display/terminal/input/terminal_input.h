@@ -1,4 +1,6 @@
 #pragma once
+// display/terminal/input/: what a terminal sends, as keys and answers.
+//
 // Bytes from a terminal or a caller's connection, taken apart into PC keys and the terminal's
 // answers to the display's questions. Escape sequences of keys become the PC's extended keys; a
 // telnet command that reaches the program is dropped; the bytes of an answer are never keys. A
@@ -12,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-namespace pc::display {
+namespace display::terminal::input {
 
 struct InputUnit;
 
@@ -57,4 +59,4 @@ class TerminalInputDecoder {
     TerminalReplies replies_;
 };
 
-}  // namespace pc::display
+}  // namespace display::terminal::input

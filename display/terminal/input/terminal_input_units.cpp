@@ -1,8 +1,8 @@
-#include "pc/display/terminal_input_units.h"
+#include "display/terminal/input/terminal_input_units.h"
 
 #include <algorithm>
 
-namespace pc::display {
+namespace display::terminal::input {
 namespace {
 
 using Bytes = std::span<const std::uint8_t>;
@@ -158,4 +158,4 @@ ControlSequence parse_control_sequence(std::span<const std::uint8_t> unit) {
     return sequence;
 }
 
-}  // namespace pc::display
+}  // namespace display::terminal::input

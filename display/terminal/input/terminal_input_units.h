@@ -9,7 +9,7 @@
 #include <optional>
 #include <span>
 
-namespace pc::display {
+namespace display::terminal::input {
 
 enum class InputUnitKind : std::uint8_t {
     Byte,             // one byte that is a key by itself (an Esc before a byte that begins nothing)
@@ -49,4 +49,4 @@ struct ControlSequence {
 // `unit` is a whole ControlSequence or SingleShift unit.
 ControlSequence parse_control_sequence(std::span<const std::uint8_t> unit);
 
-}  // namespace pc::display
+}  // namespace display::terminal::input

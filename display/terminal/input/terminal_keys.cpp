@@ -1,10 +1,10 @@
-#include "pc/display/terminal_keys.h"
+#include "display/terminal/input/terminal_keys.h"
 
 #include <array>
 
 #include "pc/key_names.h"
 
-namespace pc::display {
+namespace display::terminal::input {
 namespace {
 
 constexpr std::uint16_t kKeyHome = 0x4700;
@@ -20,7 +20,7 @@ constexpr std::uint16_t kKeyF12 = 0x8600;
 constexpr std::uint16_t function_key(int number) {
     if (number == 11) return kKeyF11;
     if (number == 12) return kKeyF12;
-    return static_cast<std::uint16_t>(kKeyF1 + ((number - 1) << 8));
+    return static_cast<std::uint16_t>(pc::kKeyF1 + ((number - 1) << 8));
 }
 
 struct FinalKey {
@@ -30,10 +30,10 @@ struct FinalKey {
 
 // Finals shared by ESC [ and ESC O.
 constexpr std::array<FinalKey, 10> kCursorFinals = {{
-    {'A', kKeyUp},
-    {'B', kKeyDown},
-    {'C', kKeyRight},
-    {'D', kKeyLeft},
+    {'A', pc::kKeyUp},
+    {'B', pc::kKeyDown},
+    {'C', pc::kKeyRight},
+    {'D', pc::kKeyLeft},
     {'H', kKeyHome},
     {'F', kKeyEnd},
     {'P', function_key(1)},
@@ -100,7 +100,7 @@ std::optional<std::uint16_t> key_of_tilde(const ControlSequence& sequence) {
 }
 
 std::uint16_t control_letter(std::uint8_t byte) {
-    const auto letter = key_from_character(static_cast<char>('a' + byte - 1));
+    const auto letter = pc::key_from_character(static_cast<char>('a' + byte - 1));
     return static_cast<std::uint16_t>((*letter & 0xFF00) | byte);
 }
 
@@ -112,20 +112,20 @@ std::optional<std::uint16_t> key_of_byte(std::uint8_t byte) {
             return std::nullopt;
         case 0x08:
         case 0x7F:
-            return kKeyBackspace;
+            return pc::kKeyBackspace;
         case 0x09:
-            return kKeyTab;
+            return pc::kKeyTab;
         case 0x0A:
         case 0x0D:
-            return kKeyEnter;
+            return pc::kKeyEnter;
         case 0x1B:
-            return kKeyEsc;
+            return pc::kKeyEsc;
         default:
             break;
     }
     if (byte <= 0x1A) return control_letter(byte);
     if (byte < 0x20) return static_cast<std::uint16_t>(kScanOfControl1C[byte - 0x1C] << 8 | byte);
-    if (byte < 0x7F) return key_from_character(static_cast<char>(byte));
+    if (byte < 0x7F) return pc::key_from_character(static_cast<char>(byte));
     return byte;  // code page 437: the character alone, as typing its code on the keypad gives it
 }
 
@@ -149,4 +149,4 @@ std::optional<std::uint16_t> key_of_linux_function_key(std::uint8_t letter) {
     return function_key(letter - 'A' + 1);
 }
 
-}  // namespace pc::display
+}  // namespace display::terminal::input

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "pc/display/terminal_input_units.h"
+#include "display/terminal/input/terminal_input_units.h"
 
-namespace pc::display {
+namespace display::terminal::input {
 
 // The key a byte typed on its own stands for. Nothing for NUL, which telnet sends as a no-op.
 std::optional<std::uint16_t> key_of_byte(std::uint8_t byte);
@@ -20,4 +20,4 @@ std::optional<std::uint16_t> key_of_single_shift(const ControlSequence& sequence
 // ESC [ [ A to ESC [ [ E.
 std::optional<std::uint16_t> key_of_linux_function_key(std::uint8_t letter);
 
-}  // namespace pc::display
+}  // namespace display::terminal::input

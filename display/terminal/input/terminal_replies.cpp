@@ -1,9 +1,9 @@
-#include "pc/display/terminal_replies.h"
+#include "display/terminal/input/terminal_replies.h"
 
 #include <algorithm>
 #include <string_view>
 
-namespace pc::display {
+namespace display::terminal::input {
 namespace {
 
 constexpr int kSixelAttribute = 4;
@@ -91,4 +91,4 @@ void record_string_reply(std::span<const std::uint8_t> unit, TerminalReplies& re
     }
 }
 
-}  // namespace pc::display
+}  // namespace display::terminal::input

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <span>
 
-#include "pc/display/terminal_input.h"
-#include "pc/display/terminal_input_units.h"
+#include "display/terminal/input/terminal_input.h"
+#include "display/terminal/input/terminal_input_units.h"
 
-namespace pc::display {
+namespace display::terminal::input {
 
 // A control sequence that is no key: device attributes, a mode report, a cursor position or a
 // window size. Others leave `replies` as it was.
@@ -17,4 +17,4 @@ void record_control_sequence_reply(const ControlSequence& sequence, TerminalRepl
 // others are passed over.
 void record_string_reply(std::span<const std::uint8_t> unit, TerminalReplies& replies);
 
-}  // namespace pc::display
+}  // namespace display::terminal::input

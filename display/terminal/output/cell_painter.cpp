@@ -1,23 +1,23 @@
-#include "pc/display/cell_painter.h"
+#include "display/terminal/output/cell_painter.h"
 
 #include <algorithm>
 #include <string_view>
 #include <utility>
 
-#include "pc/display/cp437_characters.h"
-#include "pc/display/cursor_moves.h"
-#include "pc/display/terminal_pen.h"
+#include "display/cells/cp437_characters.h"
+#include "display/terminal/output/cursor_moves.h"
+#include "display/terminal/output/terminal_pen.h"
 
-namespace pc::display {
+namespace display::terminal::output {
 namespace {
 
 constexpr std::size_t kFrameBytesReserved = 1 << 16;
 
-bool is_blank(const Cell& cell) {
+bool is_blank(const cells::Cell& cell) {
     return cell.character == ' ' && cell.foreground == cell.background;
 }
 
-bool same_colours(const Cell& a, const Cell& b) {
+bool same_colours(const cells::Cell& a, const cells::Cell& b) {
     return a.foreground == b.foreground && a.background == b.background;
 }
 
@@ -29,8 +29,8 @@ CellPainter::CellPainter(TerminalFeatures features, PaintArea area)
     tried_.reserve(kFrameBytesReserved);
 }
 
-void CellPainter::paint(const CellScreen& shown, const CellScreen& next, TerminalState& state,
-                        std::string& out) {
+void CellPainter::paint(const cells::CellScreen& shown, const cells::CellScreen& next,
+                        TerminalState& state, std::string& out) {
     find_differences(shown, next);
     if (differing_count_ == 0) return;
 
@@ -51,11 +51,11 @@ void CellPainter::paint(const CellScreen& shown, const CellScreen& next, Termina
     state = best_state;
 }
 
-void CellPainter::find_differences(const CellScreen& shown, const CellScreen& next) {
+void CellPainter::find_differences(const cells::CellScreen& shown, const cells::CellScreen& next) {
     differing_count_ = 0;
     for (int row = 1; row <= area_.rows; ++row) {
         for (int column = 1; column <= area_.columns; ++column) {
-            const int index = (row - 1) * kTextColumns + (column - 1);
+            const int index = (row - 1) * pc::kTextColumns + (column - 1);
             if (shown.cells[index] == next.cells[index]) continue;
             differing_[differing_count_++] = static_cast<std::uint16_t>(index);
         }
@@ -68,7 +68,7 @@ void CellPainter::mark_all_pending() {
         pending_[differing_[n]] = true;
 }
 
-void CellPainter::paint_in_row_order(const CellScreen& next, TerminalState& state,
+void CellPainter::paint_in_row_order(const cells::CellScreen& next, TerminalState& state,
                                      std::string& out) {
     mark_all_pending();
     for (int n = 0; n < differing_count_; ++n)
@@ -76,16 +76,16 @@ void CellPainter::paint_in_row_order(const CellScreen& next, TerminalState& stat
 }
 
 // All the differing cells of the screen, or of each row in turn, colour by colour.
-bool CellPainter::paint_by_colour(const CellScreen& next, bool row_by_row, TerminalState& state,
-                                  std::string& out) {
+bool CellPainter::paint_by_colour(const cells::CellScreen& next, bool row_by_row,
+                                  TerminalState& state, std::string& out) {
     mark_all_pending();
     int first = 0;
     while (first < differing_count_) {
         int end = differing_count_;
         if (row_by_row) {
-            const int row = differing_[first] / kTextColumns;
+            const int row = differing_[first] / pc::kTextColumns;
             end = first;
-            while (end < differing_count_ && differing_[end] / kTextColumns == row)
+            while (end < differing_count_ && differing_[end] / pc::kTextColumns == row)
                 ++end;
         }
         if (!paint_by_colour(next, first, end, state, out)) return false;
@@ -94,8 +94,8 @@ bool CellPainter::paint_by_colour(const CellScreen& next, bool row_by_row, Termi
     return true;
 }
 
-bool CellPainter::paint_by_colour(const CellScreen& next, int first, int end, TerminalState& state,
-                                  std::string& out) {
+bool CellPainter::paint_by_colour(const cells::CellScreen& next, int first, int end,
+                                  TerminalState& state, std::string& out) {
     if (!group_cells(next, first, end)) return false;
     // The cells sorted by group, each group in row order; first the group of the colours the
     // terminal's pen has already.
@@ -120,11 +120,11 @@ bool CellPainter::paint_by_colour(const CellScreen& next, int first, int end, Te
 }
 
 // Groups the differing cells by colours; a blank joins a group of its background.
-bool CellPainter::group_cells(const CellScreen& next, int first, int end) {
+bool CellPainter::group_cells(const cells::CellScreen& next, int first, int end) {
     group_count_ = 0;
-    const auto group_for = [this](const Cell& cell, bool blank) -> int {
+    const auto group_for = [this](const cells::Cell& cell, bool blank) -> int {
         for (int g = 0; g < group_count_; ++g) {
-            const Cell& pen_cell = groups_[g].pen_cell;
+            const cells::Cell& pen_cell = groups_[g].pen_cell;
             if (blank ? pen_cell.background == cell.background : same_colours(pen_cell, cell)) {
                 return g;
             }
@@ -146,17 +146,17 @@ bool CellPainter::group_cells(const CellScreen& next, int first, int end) {
     return true;
 }
 
-void CellPainter::paint_cell(const CellScreen& next, int index, TerminalState& state,
+void CellPainter::paint_cell(const cells::CellScreen& next, int index, TerminalState& state,
                              std::string& out) {
-    const int column = index % kTextColumns + 1;
-    const int row = index / kTextColumns + 1;
-    const Cell& cell = next.cells[index];
+    const int column = index % pc::kTextColumns + 1;
+    const int row = index / pc::kTextColumns + 1;
+    const cells::Cell& cell = next.cells[index];
     const ShortBytes move = cheapest_move(state.cursor, column, row, features_.characters);
     if (!reprint_gap(next, index, move.size(), state, out)) out += move.view();
     ShortBytes sgr;
     change_pen_for(cell, features_.colours, state.pen, sgr);
     out += sgr.view();
-    out += terminal_bytes(features_.characters, cell.character);
+    out += cells::terminal_bytes(features_.characters, cell.character);
     pending_[index] = false;
     state.cursor =
         column == area_.terminal_columns ? TerminalCursor{} : TerminalCursor{column + 1, row};
@@ -166,14 +166,14 @@ void CellPainter::paint_cell(const CellScreen& next, int index, TerminalState& s
 // that is shorter than `move_cost`, with the pen it has or with the one the cell needs. A cell
 // still to be painted may be overprinted with anything; one already right must look the same, so
 // the pen must draw it.
-bool CellPainter::reprint_gap(const CellScreen& next, int index, int move_cost,
+bool CellPainter::reprint_gap(const cells::CellScreen& next, int index, int move_cost,
                               TerminalState& state, std::string& out) {
-    const int column = index % kTextColumns + 1;
-    const int row = index / kTextColumns + 1;
+    const int column = index % pc::kTextColumns + 1;
+    const int row = index / pc::kTextColumns + 1;
     if (!state.cursor.known() || state.cursor.row != row || state.cursor.column >= column) {
         return false;
     }
-    const int first = (row - 1) * kTextColumns + (state.cursor.column - 1);
+    const int first = (row - 1) * pc::kTextColumns + (state.cursor.column - 1);
     TerminalPen cell_pen = state.pen;
     ShortBytes sgr;
     change_pen_for(next.cells[index], features_.colours, cell_pen, sgr);
@@ -191,7 +191,7 @@ bool CellPainter::reprint_gap(const CellScreen& next, int index, int move_cost,
 }
 
 // The bytes of printing cells [first, end) with `pen`, or `limit` when it cannot or costs more.
-int CellPainter::gap_cost(const CellScreen& next, int first, int end, const TerminalPen& pen,
+int CellPainter::gap_cost(const cells::CellScreen& next, int first, int end, const TerminalPen& pen,
                           int limit) const {
     int cost = 0;
     for (int gap = first; gap < end && cost < limit; ++gap) {
@@ -199,7 +199,7 @@ int CellPainter::gap_cost(const CellScreen& next, int first, int end, const Term
             cost += 1;
         } else if (pen_draws(pen, next.cells[gap])) {
             cost += static_cast<int>(
-                terminal_bytes(features_.characters, next.cells[gap].character).size());
+                cells::terminal_bytes(features_.characters, next.cells[gap].character).size());
         } else {
             return limit;
         }
@@ -207,11 +207,13 @@ int CellPainter::gap_cost(const CellScreen& next, int first, int end, const Term
     return std::min(cost, limit);
 }
 
-void CellPainter::put_gap(const CellScreen& next, int first, int end, std::string& out) const {
+void CellPainter::put_gap(const cells::CellScreen& next, int first, int end,
+                          std::string& out) const {
     for (int gap = first; gap < end; ++gap) {
-        out += pending_[gap] ? std::string_view(" ")
-                             : terminal_bytes(features_.characters, next.cells[gap].character);
+        out += pending_[gap]
+                   ? std::string_view(" ")
+                   : cells::terminal_bytes(features_.characters, next.cells[gap].character);
     }
 }
 
-}  // namespace pc::display
+}  // namespace display::terminal::output

@@ -1,6 +1,6 @@
-#include "pc/display/cursor_moves.h"
+#include "display/terminal/output/cursor_moves.h"
 
-namespace pc::display {
+namespace display::terminal::output {
 namespace {
 
 // A hop of more than this many LFs or BSs is never shorter than the CSI form.
@@ -81,13 +81,13 @@ ShortBytes horizontal_move(int from_column, int column, bool utf8) {
 
 }  // namespace
 
-ShortBytes cheapest_move(TerminalCursor from, int column, int row, CharacterSet characters) {
+ShortBytes cheapest_move(TerminalCursor from, int column, int row, cells::CharacterSet characters) {
     if (!from.known()) return full_position(column, row);
     if (from.column == column && from.row == row) return {};
-    const bool utf8 = characters == CharacterSet::Utf8;
+    const bool utf8 = characters == cells::CharacterSet::Utf8;
     ShortBytes relative = vertical_move(from.row, row, utf8);
     relative.put(horizontal_move(from.column, column, utf8).view());
     return shorter(full_position(column, row), relative);
 }
 
-}  // namespace pc::display
+}  // namespace display::terminal::output

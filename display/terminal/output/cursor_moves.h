@@ -2,14 +2,14 @@
 // The shortest bytes that move the terminal's cursor: nothing when it is there already, CR, BS
 // and LF for short hops where the terminal's kind allows them, relative moves, or a full position.
 
-#include "pc/display/short_bytes.h"
-#include "pc/display/terminal_features.h"
-#include "pc/display/terminal_state.h"
+#include "display/terminal/output/short_bytes.h"
+#include "display/terminal/output/terminal_features.h"
+#include "display/terminal/output/terminal_state.h"
 
-namespace pc::display {
+namespace display::terminal::output {
 
 // Column and row from 1. Code page 437 terminals are sent no LF (a caller's link may not add the
 // CR), no BS and no column-only position (old BBS terminals lack it).
-ShortBytes cheapest_move(TerminalCursor from, int column, int row, CharacterSet characters);
+ShortBytes cheapest_move(TerminalCursor from, int column, int row, cells::CharacterSet characters);
 
-}  // namespace pc::display
+}  // namespace display::terminal::output

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-namespace pc::display {
+namespace display::terminal::output {
 
 class ShortBytes {
   public:
@@ -27,4 +27,4 @@ class ShortBytes {
 
 inline constexpr std::string_view kCsi = "\x1b[";
 
-}  // namespace pc::display
+}  // namespace display::terminal::output

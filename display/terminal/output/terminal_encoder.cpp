@@ -1,13 +1,13 @@
-#include "pc/display/terminal_encoder.h"
+#include "display/terminal/output/terminal_encoder.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "pc/display/cursor_moves.h"
-#include "pc/display/short_bytes.h"
-#include "pc/display/terminal_pen.h"
+#include "display/terminal/output/cursor_moves.h"
+#include "display/terminal/output/short_bytes.h"
+#include "display/terminal/output/terminal_pen.h"
 
-namespace pc::display {
+namespace display::terminal::output {
 namespace {
 
 constexpr std::size_t kFrameBytesReserved = 1 << 16;
@@ -23,7 +23,7 @@ constexpr std::string_view kResetPalette = "\x1b]104\x1b\\";
 constexpr std::string_view kStringTerminator = "\x1b\\";
 
 // A cell that no screen holds, so that every cell differs from it.
-constexpr Cell kUnknownCell{0, 0xFFFFFFFF, 0xFFFFFFFF};
+constexpr cells::Cell kUnknownCell{0, 0xFFFFFFFF, 0xFFFFFFFF};
 
 void put_hex_byte(ShortBytes& bytes, std::uint32_t value) {
     constexpr std::string_view kDigits = "0123456789abcdef";
@@ -61,7 +61,7 @@ void put_scroll(const VerticalScroll& scroll, bool with_margins, std::string& ou
 
 // The background most of the blanks in the rows a scroll brings in have: terminals fill them
 // with the pen's background.
-std::uint32_t incoming_background(const VerticalScroll& scroll, const CellScreen& next,
+std::uint32_t incoming_background(const VerticalScroll& scroll, const cells::CellScreen& next,
                                   const TerminalPen& pen) {
     struct Count {
         std::uint32_t background = 0;
@@ -71,7 +71,7 @@ std::uint32_t incoming_background(const VerticalScroll& scroll, const CellScreen
     int used = 0;
     for (int row = scroll.bottom - scroll.shift + 1; row <= scroll.bottom; ++row) {
         for (int column = scroll.left; column <= scroll.right; ++column) {
-            const Cell& cell = next.at(column, row);
+            const cells::Cell& cell = next.at(column, row);
             if (cell.character != ' ' || cell.foreground != cell.background) continue;
             auto* found = std::find_if(counts.begin(), counts.begin() + used, [&](const Count& c) {
                 return c.background == cell.background;
@@ -115,15 +115,15 @@ void TerminalEncoder::forget_shown() {
 }
 
 PaintArea TerminalEncoder::paint_area() const {
-    return PaintArea{.columns = std::min(columns_, kTextColumns),
-                     .rows = std::min(rows_, kTextRows),
+    return PaintArea{.columns = std::min(columns_, pc::kTextColumns),
+                     .rows = std::min(rows_, pc::kTextRows),
                      .terminal_columns = columns_};
 }
 
-void TerminalEncoder::encode(const CellScreen& next, std::string& out) {
+void TerminalEncoder::encode(const cells::CellScreen& next, std::string& out) {
     next_ = next;
-    for (Cell& cell : next_.cells)
-        cell = normalised(cell);
+    for (cells::Cell& cell : next_.cells)
+        cell = cells::normalised(cell);
     frame_.clear();
     if (!shown_known_) set_up_terminal();
     send_palette_changes();
@@ -148,7 +148,7 @@ void TerminalEncoder::set_up_terminal() {
 
 // Only the entries that changed since they were last sent, all in one OSC 4.
 void TerminalEncoder::send_palette_changes() {
-    if (features_.colours != CellColours::Standard16 || !features_.palette_updates) return;
+    if (features_.colours != cells::CellColours::Standard16 || !features_.palette_updates) return;
     bool any = false;
     for (int n = 0; n < 16; ++n) {
         const std::uint32_t rgb = next_.palette[n];
@@ -263,4 +263,4 @@ void TerminalEncoder::leave(std::string& out) {
     out += frame_;
 }
 
-}  // namespace pc::display
+}  // namespace display::terminal::output

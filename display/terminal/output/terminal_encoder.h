@@ -1,4 +1,6 @@
 #pragma once
+// display/terminal/output/: cell screens as the fewest bytes a terminal needs to show them.
+//
 // Turns the screen a terminal shows into the next one with as few bytes as it can: only the cells
 // that changed, the cheapest cursor moves, colours sent only when they change, a scrolled block of
 // rows scrolled by the terminal itself where it can, and the 16 colours redefined rather than the
@@ -10,13 +12,13 @@
 #include <optional>
 #include <string>
 
-#include "pc/display/cell_painter.h"
-#include "pc/display/cell_screen.h"
-#include "pc/display/terminal_features.h"
-#include "pc/display/terminal_state.h"
-#include "pc/display/vertical_scroll.h"
+#include "display/cells/cell_screen.h"
+#include "display/terminal/output/cell_painter.h"
+#include "display/terminal/output/terminal_features.h"
+#include "display/terminal/output/terminal_state.h"
+#include "display/terminal/output/vertical_scroll.h"
 
-namespace pc::display {
+namespace display::terminal::output {
 
 class TerminalEncoder {
   public:
@@ -31,14 +33,14 @@ class TerminalEncoder {
     // Appends to `out` the bytes that turn what the terminal shows into `next` and takes `next`
     // as shown. The first frame sets the terminal up (cursor hidden, margins mode where used) and
     // paints every cell. Nothing is appended when nothing changed.
-    void encode(const CellScreen& next, std::string& out);
+    void encode(const cells::CellScreen& next, std::string& out);
 
     // Appends the bytes that give the terminal back as it was found, leaving what it shows in
     // place: margins and scroll region reset, the palette reset if it was changed, colours reset,
     // the cursor shown at the shown screen's cursor position.
     void leave(std::string& out);
 
-    const CellScreen& shown() const { return shown_; }
+    const cells::CellScreen& shown() const { return shown_; }
 
   private:
     void set_up_terminal();
@@ -51,13 +53,13 @@ class TerminalEncoder {
     PaintArea paint_area() const;
 
     TerminalFeatures features_;
-    CellScreen shown_{};
-    int columns_ = kTextColumns;
-    int rows_ = kTextRows;
+    cells::CellScreen shown_{};
+    int columns_ = pc::kTextColumns;
+    int rows_ = pc::kTextRows;
     bool shown_known_ = false;
 
-    CellScreen next_{};      // the frame being drawn, normalised
-    CellScreen scrolled_{};  // the shown screen after a scroll being weighed
+    cells::CellScreen next_{};      // the frame being drawn, normalised
+    cells::CellScreen scrolled_{};  // the shown screen after a scroll being weighed
     CellPainter painter_;
     TerminalState state_{};
     TerminalState drawn_state_{};  // after the cheapest way of drawing found so far
@@ -70,4 +72,4 @@ class TerminalEncoder {
     std::string candidate_;
 };
 
-}  // namespace pc::display
+}  // namespace display::terminal::output

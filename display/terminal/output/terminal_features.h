@@ -4,33 +4,29 @@
 
 #include <cstdint>
 
-#include "pc/display/cell_screen.h"
+#include "display/cells/cell_screen.h"
+#include "display/cells/character_set.h"
+#include "display/pixels/pixel_protocol.h"
 
-namespace pc::display {
-
-enum class CharacterSet : std::uint8_t {
-    Utf8,   // code page 437 shapes as their Unicode characters
-    Cp437,  // the bytes themselves, as BBS terminals take them; controls are never sent raw
-};
-
-enum class PixelProtocol : std::uint8_t { None, Sixel, Kitty };
+namespace display::terminal::output {
 
 struct TerminalFeatures {
-    CharacterSet characters = CharacterSet::Utf8;
-    CellColours colours = CellColours::Rgb24;
+    cells::CharacterSet characters = cells::CharacterSet::Utf8;
+    cells::CellColours colours = cells::CellColours::Rgb24;
     bool palette_updates = false;     // OSC 4 sets the 16 colours (Standard16 screens only)
     bool scroll_region = false;       // DECSTBM, CSI t;b r
     bool left_right_margins = false;  // DECLRMM (CSI ? 69 h) with DECSLRM, CSI l;r s
-    PixelProtocol pixels = PixelProtocol::None;
+    pixels::PixelProtocol pixels = pixels::PixelProtocol::None;
     int cell_width_px = 0;  // the size of a character cell in pixels, where the terminal says
     int cell_height_px = 0;
     friend bool operator==(const TerminalFeatures&, const TerminalFeatures&) = default;
 };
 
 // What a terminal of each kind is taken to offer when it is not asked (scripted runs).
-inline constexpr TerminalFeatures kPlainTerminalFeatures{
-    .characters = CharacterSet::Utf8, .colours = CellColours::Rgb24, .scroll_region = true};
-inline constexpr TerminalFeatures kPlainAnsiFeatures{.characters = CharacterSet::Cp437,
-                                                     .colours = CellColours::Standard16};
+inline constexpr TerminalFeatures kPlainTerminalFeatures{.characters = cells::CharacterSet::Utf8,
+                                                         .colours = cells::CellColours::Rgb24,
+                                                         .scroll_region = true};
+inline constexpr TerminalFeatures kPlainAnsiFeatures{.characters = cells::CharacterSet::Cp437,
+                                                     .colours = cells::CellColours::Standard16};
 
-}  // namespace pc::display
+}  // namespace display::terminal::output

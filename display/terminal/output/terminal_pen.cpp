@@ -1,11 +1,11 @@
-#include "pc/display/terminal_pen.h"
+#include "display/terminal/output/terminal_pen.h"
 
 #include <string_view>
 
-namespace pc::display {
+namespace display::terminal::output {
 namespace {
 
-bool is_blank(const Cell& cell) {
+bool is_blank(const cells::Cell& cell) {
     return cell.character == ' ' && cell.foreground == cell.background;
 }
 
@@ -53,8 +53,8 @@ int ansi_background(std::uint32_t pc_colour) {
     return kAnsiIndexOfPcColour[pc_colour & 7];
 }
 
-void change_standard16(const Cell& cell, bool set_foreground, bool set_background, TerminalPen& pen,
-                       ShortBytes& sgr) {
+void change_standard16(const cells::Cell& cell, bool set_foreground, bool set_background,
+                       TerminalPen& pen, ShortBytes& sgr) {
     SgrParameters parameters(sgr);
     const bool bright = cell.foreground >= 8;
     if (set_foreground && !bright && pen.bold) {
@@ -79,8 +79,8 @@ void change_standard16(const Cell& cell, bool set_foreground, bool set_backgroun
     }
 }
 
-void change_rgb24(const Cell& cell, bool set_foreground, bool set_background, TerminalPen& pen,
-                  ShortBytes& sgr) {
+void change_rgb24(const cells::Cell& cell, bool set_foreground, bool set_background,
+                  TerminalPen& pen, ShortBytes& sgr) {
     SgrParameters parameters(sgr);
     if (set_foreground) {
         parameters.add_rgb("38;2;", cell.foreground);
@@ -96,27 +96,28 @@ void change_rgb24(const Cell& cell, bool set_foreground, bool set_background, Te
 
 }  // namespace
 
-bool pen_draws(const TerminalPen& pen, const Cell& cell) {
+bool pen_draws(const TerminalPen& pen, const cells::Cell& cell) {
     const bool background_right = pen.background_known && pen.background == cell.background;
     if (is_blank(cell)) return background_right;
     return background_right && pen.foreground_known && pen.foreground == cell.foreground;
 }
 
-void change_pen_for(const Cell& cell, CellColours colours, TerminalPen& pen, ShortBytes& sgr) {
+void change_pen_for(const cells::Cell& cell, cells::CellColours colours, TerminalPen& pen,
+                    ShortBytes& sgr) {
     const bool set_foreground =
         !is_blank(cell) && (!pen.foreground_known || pen.foreground != cell.foreground);
     const bool set_background = !pen.background_known || pen.background != cell.background;
     if (!set_foreground && !set_background) return;
-    if (colours == CellColours::Standard16) {
+    if (colours == cells::CellColours::Standard16) {
         change_standard16(cell, set_foreground, set_background, pen, sgr);
     } else {
         change_rgb24(cell, set_foreground, set_background, pen, sgr);
     }
 }
 
-void change_background(std::uint32_t background, CellColours colours, TerminalPen& pen,
+void change_background(std::uint32_t background, cells::CellColours colours, TerminalPen& pen,
                        ShortBytes& sgr) {
-    change_pen_for(Cell{' ', background, background}, colours, pen, sgr);
+    change_pen_for(cells::Cell{' ', background, background}, colours, pen, sgr);
 }
 
-}  // namespace pc::display
+}  // namespace display::terminal::output

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace pc::display {
+namespace display::terminal::output {
 
 struct TerminalCursor {
     int column = 0;  // from 1; 0 when not known (at the start, or after the last column)
@@ -27,4 +27,4 @@ struct TerminalState {
     TerminalPen pen;
 };
 
-}  // namespace pc::display
+}  // namespace display::terminal::output

@@ -1,9 +1,9 @@
-#include "pc/display/vertical_scroll.h"
+#include "display/terminal/output/vertical_scroll.h"
 
 #include <algorithm>
 #include <array>
 
-namespace pc::display {
+namespace display::terminal::output {
 namespace {
 
 struct ChangedColumns {
@@ -11,18 +11,18 @@ struct ChangedColumns {
     int right = 0;
 };
 
-bool same_cells(const CellScreen& a, int row_a, const CellScreen& b, int row_b, int left,
-                int right) {
+bool same_cells(const cells::CellScreen& a, int row_a, const cells::CellScreen& b, int row_b,
+                int left, int right) {
     for (int column = left; column <= right; ++column) {
         if (a.at(column, row_a) != b.at(column, row_b)) return false;
     }
     return true;
 }
 
-std::array<ChangedColumns, kTextRows + 1> changed_columns(const CellScreen& shown,
-                                                          const CellScreen& next, int columns,
-                                                          int rows) {
-    std::array<ChangedColumns, kTextRows + 1> changed{};
+std::array<ChangedColumns, pc::kTextRows + 1> changed_columns(const cells::CellScreen& shown,
+                                                              const cells::CellScreen& next,
+                                                              int columns, int rows) {
+    std::array<ChangedColumns, pc::kTextRows + 1> changed{};
     for (int row = 1; row <= rows; ++row) {
         for (int column = 1; column <= columns; ++column) {
             if (shown.at(column, row) == next.at(column, row)) continue;
@@ -39,8 +39,8 @@ struct Run {
     int length = 0;
 };
 
-Run longest_run(const CellScreen& shown, const CellScreen& next,
-                const std::array<ChangedColumns, kTextRows + 1>& changed, int rows, int shift) {
+Run longest_run(const cells::CellScreen& shown, const cells::CellScreen& next,
+                const std::array<ChangedColumns, pc::kTextRows + 1>& changed, int rows, int shift) {
     Run best;
     Run current;
     for (int row = 1; row + shift <= rows; ++row) {
@@ -60,8 +60,9 @@ Run longest_run(const CellScreen& shown, const CellScreen& next,
 
 }  // namespace
 
-std::optional<VerticalScroll> find_vertical_scroll(const CellScreen& shown, const CellScreen& next,
-                                                   int columns, int rows) {
+std::optional<VerticalScroll> find_vertical_scroll(const cells::CellScreen& shown,
+                                                   const cells::CellScreen& next, int columns,
+                                                   int rows) {
     const auto changed = changed_columns(shown, next, columns, rows);
     Run best;
     int best_shift = 0;
@@ -85,8 +86,8 @@ std::optional<VerticalScroll> find_vertical_scroll(const CellScreen& shown, cons
     return scroll;
 }
 
-VerticalScroll grown_over_changed_rows(const VerticalScroll& scroll, const CellScreen& shown,
-                                       const CellScreen& next, int rows) {
+VerticalScroll grown_over_changed_rows(const VerticalScroll& scroll, const cells::CellScreen& shown,
+                                       const cells::CellScreen& next, int rows) {
     VerticalScroll grown = scroll;
     while (grown.bottom < rows &&
            !same_cells(shown, grown.bottom + 1, next, grown.bottom + 1, grown.left, grown.right)) {
@@ -95,14 +96,16 @@ VerticalScroll grown_over_changed_rows(const VerticalScroll& scroll, const CellS
     return grown;
 }
 
-void apply_scroll(const VerticalScroll& scroll, std::uint32_t background, CellScreen& screen) {
+void apply_scroll(const VerticalScroll& scroll, std::uint32_t background,
+                  cells::CellScreen& screen) {
     for (int row = scroll.top; row <= scroll.bottom; ++row) {
         const int source = row + scroll.shift;
         for (int column = scroll.left; column <= scroll.right; ++column) {
-            screen.at(column, row) = source <= scroll.bottom ? screen.at(column, source)
-                                                             : Cell{' ', background, background};
+            screen.at(column, row) = source <= scroll.bottom
+                                         ? screen.at(column, source)
+                                         : cells::Cell{' ', background, background};
         }
     }
 }
 
-}  // namespace pc::display
+}  // namespace display::terminal::output

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "pc/display/cell_screen.h"
+#include "display/cells/cell_screen.h"
 
-namespace pc::display {
+namespace display::terminal::output {
 
 struct VerticalScroll {
     int top = 0;  // rows and columns from 1, inclusive
@@ -19,16 +19,18 @@ struct VerticalScroll {
 };
 
 // Looks only at the first `columns` x `rows` cells.
-std::optional<VerticalScroll> find_vertical_scroll(const CellScreen& shown, const CellScreen& next,
-                                                   int columns, int rows);
+std::optional<VerticalScroll> find_vertical_scroll(const cells::CellScreen& shown,
+                                                   const cells::CellScreen& next, int columns,
+                                                   int rows);
 
 // The block grown down over the changed rows that follow it, within its columns: rows that came
 // in partly drawn and were finished after the scroll.
-VerticalScroll grown_over_changed_rows(const VerticalScroll& scroll, const CellScreen& shown,
-                                       const CellScreen& next, int rows);
+VerticalScroll grown_over_changed_rows(const VerticalScroll& scroll, const cells::CellScreen& shown,
+                                       const cells::CellScreen& next, int rows);
 
 // Moves the block's contents up in `screen` as a terminal does, filling the rows that come in
 // with blanks of `background`.
-void apply_scroll(const VerticalScroll& scroll, std::uint32_t background, CellScreen& screen);
+void apply_scroll(const VerticalScroll& scroll, std::uint32_t background,
+                  cells::CellScreen& screen);
 
-}  // namespace pc::display
+}  // namespace display::terminal::output

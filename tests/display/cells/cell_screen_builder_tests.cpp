@@ -1,4 +1,4 @@
-#include "pc/display/cell_screen_builder.h"
+#include "display/cells/cell_screen_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,20 +9,20 @@
 #include <string>
 #include <string_view>
 
-#include "pc/display/dac_colour_8bit.h"
-#include "pc/display/nearest_colour.h"
+#include "display/cells/nearest_colour.h"
+#include "display/pictures/dac_colour_8bit.h"
 #include "pc/vga_palettes.h"
 #include "pc/vga_rom.h"
 #include "test_screens.h"
 
-namespace pc::display {
+namespace display::cells {
 namespace {
 
 using testing::put_cell;
 
-const VgaRom& rom() {
-    static const VgaRom loaded = [] {
-        VgaRomLoad load = load_vga_rom(std::string(kDefaultVgaRomPath));
+const pc::VgaRom& rom() {
+    static const pc::VgaRom loaded = [] {
+        pc::VgaRomLoad load = pc::load_vga_rom(std::string(pc::kDefaultVgaRomPath));
         if (!load.rom) throw std::runtime_error(load.error);
         return std::move(*load.rom);
     }();
@@ -37,42 +37,42 @@ constexpr CellScreenOptions kRgb24{CellColours::Rgb24, false};
 constexpr CellScreenOptions kNearest16{CellColours::Standard16, false};
 constexpr CellScreenOptions kFollowsDac{CellColours::Standard16, true};
 
-std::uint32_t rgb24(DacColour colour) {
-    const Rgb rgb = dac_to_rgb(colour);
+std::uint32_t rgb24(pc::DacColour colour) {
+    const pictures::Rgb rgb = pictures::dac_to_rgb(colour);
     return (std::uint32_t{rgb.red} << 16) | (std::uint32_t{rgb.green} << 8) | rgb.blue;
 }
 
 // Text mode as the video BIOS leaves it: the EGA colours and the standard attribute mapping.
-VisibleState text_screen() {
-    VisibleState state;
-    state.mode = VideoMode::Text80x25;
-    const auto ega = ega_palette();
+pc::VisibleState text_screen() {
+    pc::VisibleState state;
+    state.mode = pc::VideoMode::Text80x25;
+    const auto ega = pc::ega_palette();
     std::copy(ega.begin(), ega.end(), state.dac.begin());
-    state.text_colour_to_dac = kTextColourToDac;
+    state.text_colour_to_dac = pc::kTextColourToDac;
     for (int i = 0; i < kScreenCells; ++i)
         state.text[i * 2 + 1] = 0x07;
     return state;
 }
 
 // Mode 0x13 as the mode set leaves it: all black, the default palette.
-VisibleState graphics_screen() {
-    VisibleState state;
-    state.mode = VideoMode::Graphics320x200;
-    state.dac = vga_default_palette();
-    state.text_colour_to_dac = kIdentityColourToDac;
+pc::VisibleState graphics_screen() {
+    pc::VisibleState state;
+    state.mode = pc::VideoMode::Graphics320x200;
+    state.dac = pc::vga_default_palette();
+    state.text_colour_to_dac = pc::kIdentityColourToDac;
     return state;
 }
 
 // Dims every DAC entry as the palette fader does: each component times level / 63.
-void dim(VisibleState& state, int level) {
-    for (DacColour& c : state.dac) {
-        c = DacColour{static_cast<std::uint8_t>(c.red * level / 63),
-                      static_cast<std::uint8_t>(c.green * level / 63),
-                      static_cast<std::uint8_t>(c.blue * level / 63)};
+void dim(pc::VisibleState& state, int level) {
+    for (pc::DacColour& c : state.dac) {
+        c = pc::DacColour{static_cast<std::uint8_t>(c.red * level / 63),
+                          static_cast<std::uint8_t>(c.green * level / 63),
+                          static_cast<std::uint8_t>(c.blue * level / 63)};
     }
 }
 
-CellScreen built(const VisibleState& state, CellScreenOptions options) {
+CellScreen built(const pc::VisibleState& state, CellScreenOptions options) {
     CellScreenBuilder builder(rom_font(), options);
     CellScreen screen;
     builder.build(state, screen);
@@ -94,7 +94,7 @@ class TextCells : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(TextCells, AttributeGivesTheCellsColours) {
     const TextCase& c = GetParam();
-    VisibleState state = text_screen();
+    pc::VisibleState state = text_screen();
     state.blink_on = c.blink_on;
     put_cell(state, 7, 4, 'A', c.attribute);
     EXPECT_EQ(built(state, c.options).at(7, 4), c.expected);
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"same_colours_are_a_blank", 0x33, true, kRgb24, {' ', 0x00AAAA, 0x00AAAA}}));
 
 TEST(TextCellsNormalised, InvisibleCharactersAreBlanks) {
-    VisibleState state = text_screen();
+    pc::VisibleState state = text_screen();
     put_cell(state, 1, 1, 0x00, 0x1F);
     put_cell(state, 2, 1, 0xFF, 0x1F);
     const CellScreen screen = built(state, kNearest16);
@@ -126,11 +126,11 @@ TEST(TextCellsNormalised, InvisibleCharactersAreBlanks) {
 
 // At half level, each colour model shows the fade its own way.
 TEST(TextCellsFade, EachColourModelShowsTheDimmedDac) {
-    VisibleState state = text_screen();
+    pc::VisibleState state = text_screen();
     put_cell(state, 1, 1, 'A', 0x1F);
     dim(state, 32);
-    const DacColour white = state.dac[63];
-    const DacColour blue = state.dac[1];
+    const pc::DacColour white = state.dac[63];
+    const pc::DacColour blue = state.dac[1];
 
     const CellScreen rgb = built(state, kRgb24);
     EXPECT_EQ(rgb.at(1, 1), (Cell{'A', rgb24(white), rgb24(blue)}));
@@ -148,7 +148,7 @@ TEST(TextCellsFade, EachColourModelShowsTheDimmedDac) {
 }
 
 TEST(TextCellsFade, AtLevelZeroEverythingIsBlack) {
-    VisibleState state = text_screen();
+    pc::VisibleState state = text_screen();
     put_cell(state, 1, 1, 'A', 0x1F);
     dim(state, 0);
     for (const auto options : {kRgb24, kNearest16}) {
@@ -158,7 +158,7 @@ TEST(TextCellsFade, AtLevelZeroEverythingIsBlack) {
 }
 
 TEST(Cursor, FollowsTheStateAndBlinksInTextModeOnly) {
-    VisibleState state = text_screen();
+    pc::VisibleState state = text_screen();
     state.cursor_column = 12;
     state.cursor_row = 9;
     CellScreen screen = built(state, kRgb24);
@@ -168,22 +168,22 @@ TEST(Cursor, FollowsTheStateAndBlinksInTextModeOnly) {
     state.blink_on = false;
     EXPECT_FALSE(built(state, kRgb24).cursor_visible);
 
-    VisibleState graphics = graphics_screen();
+    pc::VisibleState graphics = graphics_screen();
     graphics.blink_on = true;
     EXPECT_FALSE(built(graphics, kRgb24).cursor_visible);
 }
 
 // ---- Mode 0x13 ----
 
-void put_pixel(VisibleState& state, int x, int y, std::uint8_t value) {
-    state.graphics[y * kGraphicsWidth + x] = value;
+void put_pixel(pc::VisibleState& state, int x, int y, std::uint8_t value) {
+    state.graphics[y * pc::kGraphicsWidth + x] = value;
 }
 
 // As the wave scroller draws a character: two cleared rows above, the 8 x 8 shape in its colour
 // on 0, two cleared rows below (those on the screen).
-void draw_glyph(VisibleState& state, std::uint8_t code, int x, int y, std::uint8_t colour) {
+void draw_glyph(pc::VisibleState& state, std::uint8_t code, int x, int y, std::uint8_t colour) {
     const auto shape = rom().glyph_8x8(code);
-    for (int r = std::max(-2, -y); r < std::min(10, kGraphicsHeight - y); ++r) {
+    for (int r = std::max(-2, -y); r < std::min(10, pc::kGraphicsHeight - y); ++r) {
         for (int c = 0; c < 8; ++c) {
             const bool lit = r >= 0 && r < 8 && (shape[r] & (0x80 >> c)) != 0;
             put_pixel(state, x + c, y + r, lit ? colour : 0);
@@ -211,7 +211,7 @@ class GlyphCells : public ::testing::TestWithParam<GlyphCase> {};
 
 TEST_P(GlyphCells, RomCharacterShowsAsItselfAtTheNearestCell) {
     const GlyphCase& c = GetParam();
-    VisibleState state = graphics_screen();
+    pc::VisibleState state = graphics_screen();
     draw_glyph(state, c.code, c.x, c.y, c.colour);
 
     const CellScreen rgb = built(state, kRgb24);
@@ -237,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ));
 
 TEST(GlyphCellsStacked, CharactersTouchingOneAnotherAreEachRecognised) {
-    VisibleState state = graphics_screen();
+    pc::VisibleState state = graphics_screen();
     const std::string_view lines[] = {"HI", "OK", "WE"};
     for (int line = 0; line < 3; ++line) {
         for (int i = 0; i < 2; ++i) {
@@ -264,7 +264,7 @@ class WaveScrollerPicture {
             wave_[i] = static_cast<std::uint8_t>(
                 40 + std::lround(25 * std::sin(i * 6 * std::numbers::pi / 255)));
     }
-    void draw_frame(VisibleState& state, std::uint8_t frame) const {
+    void draw_frame(pc::VisibleState& state, std::uint8_t frame) const {
         for (int i = 1; i <= 38; ++i) {
             const int y = wave_[(2 * i + frame) % 255];
             const auto colour = static_cast<std::uint8_t>(wave_[(i + frame) % 255] % 64 + 3);
@@ -282,7 +282,7 @@ class WaveScrollerPicture {
 // The characters of rows first to last, read column by column from the left.
 std::string column_text(const CellScreen& screen, int first_row, int last_row) {
     std::string text;
-    for (int column = 1; column <= kTextColumns; ++column)
+    for (int column = 1; column <= pc::kTextColumns; ++column)
         for (int row = first_row; row <= last_row; ++row)
             if (screen.at(column, row).character != ' ')
                 text += static_cast<char>(screen.at(column, row).character);
@@ -291,7 +291,7 @@ std::string column_text(const CellScreen& screen, int first_row, int last_row) {
 
 // Every frame of a whole turn of the frame counter, drawn over the one before as the scroller does.
 TEST(WaveScrollerCells, BothLinesReadAsTextInEveryFrame) {
-    VisibleState state = graphics_screen();
+    pc::VisibleState state = graphics_screen();
     const WaveScrollerPicture picture;
     for (const auto options : {kRgb24, kNearest16, kFollowsDac}) {
         CellScreenBuilder builder(rom_font(), options);
@@ -306,7 +306,7 @@ TEST(WaveScrollerCells, BothLinesReadAsTextInEveryFrame) {
 }
 
 TEST(WaveScrollerCells, EachColumnShowsItsColour) {
-    VisibleState state = graphics_screen();
+    pc::VisibleState state = graphics_screen();
     WaveScrollerPicture().draw_frame(state, 0);
     const CellScreen screen = built(state, kRgb24);
     // Column 13 ('C') takes colour entry 13 of the wave: 40 + round(25 sin(78 pi / 255)) = 60.
@@ -324,7 +324,7 @@ TEST(WaveScrollerCells, EachColumnShowsItsColour) {
 // ---- What is not a character ----
 
 TEST(BlockCells, ATwoColouredCharacterFallsBackToHalfBlocks) {
-    VisibleState state = graphics_screen();
+    pc::VisibleState state = graphics_screen();
     draw_glyph(state, 0xDB, 24, 16, 40);  // a solid 8 x 8 square
     for (int x = 24; x < 32; ++x)
         for (int y = 20; y < 24; ++y)
@@ -337,7 +337,7 @@ TEST(BlockCells, ATwoColouredCharacterFallsBackToHalfBlocks) {
 }
 
 TEST(BlockCells, DominantColoursOfTheUpperAndLowerHalves) {
-    VisibleState state = graphics_screen();
+    pc::VisibleState state = graphics_screen();
     // Cell (3, 2): pixels 8-11, rows 8-15. Upper half mostly 50 with two pixels of 51; lower half
     // black but for its last row.
     for (int x = 8; x < 12; ++x)
@@ -353,7 +353,7 @@ TEST(BlockCells, DominantColoursOfTheUpperAndLowerHalves) {
 // A bright lower half over a dark upper one cannot be a Standard16 background: it takes the
 // foreground of a lower half block.
 TEST(BlockCells, BrightLowerHalvesAreLowerHalfBlocksInStandard16) {
-    VisibleState state = graphics_screen();
+    pc::VisibleState state = graphics_screen();
     for (int x = 8; x < 12; ++x)
         for (int y = 12; y < 16; ++y)
             put_pixel(state, x, y, 15);
@@ -363,7 +363,7 @@ TEST(BlockCells, BrightLowerHalvesAreLowerHalfBlocksInStandard16) {
 
 // The scroller's closing fade fills the screen with 7 and fades it in.
 TEST(BlockCells, AUniformFieldShowsAsAFieldOfItsColour) {
-    VisibleState state = graphics_screen();
+    pc::VisibleState state = graphics_screen();
     state.graphics.fill(7);
     dim(state, 40);
     const std::uint32_t grey = rgb24(state.dac[7]);
@@ -384,7 +384,7 @@ TEST(BlockCells, AUniformFieldShowsAsAFieldOfItsColour) {
 }
 
 TEST(BlockCells, AFieldOfABrightColourIsFullBlocksInStandard16) {
-    VisibleState state = graphics_screen();
+    pc::VisibleState state = graphics_screen();
     state.graphics.fill(15);
     const CellScreen screen = built(state, kNearest16);
     for (const Cell& cell : screen.cells)
@@ -392,4 +392,4 @@ TEST(BlockCells, AFieldOfABrightColourIsFullBlocksInStandard16) {
 }
 
 }  // namespace
-}  // namespace pc::display
+}  // namespace display::cells

@@ -1,13 +1,13 @@
-#include "pc/display/nearest_colour.h"
+#include "display/cells/nearest_colour.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "pc/display/dac_colour_8bit.h"
+#include "display/pictures/dac_colour_8bit.h"
 
-namespace pc::display {
+namespace display::cells {
 namespace {
 
 std::uint32_t channel_max(std::uint32_t rgb) {
@@ -18,7 +18,7 @@ std::uint32_t channel_max(std::uint32_t rgb) {
 std::uint32_t dimmed(int n, int level) {
     const auto six_bit = [&](int shift) {
         const auto full = static_cast<int>((kStandardColours[n] >> shift) & 0xFF) * 63 / 255;
-        return std::uint32_t{dac_to_8bit(static_cast<std::uint8_t>(full * level / 63))};
+        return std::uint32_t{pictures::dac_to_8bit(static_cast<std::uint8_t>(full * level / 63))};
     };
     return (six_bit(16) << 16) | (six_bit(8) << 8) | six_bit(0);
 }
@@ -74,4 +74,4 @@ TEST(NearestPaletteColour, KeepsItsChoiceWhenPaletteAndColourDimTogether) {
 }
 
 }  // namespace
-}  // namespace pc::display
+}  // namespace display::cells

@@ -1,4 +1,4 @@
-#include "pc/display/headless_display.h"
+#include "display/headless/headless_display.h"
 
 #include <gtest/gtest.h>
 
@@ -7,16 +7,16 @@
 #include <iterator>
 #include <vector>
 
-#include "pc/display/launch.h"
-#include "pc/display/png_file.h"
-#include "pc/display/screen_renderer.h"
-#include "pc/display/snapshot.h"
+#include "display/launcher/launch.h"
+#include "display/pictures/png_file.h"
+#include "display/pictures/screen_renderer.h"
+#include "display/pictures/snapshot.h"
 #include "pc/keyboard.h"
 #include "pc/stop_run.h"
 #include "temp_dir.h"
 #include "test_screens.h"
 
-namespace pc::display {
+namespace display::headless {
 namespace {
 
 // Retrace n of the VGA begins at about 14,268 us times n.
@@ -27,8 +27,8 @@ std::vector<std::uint8_t> file_bytes(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(file), {}};
 }
 
-VisibleState frame(std::uint64_t n) {
-    VisibleState state = testing::blank_text_screen();
+pc::VisibleState frame(std::uint64_t n) {
+    pc::VisibleState state = testing::blank_text_screen();
     state.frame = n;
     state.time_us = n * kFrameUs;
     state.text[0] = static_cast<std::uint8_t>('0' + n);
@@ -68,7 +68,8 @@ TEST_P(HeadlessSnapshotTiming, TakesTheFirstRetraceAtOrAfterTheTime) {
         ASSERT_EQ(exists(name + ".vga"), n >= shown_in_frame) << "after frame " << n;
         ASSERT_EQ(exists(name + ".png"), n >= shown_in_frame) << "after frame " << n;
     }
-    EXPECT_EQ(file_bytes(dir_.path() / (name + ".vga")), encode_snapshot(frame(shown_in_frame)));
+    EXPECT_EQ(file_bytes(dir_.path() / (name + ".vga")),
+              pictures::encode_snapshot(frame(shown_in_frame)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HeadlessSnapshotTiming,
@@ -80,39 +81,39 @@ TEST_F(HeadlessDisplayTest, WritesEveryTimeThatOneRetraceReaches) {
     auto display = display_with({.snapshot_ms = {1, 2, 3, 20}});
     display->show_frame(frame(1));
     for (const char* name : {"1.vga", "2.vga", "3.vga"}) {
-        EXPECT_EQ(file_bytes(dir_.path() / name), encode_snapshot(frame(1))) << name;
+        EXPECT_EQ(file_bytes(dir_.path() / name), pictures::encode_snapshot(frame(1))) << name;
     }
     EXPECT_FALSE(exists("20.vga"));
     display->show_frame(frame(2));
-    EXPECT_EQ(file_bytes(dir_.path() / "20.vga"), encode_snapshot(frame(2)));
+    EXPECT_EQ(file_bytes(dir_.path() / "20.vga"), pictures::encode_snapshot(frame(2)));
 }
 
 TEST_F(HeadlessDisplayTest, FinishWritesTheScreenLeftBehind) {
     auto display = display_with({});
-    VisibleState last = frame(3);
-    last.mode = VideoMode::Graphics320x200;
+    pc::VisibleState last = frame(3);
+    last.mode = pc::VideoMode::Graphics320x200;
     last.graphics[100] = 9;
     display->finish(last);
-    EXPECT_EQ(file_bytes(dir_.path() / "end.vga"), encode_snapshot(last));
+    EXPECT_EQ(file_bytes(dir_.path() / "end.vga"), pictures::encode_snapshot(last));
     EXPECT_TRUE(exists("end.png"));
 }
 
 TEST_F(HeadlessDisplayTest, TheEndPictureShowsBlinkingTextInItsVisiblePhase) {
     auto display = display_with({});
-    VisibleState last = frame(16);  // a retrace of the blink's dark phase
+    pc::VisibleState last = frame(16);  // a retrace of the blink's dark phase
     last.blink_on = false;
     last.text[1] = 0x8C;  // light red with blink on black
-    VisibleState visible = last;
+    pc::VisibleState visible = last;
     visible.blink_on = true;
     display->finish(last);
 
-    auto picture = read_png(dir_.path() / "end.png");
+    auto picture = pictures::read_png(dir_.path() / "end.png");
     ASSERT_TRUE(picture.has_value());
-    RgbImage expected;
-    render_screen(visible, testing::uniform_font(0x3C), expected);
+    pictures::RgbImage expected;
+    pictures::render_screen(visible, testing::uniform_font(0x3C), expected);
     EXPECT_EQ(std::vector<std::uint8_t>(picture->bytes(), picture->bytes() + 720 * 400 * 3),
               std::vector<std::uint8_t>(expected.bytes(), expected.bytes() + 720 * 400 * 3));
-    EXPECT_EQ(file_bytes(dir_.path() / "end.vga"), encode_snapshot(last));
+    EXPECT_EQ(file_bytes(dir_.path() / "end.vga"), pictures::encode_snapshot(last));
 }
 
 TEST_F(HeadlessDisplayTest, AFileThatCannotBeWrittenStopsTheRun) {
@@ -121,13 +122,13 @@ TEST_F(HeadlessDisplayTest, AFileThatCannotBeWrittenStopsTheRun) {
     try {
         display->show_frame(frame(1));
         FAIL() << "no stop";
-    } catch (const StopRun& stop) {
+    } catch (const pc::StopRun& stop) {
         EXPECT_EQ(stop.exit_code, kExitFailed);
         EXPECT_NE(stop.message.find("0.png"), std::string::npos) << stop.message;
     }
 }
 
-std::vector<std::uint16_t> take_all(Keyboard& keyboard) {
+std::vector<std::uint16_t> take_all(pc::Keyboard& keyboard) {
     std::vector<std::uint16_t> keys;
     while (keyboard.has_key())
         keys.push_back(keyboard.take());
@@ -141,7 +142,7 @@ struct DeliveryCase {
 
 TEST_F(HeadlessDisplayTest, HandsOverEachKeyOnceItsTimeHasCome) {
     auto display = display_with({.keys = {{100, 0x1E61}, {100, 0x3062}, {250, 0x1C0D}}});
-    Keyboard keyboard;
+    pc::Keyboard keyboard;
     const std::vector<DeliveryCase> steps = {
         {0, {}},       {99'999, {}},        {100'000, {0x1E61, 0x3062}},
         {249'999, {}}, {400'000, {0x1C0D}}, {500'000, {}}};
@@ -156,7 +157,7 @@ TEST_F(HeadlessDisplayTest, AFullBufferDropsTheKeysThatDoNotFit) {
     for (std::uint16_t i = 0; i < 20; ++i)
         settings.keys.push_back({0, static_cast<std::uint16_t>(0x1E61 + i)});
     auto display = display_with(settings);
-    Keyboard keyboard;
+    pc::Keyboard keyboard;
     display->deliver_keys(0, keyboard);
     const auto keys = take_all(keyboard);
     ASSERT_EQ(keys.size(), 15u);
@@ -164,11 +165,11 @@ TEST_F(HeadlessDisplayTest, AFullBufferDropsTheKeysThatDoNotFit) {
     EXPECT_EQ(keys.back(), 0x1E61 + 14);
 }
 
-int stop_code(HeadlessDisplay& display, std::uint64_t now_us, Keyboard& keyboard) {
+int stop_code(HeadlessDisplay& display, std::uint64_t now_us, pc::Keyboard& keyboard) {
     try {
         display.deliver_keys(now_us, keyboard);
         return -1;
-    } catch (const StopRun& stop) {
+    } catch (const pc::StopRun& stop) {
         EXPECT_EQ(stop.message.find('\n'), std::string::npos);
         EXPECT_NE(stop.message.find("ADVERT_KEYS"), std::string::npos) << stop.message;
         return stop.exit_code;
@@ -177,7 +178,7 @@ int stop_code(HeadlessDisplay& display, std::uint64_t now_us, Keyboard& keyboard
 
 TEST_F(HeadlessDisplayTest, GivesUpTenMinutesAfterTheScriptRanOutOnAnEmptyKeyboard) {
     auto display = display_with({.keys = {{1'000'000, 0x1E61}}});
-    Keyboard keyboard;
+    pc::Keyboard keyboard;
     // Waiting for a scripted key is never given up, however long it takes.
     EXPECT_EQ(stop_code(*display, 0, keyboard), -1);
     EXPECT_EQ(stop_code(*display, 900'000'000, keyboard), -1);
@@ -192,7 +193,7 @@ TEST_F(HeadlessDisplayTest, GivesUpTenMinutesAfterTheScriptRanOutOnAnEmptyKeyboa
 
 TEST_F(HeadlessDisplayTest, AKeyLeftInTheBufferIsNoWait) {
     auto display = display_with({});
-    Keyboard keyboard;
+    pc::Keyboard keyboard;
     EXPECT_EQ(stop_code(*display, 0, keyboard), -1);
     keyboard.press(0x1E61);
     EXPECT_EQ(stop_code(*display, kGiveUpWaitingUs, keyboard), -1);
@@ -204,4 +205,4 @@ TEST_F(HeadlessDisplayTest, AKeyLeftInTheBufferIsNoWait) {
 }
 
 }  // namespace
-}  // namespace pc::display
+}  // namespace display::headless

@@ -5,17 +5,17 @@
 #include <sstream>
 #include <string>
 
+#include "display/launcher/launch.h"
+#include "display/launcher/launch_run.h"
+#include "display/pictures/png_file.h"
+#include "display/pictures/snapshot.h"
 #include "gif_reader.h"
-#include "pc/display/launch.h"
-#include "pc/display/launch_run.h"
-#include "pc/display/png_file.h"
-#include "pc/display/snapshot.h"
 #include "pc/machine.h"
 #include "pc/vga_rom.h"
 #include "pc/vga_timing.h"
 #include "temp_dir.h"
 
-namespace pc::display {
+namespace display::launcher {
 namespace {
 
 // Runs tiny programs on the machine through the launcher, with the installed VGA ROM.
@@ -30,8 +30,8 @@ class LaunchTest : public ::testing::Test {
         errors_.str("");
         return launch_with(environment, program, errors_);
     }
-    std::optional<Snapshot> snapshot(const std::string& name) const {
-        return read_snapshot(dir_.path() / (name + ".vga"));
+    std::optional<pictures::Snapshot> snapshot(const std::string& name) const {
+        return pictures::read_snapshot(dir_.path() / (name + ".vga"));
     }
     bool exists(const std::string& name) const {
         return std::filesystem::exists(dir_.path() / name);
@@ -43,13 +43,13 @@ class LaunchTest : public ::testing::Test {
     std::ostringstream errors_;
 };
 
-void wait_for_key_forever(Machine& machine) {
+void wait_for_key_forever(pc::Machine& machine) {
     while (!machine.key_waiting()) {
     }
 }
 
 TEST_F(LaunchTest, ANormalEndGivesZeroAndTheEndSnapshot) {
-    const int code = run(environment(), [](Machine& machine) {
+    const int code = run(environment(), [](pc::Machine& machine) {
         machine.text_memory()[0] = 'Q';
         machine.set_cursor_position({4, 2});
     });
@@ -77,7 +77,7 @@ TEST_P(LaunchBadSettings, GiveTwoAndOneLineBeforeAnythingRuns) {
     if (display.snapshot_dir == "missing")
         display.snapshot_dir = (dir_.path() / "missing").string();
     bool ran = false;
-    const int code = run(environment(display), [&ran](Machine&) { ran = true; });
+    const int code = run(environment(display), [&ran](pc::Machine&) { ran = true; });
     EXPECT_EQ(code, kExitBadSettings);
     EXPECT_FALSE(ran);
     EXPECT_EQ(errors().rfind(GetParam().variable + ": ", 0), 0u) << errors();
@@ -102,7 +102,7 @@ TEST_F(LaunchTest, ARomThatCannotBeUsedIsABadSetting) {
         LaunchEnvironment bad_rom = environment();
         bad_rom.vga_rom = (dir_.path() / name).string();
         bool ran = false;
-        EXPECT_EQ(run(bad_rom, [&ran](Machine&) { ran = true; }), kExitBadSettings) << name;
+        EXPECT_EQ(run(bad_rom, [&ran](pc::Machine&) { ran = true; }), kExitBadSettings) << name;
         EXPECT_FALSE(ran);
         EXPECT_EQ(errors().rfind("ADVERT_VGA_ROM: ", 0), 0u) << errors();
         EXPECT_NE(errors().find(name), std::string::npos) << errors();
@@ -113,7 +113,7 @@ TEST_F(LaunchTest, ARomThatCannotBeUsedIsABadSetting) {
 TEST_F(LaunchTest, AProgramWaitingForAKeyThatNeverComesIsStoppedWithThree) {
     std::uint64_t first_empty_ns = 0;
     std::uint64_t last_empty_ns = 0;
-    const int code = run(environment({.keys = "1000:a"}), [&](Machine& machine) {
+    const int code = run(environment({.keys = "1000:a"}), [&](pc::Machine& machine) {
         wait_for_key_forever(machine);
         machine.read_key();
         machine.text_memory()[0] = 'W';
@@ -138,7 +138,7 @@ TEST_F(LaunchTest, AProgramWaitingForAKeyThatNeverComesIsStoppedWithThree) {
 
 TEST_F(LaunchTest, ScriptedKeysArriveAtTheirTimes) {
     std::vector<std::pair<std::uint64_t, std::uint16_t>> seen;
-    const int code = run(environment({.keys = "500:x,500:up,2000:enter"}), [&seen](Machine& m) {
+    const int code = run(environment({.keys = "500:x,500:up,2000:enter"}), [&seen](pc::Machine& m) {
         for (int i = 0; i < 3; ++i) {
             wait_for_key_forever(m);
             seen.emplace_back(m.now_ns(), m.read_key());
@@ -158,7 +158,7 @@ TEST_F(LaunchTest, ScriptedKeysArriveAtTheirTimes) {
 }
 
 TEST_F(LaunchTest, SnapshotsShowTheFirstRetraceAtOrAfterTheirTime) {
-    const int code = run(environment({.snapshots = "30,100"}), [](Machine& machine) {
+    const int code = run(environment({.snapshots = "30,100"}), [](pc::Machine& machine) {
         machine.text_memory()[0] = '1';
         machine.wait_ms(40);  // the retrace after 30 ms comes at 42.8 ms
         machine.text_memory()[0] = '2';
@@ -175,15 +175,15 @@ TEST_F(LaunchTest, SnapshotsShowTheFirstRetraceAtOrAfterTheirTime) {
 }
 
 TEST_F(LaunchTest, SnapshotsInModeThirteenHoldItsMemory) {
-    const int code = run(environment({.snapshots = "20"}), [](Machine& machine) {
-        machine.set_video_mode(VideoMode::Graphics320x200);
+    const int code = run(environment({.snapshots = "20"}), [](pc::Machine& machine) {
+        machine.set_video_mode(pc::VideoMode::Graphics320x200);
         machine.graphics_memory()[320 * 199 + 319] = 40;
         machine.wait_ms(30);
     });
     ASSERT_EQ(code, kExitNormal) << errors();
     const auto shot = snapshot("20");
     ASSERT_TRUE(shot.has_value());
-    EXPECT_EQ(shot->mode, VideoMode::Graphics320x200);
+    EXPECT_EQ(shot->mode, pc::VideoMode::Graphics320x200);
     EXPECT_EQ(shot->memory.size(), 64'000u);
     EXPECT_EQ(shot->pixel(319, 199), 40);
 }
@@ -193,32 +193,34 @@ TEST_F(LaunchTest, SnapshotsInModeThirteenHoldItsMemory) {
 TEST_F(LaunchTest, ARecordingShowsWhatTheSnapshotsShowAndLastsTheRunsTime) {
     const std::string gif = (dir_.path() / "run.gif").string();
     std::uint64_t end_ns = 0;
-    const int code =
-        run(environment({.snapshots = "100,250,400,600", .record = gif}), [&](Machine& machine) {
-            machine.text_memory()[0] = 'A';
-            machine.wait_ms(200);
-            machine.write_port(ports::kDacWriteIndex, 7);  // the grey of text colour 7 goes darker
-            for (int component = 0; component < 3; ++component)
-                machine.write_port(ports::kDacData, 20);
-            machine.wait_ms(150);
-            machine.set_video_mode(VideoMode::Graphics320x200);
-            machine.graphics_memory()[320 * 100 + 160] = 40;
-            machine.wait_ms(150);
-            machine.set_video_mode(VideoMode::Text80x25);
-            machine.text_memory()[0] = 'Z';
-            machine.wait_ms(333);
-            end_ns = machine.now_ns();
-        });
+    const int code = run(environment({.snapshots = "100,250,400,600", .record = gif}),
+                         [&](pc::Machine& machine) {
+                             machine.text_memory()[0] = 'A';
+                             machine.wait_ms(200);
+                             machine.write_port(pc::ports::kDacWriteIndex,
+                                                7);  // the grey of text colour 7 goes darker
+                             for (int component = 0; component < 3; ++component)
+                                 machine.write_port(pc::ports::kDacData, 20);
+                             machine.wait_ms(150);
+                             machine.set_video_mode(pc::VideoMode::Graphics320x200);
+                             machine.graphics_memory()[320 * 100 + 160] = 40;
+                             machine.wait_ms(150);
+                             machine.set_video_mode(pc::VideoMode::Text80x25);
+                             machine.text_memory()[0] = 'Z';
+                             machine.wait_ms(333);
+                             end_ns = machine.now_ns();
+                         });
     ASSERT_EQ(code, kExitNormal) << errors();
     const auto movie = testing::read_gif(gif);
     ASSERT_TRUE(movie.has_value());
     for (const std::uint64_t ms : {100, 250, 400, 600}) {
-        const auto png = read_png(dir_.path() / (std::to_string(ms) + ".png"));
+        const auto png = pictures::read_png(dir_.path() / (std::to_string(ms) + ".png"));
         ASSERT_TRUE(png.has_value()) << ms;
         // The snapshot shows the first retrace at or after its time.
         const std::uint64_t retrace_us =
-            vga_timing::retrace_start_ns(vga_timing::frame_at(ms * 1'000'000 - 1) + 1) / 1000;
-        const RgbImage& shown = movie->at((retrace_us + 5'000) / 10'000).picture;
+            pc::vga_timing::retrace_start_ns(pc::vga_timing::frame_at(ms * 1'000'000 - 1) + 1) /
+            1000;
+        const pictures::RgbImage& shown = movie->at((retrace_us + 5'000) / 10'000).picture;
         const int scale = shown.height() / png->height();  // mode 0x13 doubled, centred
         const int left = (shown.width() - png->width() * scale) / 2;
         bool same = true;
@@ -232,4 +234,4 @@ TEST_F(LaunchTest, ARecordingShowsWhatTheSnapshotsShowAndLastsTheRunsTime) {
 }
 
 }  // namespace
-}  // namespace pc::display
+}  // namespace display::launcher

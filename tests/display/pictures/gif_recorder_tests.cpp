@@ -1,4 +1,4 @@
-#include "pc/display/gif_recorder.h"
+#include "display/pictures/gif_recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "display/pictures/dac_colour_8bit.h"
+#include "display/pictures/screen_renderer.h"
 #include "gif_reader.h"
-#include "pc/display/dac_colour_8bit.h"
-#include "pc/display/screen_renderer.h"
 #include "temp_dir.h"
 #include "test_screens.h"
 
-namespace pc::display {
+namespace display::pictures {
 namespace {
 
 using testing::GifMovie;
@@ -32,8 +32,8 @@ std::array<std::uint8_t, kFont8x16Bytes> varied_font() {
     return font;
 }
 
-VisibleState text_screen(std::uint64_t time_us) {
-    VisibleState state = testing::blank_text_screen();
+pc::VisibleState text_screen(std::uint64_t time_us) {
+    pc::VisibleState state = testing::blank_text_screen();
     state.time_us = time_us;
     testing::put_cell(state, 1, 1, 'Q', 0x1E);
     testing::put_cell(state, 2, 1, 0xC4, 0x07);   // a box line that runs into the ninth column
@@ -43,22 +43,23 @@ VisibleState text_screen(std::uint64_t time_us) {
     return state;
 }
 
-VisibleState graphics_screen(std::uint64_t time_us) {
-    VisibleState state;
-    state.mode = VideoMode::Graphics320x200;
+pc::VisibleState graphics_screen(std::uint64_t time_us) {
+    pc::VisibleState state;
+    state.mode = pc::VideoMode::Graphics320x200;
     state.time_us = time_us;
-    for (int n = 0; n < kDacEntries; ++n) {
+    for (int n = 0; n < pc::kDacEntries; ++n) {
         state.dac[n] = {static_cast<std::uint8_t>(n % 64), static_cast<std::uint8_t>((n / 4) % 64),
                         static_cast<std::uint8_t>(63 - n % 64)};
     }
     state.dac[0] = {10, 20, 30};  // the border's colour
-    for (int i = 0; i < kGraphicsMemoryBytes; ++i)
-        state.graphics[i] = static_cast<std::uint8_t>((i % kGraphicsWidth) ^ (i / kGraphicsWidth));
+    for (int i = 0; i < pc::kGraphicsMemoryBytes; ++i)
+        state.graphics[i] =
+            static_cast<std::uint8_t>((i % pc::kGraphicsWidth) ^ (i / pc::kGraphicsWidth));
     return state;
 }
 
-void halve_dac(VisibleState& state) {
-    for (DacColour& colour : state.dac)
+void halve_dac(pc::VisibleState& state) {
+    for (pc::DacColour& colour : state.dac)
         colour = {static_cast<std::uint8_t>(colour.red / 2),
                   static_cast<std::uint8_t>(colour.green / 2),
                   static_cast<std::uint8_t>(colour.blue / 2)};
@@ -67,13 +68,13 @@ void halve_dac(VisibleState& state) {
 class GifRecorderTest : public ::testing::Test {
   protected:
     // Records the retraces and then the end, and reads the file back.
-    GifMovie record(const std::vector<VisibleState>& retraces, const VisibleState& end) {
+    GifMovie record(const std::vector<pc::VisibleState>& retraces, const pc::VisibleState& end) {
         auto recorder = GifRecorder::open(path(), font_);
         if (!recorder.ok()) {
             ADD_FAILURE() << recorder.message();
             return {};
         }
-        for (const VisibleState& state : retraces) {
+        for (const pc::VisibleState& state : retraces) {
             const Status status = recorder.value()->record(state);
             EXPECT_TRUE(status.ok()) << status.message();
         }
@@ -86,7 +87,7 @@ class GifRecorderTest : public ::testing::Test {
         }
         return *movie;
     }
-    RgbImage expected(const VisibleState& state) {
+    RgbImage expected(const pc::VisibleState& state) {
         RgbImage canvas;
         render_recording_frame(state, font_, scratch_, canvas);
         return canvas;
@@ -109,7 +110,7 @@ bool same_pixels(const RgbImage& a, const RgbImage& b) {
 }
 
 TEST_F(GifRecorderTest, EachFrameShowsItsRetraceInTheColoursOfItsDac) {
-    std::vector<VisibleState> retraces;
+    std::vector<pc::VisibleState> retraces;
     retraces.push_back(text_screen(0));
     retraces.push_back(retraces.back());
     retraces.back().blink_on = false;  // the blinking cell and the cursor go
@@ -119,12 +120,12 @@ TEST_F(GifRecorderTest, EachFrameShowsItsRetraceInTheColoursOfItsDac) {
     testing::put_cell(retraces.back(), 70, 20, 'Z', 0x0A);  // one cell alone
     retraces.push_back(graphics_screen(0));
     retraces.push_back(retraces.back());
-    retraces.back().graphics[100 * kGraphicsWidth + 160] = 77;
+    retraces.back().graphics[100 * pc::kGraphicsWidth + 160] = 77;
     retraces.back().dac[77] = {63, 0, 0};
     retraces.push_back(text_screen(0));
     for (std::size_t n = 0; n < retraces.size(); ++n)
         retraces[n].time_us = n * 20'000;  // two hundredths apart
-    VisibleState end = retraces.back();
+    pc::VisibleState end = retraces.back();
     end.time_us = retraces.size() * 20'000;
 
     const GifMovie movie = record(retraces, end);
@@ -148,8 +149,8 @@ TEST_F(GifRecorderTest, EachFrameShowsItsRetraceInTheColoursOfItsDac) {
 }
 
 TEST_F(GifRecorderTest, ModeThirteenIsDoubledAndCentredOnItsBorderColour) {
-    const VisibleState state = graphics_screen(0);
-    VisibleState end = state;
+    const pc::VisibleState state = graphics_screen(0);
+    pc::VisibleState end = state;
     end.time_us = 50'000;
     const GifMovie movie = record({state}, end);
     ASSERT_EQ(movie.frames.size(), 1u);
@@ -167,12 +168,12 @@ TEST_F(GifRecorderTest, ModeThirteenIsDoubledAndCentredOnItsBorderColour) {
 }
 
 TEST_F(GifRecorderTest, UnchangedRetracesLengthenTheFrameBefore) {
-    std::vector<VisibleState> retraces;
+    std::vector<pc::VisibleState> retraces;
     for (std::uint64_t n = 0; n < 12; ++n) {
         retraces.push_back(text_screen(n * 14'268));
         if (n >= 8) testing::put_cell(retraces.back(), 3, 3, 'X', 0x0F);
     }
-    VisibleState end = retraces.back();
+    pc::VisibleState end = retraces.back();
     end.time_us += 14'268;
     const GifMovie movie = record(retraces, end);
     ASSERT_EQ(movie.frames.size(), 2u);
@@ -191,13 +192,13 @@ class GifRecorderPace : public GifRecorderTest, public ::testing::WithParamInter
 // lasts at least two of them; a retrace too soon after the frame before is skipped, never queued.
 TEST_P(GifRecorderPace, FramesKeepToMachineTimeWithoutDrift) {
     const std::uint64_t step = GetParam().retrace_us;
-    std::vector<VisibleState> retraces;
+    std::vector<pc::VisibleState> retraces;
     for (std::uint64_t n = 0; n < 300; ++n) {
         retraces.push_back(text_screen(n * step));
         testing::put_cell(retraces.back(), 10, 10, static_cast<std::uint8_t>(n), 0x0F);
         testing::put_cell(retraces.back(), 11, 10, static_cast<std::uint8_t>(n / 256), 0x0F);
     }
-    VisibleState end = retraces.back();
+    pc::VisibleState end = retraces.back();
     end.time_us += 3'000;
 
     std::vector<std::size_t> shown = {0};
@@ -211,7 +212,7 @@ TEST_P(GifRecorderPace, FramesKeepToMachineTimeWithoutDrift) {
     const bool last_was_skipped = shown.back() != retraces.size() - 1;
     ASSERT_EQ(movie.frames.size(), shown.size() + (last_was_skipped ? 1 : 0));
     for (std::size_t k = 0; k < shown.size(); ++k) {
-        const VisibleState& retrace = retraces[shown[k]];
+        const pc::VisibleState& retrace = retraces[shown[k]];
         ASSERT_EQ(movie.frames[k].start, k == 0 ? 0 : hundredths(retrace.time_us)) << k;
         ASSERT_TRUE(same_pixels(movie.frames[k].picture, expected(retrace))) << k;
         if (k + 1 < shown.size()) {
@@ -227,11 +228,11 @@ INSTANTIATE_TEST_SUITE_P(Paces, GifRecorderPace,
                                            PaceCase{33'333}));
 
 TEST_F(GifRecorderTest, AStillnessLongerThanADelayHoldsGoesOnInFramesThatChangeNothing) {
-    const VisibleState first = text_screen(0);
-    VisibleState later = first;
+    const pc::VisibleState first = text_screen(0);
+    pc::VisibleState later = first;
     testing::put_cell(later, 1, 25, 'L', 0x0F);
     later.time_us = 700'000'000;  // 70,000 hundredths; a delay holds at most 65,535
-    VisibleState end = later;
+    pc::VisibleState end = later;
     end.time_us += 20'000;
     const GifMovie movie = record({first, later}, end);
     ASSERT_EQ(movie.frames.size(), 3u);
@@ -250,4 +251,4 @@ TEST_F(GifRecorderTest, AFileThatCannotBeCreatedIsAMessageNamingIt) {
 }
 
 }  // namespace
-}  // namespace pc::display
+}  // namespace display::pictures

@@ -1,20 +1,20 @@
-#include "pc/display/graphics_renderer.h"
+#include "display/pictures/graphics_renderer.h"
 
 #include <gtest/gtest.h>
 
-#include "pc/display/screen_renderer.h"
+#include "display/pictures/screen_renderer.h"
 #include "test_screens.h"
 
-namespace pc::display {
+namespace display::pictures {
 namespace {
 
-VisibleState graphics_screen() {
-    VisibleState state;
-    state.mode = VideoMode::Graphics320x200;
-    state.dac[0] = DacColour{0, 0, 0};
-    state.dac[3] = DacColour{0, 42, 42};
-    state.dac[18] = DacColour{5, 5, 5};
-    state.dac[255] = DacColour{63, 31, 1};
+pc::VisibleState graphics_screen() {
+    pc::VisibleState state;
+    state.mode = pc::VideoMode::Graphics320x200;
+    state.dac[0] = pc::DacColour{0, 0, 0};
+    state.dac[3] = pc::DacColour{0, 42, 42};
+    state.dac[18] = pc::DacColour{5, 5, 5};
+    state.dac[255] = pc::DacColour{63, 31, 1};
     state.graphics[0] = 3;                  // top left
     state.graphics[319] = 18;               // top right
     state.graphics[199 * 320] = 255;        // bottom left
@@ -58,4 +58,4 @@ TEST(ScreenRenderer, DrawsTheMachinesCurrentMode) {
 }
 
 }  // namespace
-}  // namespace pc::display
+}  // namespace display::pictures

@@ -1,4 +1,4 @@
-#include "pc/display/png_file.h"
+#include "display/pictures/png_file.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "temp_dir.h"
 
-namespace pc::display {
+namespace display::pictures {
 namespace {
 
 RgbImage sample_image(int width, int height) {
@@ -67,4 +67,4 @@ TEST(PngFileFailure, ReadingWhatIsNoPngGivesNothing) {
 }
 
 }  // namespace
-}  // namespace pc::display
+}  // namespace display::pictures

@@ -1,16 +1,16 @@
-#include "pc/display/rom_font.h"
+#include "display/pictures/rom_font.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "pc/display/dac_colour_8bit.h"
-#include "pc/display/text_renderer.h"
+#include "display/pictures/dac_colour_8bit.h"
+#include "display/pictures/text_renderer.h"
 #include "pc/vga_rom.h"
 #include "test_screens.h"
 
-namespace pc::display {
+namespace display::pictures {
 namespace {
 
 struct RomGlyphCase {
@@ -25,10 +25,10 @@ class RomFontRendering : public ::testing::TestWithParam<RomGlyphCase> {};
 
 // The installed VGA BIOS's shapes, drawn in white on black, ninth column included.
 TEST_P(RomFontRendering, DrawsTheRomsShapes) {
-    const VgaRomLoad load = load_vga_rom(std::string(kDefaultVgaRomPath));
+    const pc::VgaRomLoad load = pc::load_vga_rom(std::string(pc::kDefaultVgaRomPath));
     ASSERT_TRUE(load.rom.has_value()) << load.error;
     const auto font = font_8x16_of(*load.rom);
-    VisibleState state = testing::blank_text_screen();
+    pc::VisibleState state = testing::blank_text_screen();
     testing::put_cell(state, 3, 3, GetParam().character, 0x0F);
     RgbImage image;
     render_text(state, font, image);
@@ -58,4 +58,4 @@ INSTANTIATE_TEST_SUITE_P(
                       "bFbbbFbbb"}}));  // light shade: no ninth column below C0
 
 }  // namespace
-}  // namespace pc::display
+}  // namespace display::pictures

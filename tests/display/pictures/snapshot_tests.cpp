@@ -1,4 +1,4 @@
-#include "pc/display/snapshot.h"
+#include "display/pictures/snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -9,24 +9,24 @@
 #include "temp_dir.h"
 #include "test_screens.h"
 
-namespace pc::display {
+namespace display::pictures {
 namespace {
 
-VisibleState text_state() {
-    VisibleState state = testing::blank_text_screen();
+pc::VisibleState text_state() {
+    pc::VisibleState state = testing::blank_text_screen();
     state.cursor_column = 10;
     state.cursor_row = 12;
-    for (int i = 0; i < kTextMemoryBytes; ++i)
+    for (int i = 0; i < pc::kTextMemoryBytes; ++i)
         state.text[i] = static_cast<std::uint8_t>(i * 31);
     return state;
 }
 
-VisibleState graphics_state() {
-    VisibleState state = testing::blank_text_screen();
-    state.mode = VideoMode::Graphics320x200;
+pc::VisibleState graphics_state() {
+    pc::VisibleState state = testing::blank_text_screen();
+    state.mode = pc::VideoMode::Graphics320x200;
     state.cursor_column = 1;
     state.cursor_row = 1;
-    for (int i = 0; i < kGraphicsMemoryBytes; ++i) {
+    for (int i = 0; i < pc::kGraphicsMemoryBytes; ++i) {
         state.graphics[i] = static_cast<std::uint8_t>(i % 251);
     }
     state.text.fill(0xAA);  // not part of a mode 0x13 snapshot
@@ -34,7 +34,7 @@ VisibleState graphics_state() {
 }
 
 // The layout written out by hand: mode, cursor, 256 x (red, green, blue), memory.
-std::vector<std::uint8_t> expected_bytes(const VisibleState& state) {
+std::vector<std::uint8_t> expected_bytes(const pc::VisibleState& state) {
     std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>(state.mode), state.cursor_column,
                                        state.cursor_row};
     for (int n = 0; n < 256; ++n) {
@@ -42,7 +42,7 @@ std::vector<std::uint8_t> expected_bytes(const VisibleState& state) {
         bytes.push_back(state.dac[n].green);
         bytes.push_back(state.dac[n].blue);
     }
-    if (state.mode == VideoMode::Text80x25) {
+    if (state.mode == pc::VideoMode::Text80x25) {
         bytes.insert(bytes.end(), state.text.begin(), state.text.end());
     } else {
         bytes.insert(bytes.end(), state.graphics.begin(), state.graphics.end());
@@ -57,25 +57,25 @@ std::vector<std::uint8_t> file_bytes(const std::filesystem::path& path) {
 
 struct ModeCase {
     const char* mode;
-    VisibleState (*make)();
+    pc::VisibleState (*make)();
     friend void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.mode; }
 };
 
 class SnapshotFile : public ::testing::TestWithParam<ModeCase> {};
 
 TEST_P(SnapshotFile, HoldsModeCursorDacAndTheModesMemory) {
-    VisibleState state = GetParam().make();
-    state.dac[5] = DacColour{63, 0, 17};
+    pc::VisibleState state = GetParam().make();
+    state.dac[5] = pc::DacColour{63, 0, 17};
     testing::TempDir dir;
     const auto path = dir.path() / "100.vga";
     ASSERT_TRUE(write_snapshot(path, state).ok());
     const std::vector<std::uint8_t> expected = expected_bytes(state);
-    EXPECT_EQ(expected.size(), state.mode == VideoMode::Text80x25 ? 4771u : 64771u);
+    EXPECT_EQ(expected.size(), state.mode == pc::VideoMode::Text80x25 ? 4771u : 64771u);
     EXPECT_EQ(file_bytes(path), expected);
 }
 
 TEST_P(SnapshotFile, ReadsBackWhatWasWritten) {
-    const VisibleState state = GetParam().make();
+    const pc::VisibleState state = GetParam().make();
     testing::TempDir dir;
     const auto path = dir.path() / "end.vga";
     ASSERT_TRUE(write_snapshot(path, state).ok());
@@ -90,7 +90,7 @@ TEST_P(SnapshotFile, ReadsBackWhatWasWritten) {
         EXPECT_EQ(snapshot->dac[n].blue, state.dac[n].blue);
     }
     const auto& memory =
-        state.mode == VideoMode::Text80x25
+        state.mode == pc::VideoMode::Text80x25
             ? std::vector<std::uint8_t>(state.text.begin(), state.text.end())
             : std::vector<std::uint8_t>(state.graphics.begin(), state.graphics.end());
     EXPECT_EQ(snapshot->memory, memory);
@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, SnapshotFile,
                                            ModeCase{"mode 13h", &graphics_state}));
 
 TEST(SnapshotAccess, FindsCellsRowsAndPixels) {
-    VisibleState text = testing::blank_text_screen();
+    pc::VisibleState text = testing::blank_text_screen();
     testing::put_cell(text, 80, 25, 'Z', 0x4F);
     testing::put_cell(text, 1, 2, 'H', 0x07);
     testing::put_cell(text, 2, 2, 'i', 0x07);
@@ -112,7 +112,7 @@ TEST(SnapshotAccess, FindsCellsRowsAndPixels) {
     EXPECT_EQ(snapshot->row_text(2).substr(0, 3), std::string("Hi\0", 3));
     EXPECT_EQ(snapshot->row_text(2).size(), 80u);
 
-    VisibleState graphics = graphics_state();
+    pc::VisibleState graphics = graphics_state();
     graphics.graphics[199 * 320 + 318] = 77;
     const auto picture = decode_snapshot(encode_snapshot(graphics));
     ASSERT_TRUE(picture.has_value());
@@ -155,4 +155,4 @@ TEST(SnapshotFileFailure, NamesTheFileItCannotWrite) {
 }
 
 }  // namespace
-}  // namespace pc::display
+}  // namespace display::pictures

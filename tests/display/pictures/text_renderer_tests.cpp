@@ -1,14 +1,14 @@
-#include "pc/display/text_renderer.h"
+#include "display/pictures/text_renderer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "pc/display/dac_colour_8bit.h"
+#include "display/pictures/dac_colour_8bit.h"
 #include "test_screens.h"
 
-namespace pc::display {
+namespace display::pictures {
 namespace {
 
 using testing::blank_text_screen;
@@ -48,7 +48,7 @@ class TextRendererNinthColumn : public ::testing::TestWithParam<NinthColumnCase>
 TEST_P(TextRendererNinthColumn, RepeatsTheEighthOnlyForLineGraphics) {
     const auto& c = GetParam();
     const auto font = uniform_font(c.shape_row);
-    VisibleState state = blank_text_screen();
+    pc::VisibleState state = blank_text_screen();
     put_cell(state, 7, 4, c.character, 0x1E);
     RgbImage image;
     render_text(state, font, image);
@@ -73,7 +73,7 @@ TEST(TextRendererShapes, TakesEachRowOfTheCharactersOwnShape) {
     std::copy(std::begin(shape), std::end(shape), font.begin() + 0x41 * 16);
     font[0x42 * 16] = 0xFF;  // the neighbouring shapes must not leak in
     font[0x40 * 16 + 15] = 0xFF;
-    VisibleState state = blank_text_screen();
+    pc::VisibleState state = blank_text_screen();
     put_cell(state, 1, 1, 0x41, 0x0F);
     RgbImage image;
     render_text(state, font, image);
@@ -98,7 +98,7 @@ class TextRendererBlink : public ::testing::TestWithParam<BlinkCase> {};
 TEST_P(TextRendererBlink, ShowsBlinkingForegroundOnlyInTheOnPhase) {
     const auto& c = GetParam();
     const auto font = uniform_font(0xF0);
-    VisibleState state = blank_text_screen();
+    pc::VisibleState state = blank_text_screen();
     state.blink_on = c.blink_on;
     put_cell(state, 40, 12, 0x41, c.attribute);
     RgbImage image;
@@ -129,7 +129,7 @@ class TextRendererCursor : public ::testing::TestWithParam<CursorCase> {};
 TEST_P(TextRendererCursor, IsAnUnderlineInTheLastTwoLinesDuringTheOnPhase) {
     const auto& c = GetParam();
     const auto font = uniform_font(0x00);
-    VisibleState state = blank_text_screen();
+    pc::VisibleState state = blank_text_screen();
     state.blink_on = c.blink_on;
     state.cursor_column = c.cursor_column;
     state.cursor_row = c.cursor_row;
@@ -150,11 +150,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextRendererCursor,
 
 TEST(TextRendererCursor, OutsideTheScreenDrawsNothing) {
     const auto font = uniform_font(0x00);
-    const VisibleState plain = blank_text_screen();
+    const pc::VisibleState plain = blank_text_screen();
     RgbImage expected;
     render_text(plain, font, expected);
     for (auto [column, row] : {std::pair{0, 1}, {1, 0}, {81, 1}, {1, 26}, {255, 255}}) {
-        VisibleState state = plain;
+        pc::VisibleState state = plain;
         put_cell(state, 80, 25, ' ', 0x00);
         state.cursor_column = static_cast<std::uint8_t>(column);
         state.cursor_row = static_cast<std::uint8_t>(row);
@@ -180,14 +180,14 @@ class TextRendererColours : public ::testing::TestWithParam<ColourCase> {};
 TEST_P(TextRendererColours, MapAttributeColoursThroughThePaletteRegistersAndTheDac) {
     const auto& c = GetParam();
     const auto font = uniform_font(0xF0);
-    VisibleState state = blank_text_screen();
-    state.dac[1] = DacColour{0, 0, 42};
-    state.dac[6] = DacColour{1, 2, 3};  // colour 6 shows entry 20, never this one
-    state.dac[20] = DacColour{42, 21, 0};
-    state.dac[62] = DacColour{63, 63, 21};
-    state.dac[7] = DacColour{42, 42, 42};
-    state.dac[63] = DacColour{63, 63, 63};
-    state.dac[200] = DacColour{63, 0, 0};
+    pc::VisibleState state = blank_text_screen();
+    state.dac[1] = pc::DacColour{0, 0, 42};
+    state.dac[6] = pc::DacColour{1, 2, 3};  // colour 6 shows entry 20, never this one
+    state.dac[20] = pc::DacColour{42, 21, 0};
+    state.dac[62] = pc::DacColour{63, 63, 21};
+    state.dac[7] = pc::DacColour{42, 42, 42};
+    state.dac[63] = pc::DacColour{63, 63, 63};
+    state.dac[200] = pc::DacColour{63, 0, 0};
     state.text_colour_to_dac[9] = 200;
     put_cell(state, 2, 2, 0x41, c.attribute);
     RgbImage image;
@@ -226,4 +226,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, DacRounding,
                                            RoundingCase{63, 255}));
 
 }  // namespace
-}  // namespace pc::display
+}  // namespace display::pictures

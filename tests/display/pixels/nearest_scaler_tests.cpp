@@ -1,13 +1,13 @@
-#include "pc/display/nearest_scaler.h"
+#include "display/pixels/nearest_scaler.h"
 
 #include <gtest/gtest.h>
 
-namespace pc::display {
+namespace display::pixels {
 namespace {
 
 // Every pixel different, so that any pixel taken from the wrong place shows.
-RgbImage numbered_picture(int width, int height) {
-    RgbImage picture;
+pictures::RgbImage numbered_picture(int width, int height) {
+    pictures::RgbImage picture;
     picture.reset(width, height);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
@@ -29,8 +29,8 @@ class NearestScaler : public ::testing::TestWithParam<Sizes> {};
 
 TEST_P(NearestScaler, TakesEachPixelFromUnderItsTopLeftCorner) {
     const Sizes s = GetParam();
-    const RgbImage from = numbered_picture(s.from_width, s.from_height);
-    RgbImage to;
+    const pictures::RgbImage from = numbered_picture(s.from_width, s.from_height);
+    pictures::RgbImage to;
     scale_nearest(from, s.to_width, s.to_height, to);
     ASSERT_EQ(to.width(), s.to_width);
     ASSERT_EQ(to.height(), s.to_height);
@@ -50,8 +50,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, NearestScaler,
                                            Sizes{320, 200, 1, 1}));
 
 TEST(NearestScalerStorage, ShrinksAndGrowsAgainWithoutStaleRows) {
-    const RgbImage from = numbered_picture(320, 200);
-    RgbImage to;
+    const pictures::RgbImage from = numbered_picture(320, 200);
+    pictures::RgbImage to;
     scale_nearest(from, 800, 500, to);
     scale_nearest(from, 640, 400, to);
     EXPECT_EQ(to.at(639, 399), from.at(319, 199));
@@ -59,4 +59,4 @@ TEST(NearestScalerStorage, ShrinksAndGrowsAgainWithoutStaleRows) {
 }
 
 }  // namespace
-}  // namespace pc::display
+}  // namespace display::pixels

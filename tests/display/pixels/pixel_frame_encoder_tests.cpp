@@ -1,4 +1,4 @@
-#include "pc/display/pixel_frame_encoder.h"
+#include "display/pixels/pixel_frame_encoder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "kitty_decoder.h"
 #include "sixel_decoder.h"
 
-namespace pc::display {
+namespace display::pixels {
 namespace {
 
 using testing::decode_base64;
@@ -20,8 +20,8 @@ constexpr std::string_view kCursorHome = "\x1b[H";
 
 // A black mode 0x13 frame with a few lit pixels of scroller colours, at the corners of glyph
 // cells and at the screen's edges, each next to black ones.
-RgbImage scroller_picture() {
-    RgbImage picture;
+pictures::RgbImage scroller_picture() {
+    pictures::RgbImage picture;
     picture.reset(320, 200);
     for (int y = 0; y < 200; ++y) {
         for (int x = 0; x < 320; ++x)
@@ -37,11 +37,11 @@ RgbImage scroller_picture() {
 }
 
 // The source pixel that covers pixel (x, y) of a width x height enlargement.
-Rgb source_of(const RgbImage& picture, int x, int y, int width, int height) {
+pictures::Rgb source_of(const pictures::RgbImage& picture, int x, int y, int width, int height) {
     return picture.at(x * picture.width() / width, y * picture.height() / height);
 }
 
-bool near(Rgb a, Rgb b) {
+bool near(pictures::Rgb a, pictures::Rgb b) {
     // Sixel colours are percentages: each component may be off by one step of 2.55.
     return std::abs(a.red - b.red) <= 3 && std::abs(a.green - b.green) <= 3 &&
            std::abs(a.blue - b.blue) <= 3;
@@ -65,7 +65,7 @@ TEST_P(SixelFrame, CoversTheCellsWithTheEnlargedPicture) {
     const CellSize cell = GetParam();
     const int width = kColumns * cell.width_px, height = kRows * cell.height_px;
     PixelFrameEncoder encoder(PixelProtocol::Sixel, kColumns, kRows, cell.width_px, cell.height_px);
-    const RgbImage picture = scroller_picture();
+    const pictures::RgbImage picture = scroller_picture();
     std::string out;
     encoder.encode(picture, out);
 
@@ -84,7 +84,7 @@ TEST_P(SixelFrame, CoversTheCellsWithTheEnlargedPicture) {
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const auto got = sixel->at(x, y);
-            const Rgb want = source_of(picture, x, y, width, height);
+            const pictures::Rgb want = source_of(picture, x, y, width, height);
             if (!got || !near(*got, want)) {
                 if (wrong++ == 0) ADD_FAILURE() << "first wrong pixel at " << x << "," << y;
             }
@@ -119,7 +119,7 @@ TEST_P(KittyFrame, PlacesTheEnlargedPictureOverTheCells) {
     const CellSize cell = GetParam();
     const int width = kColumns * cell.width_px, height = kRows * cell.height_px;
     PixelFrameEncoder encoder(PixelProtocol::Kitty, kColumns, kRows, cell.width_px, cell.height_px);
-    const RgbImage picture = scroller_picture();
+    const pictures::RgbImage picture = scroller_picture();
     std::string out;
     encoder.encode(picture, out);
 
@@ -140,7 +140,7 @@ TEST_P(KittyFrame, PlacesTheEnlargedPictureOverTheCells) {
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const std::uint8_t* p = &image->rgba[(static_cast<std::size_t>(y) * width + x) * 4];
-            const Rgb got{p[0], p[1], p[2]};
+            const pictures::Rgb got{p[0], p[1], p[2]};
             if (got != source_of(picture, x, y, width, height) || p[3] != 255) {
                 if (wrong++ == 0) ADD_FAILURE() << "first wrong pixel at " << x << "," << y;
             }
@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(CellSizes, KittyFrame, kCellSizes);
 
 TEST(KittyFrames, ReplaceOneImageWhichRemoveDeletes) {
     PixelFrameEncoder encoder(PixelProtocol::Kitty, kColumns, kRows, 8, 16);
-    RgbImage picture = scroller_picture();
+    pictures::RgbImage picture = scroller_picture();
     std::string first, second, removal;
     encoder.encode(picture, first);
     picture.at(8, 15) = {};
@@ -180,7 +180,7 @@ TEST(KittyFrames, ReplaceOneImageWhichRemoveDeletes) {
 
 TEST(SixelFrames, NeedNoRemovalAndFollowThePicture) {
     PixelFrameEncoder encoder(PixelProtocol::Sixel, kColumns, kRows, 8, 16);
-    RgbImage picture = scroller_picture();
+    pictures::RgbImage picture = scroller_picture();
     std::string first, second, removal;
     encoder.encode(picture, first);
     picture.at(8, 15) = {};
@@ -191,8 +191,8 @@ TEST(SixelFrames, NeedNoRemovalAndFollowThePicture) {
     const auto one = decode_sixel(std::string_view(first).substr(kCursorHome.size()));
     const auto two = decode_sixel(std::string_view(second).substr(kCursorHome.size()));
     ASSERT_TRUE(one && two);
-    EXPECT_TRUE(near(one->at(16, 30).value_or(Rgb{}), {0, 170, 170}));
-    EXPECT_EQ(two->at(16, 30), Rgb{});
+    EXPECT_TRUE(near(one->at(16, 30).value_or(pictures::Rgb{}), {0, 170, 170}));
+    EXPECT_EQ(two->at(16, 30), pictures::Rgb{});
 }
 
 TEST(PixelFrames, AreNotMadeWithoutAPictureProtocol) {
@@ -204,4 +204,4 @@ TEST(PixelFrames, AreNotMadeWithoutAPictureProtocol) {
 }
 
 }  // namespace
-}  // namespace pc::display
+}  // namespace display::pixels

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-namespace pc::display::testing {
+namespace display::testing {
 namespace {
 
 struct GifCloser {
@@ -43,7 +43,7 @@ std::optional<GifMovie> read_gif(const std::filesystem::path& path) {
     movie.width = gif->SWidth;
     movie.height = gif->SHeight;
     movie.loops = loops(gif->SavedImages[0]);
-    RgbImage screen;
+    pictures::RgbImage screen;
     screen.reset(movie.width, movie.height);
     std::uint64_t start = 0;
     for (int i = 0; i < gif->ImageCount; ++i) {
@@ -77,4 +77,4 @@ std::optional<GifMovie> read_gif(const std::filesystem::path& path) {
     return movie;
 }
 
-}  // namespace pc::display::testing
+}  // namespace display::testing

@@ -7,13 +7,13 @@
 #include <optional>
 #include <vector>
 
-#include "pc/display/rgb_image.h"
+#include "display/pictures/rgb_image.h"
 
-namespace pc::display::testing {
+namespace display::testing {
 
 struct GifFrame {
-    RgbImage picture;       // the whole logical screen as shown during the frame
-    int left = 0, top = 0;  // the rectangle the frame itself holds
+    pictures::RgbImage picture;  // the whole logical screen as shown during the frame
+    int left = 0, top = 0;       // the rectangle the frame itself holds
     int width = 0, height = 0;
     int colour_count = 0;     // entries of its colour table
     std::uint64_t start = 0;  // hundredths of a second from the first frame
@@ -34,4 +34,4 @@ struct GifMovie {
 // Nothing when giflib cannot read the file or a frame is not one this recorder writes.
 std::optional<GifMovie> read_gif(const std::filesystem::path& path);
 
-}  // namespace pc::display::testing
+}  // namespace display::testing

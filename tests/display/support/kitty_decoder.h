@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pc::display::testing {
+namespace display::testing {
 
 struct KittyCommand {
     std::map<std::string, std::string> keys;
@@ -65,4 +65,4 @@ inline std::optional<std::vector<std::uint8_t>> decode_base64(std::string_view t
     return bytes;
 }
 
-}  // namespace pc::display::testing
+}  // namespace display::testing

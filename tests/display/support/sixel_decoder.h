@@ -10,15 +10,16 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/display/rgb_image.h"
+#include "display/pictures/rgb_image.h"
 
-namespace pc::display::testing {
+namespace display::testing {
 
 struct SixelPicture {
     int raster_width = 0, raster_height = 0;  // as the raster attributes give them
     int width = 0, height = 0;                // as far as pixels were painted
-    std::vector<std::optional<Rgb>> pixels;   // width x height, unset where nothing was painted
-    std::optional<Rgb> at(int x, int y) const {
+    std::vector<std::optional<pictures::Rgb>>
+        pixels;  // width x height, unset where nothing was painted
+    std::optional<pictures::Rgb> at(int x, int y) const {
         if (x >= width || y >= height) return std::nullopt;
         return pixels[static_cast<std::size_t>(y) * width + x];
     }
@@ -51,8 +52,8 @@ inline std::optional<SixelPicture> decode_sixel(std::string_view text) {
     auto percent_to_byte = [](int p) { return static_cast<std::uint8_t>((p * 255 + 50) / 100); };
 
     SixelPicture picture;
-    std::map<int, Rgb> registers;
-    std::map<std::pair<int, int>, Rgb> painted;
+    std::map<int, pictures::Rgb> registers;
+    std::map<std::pair<int, int>, pictures::Rgb> painted;
     int x = 0, band = 0, colour = 0;
     while (i < body.size()) {
         const char c = body[i++];
@@ -103,4 +104,4 @@ inline std::optional<SixelPicture> decode_sixel(std::string_view text) {
     return picture;
 }
 
-}  // namespace pc::display::testing
+}  // namespace display::testing

@@ -2,8 +2,8 @@
 
 #include "support/temp_dir.h"
 
-namespace pc::display::testing {
+namespace display::testing {
 
 using TempDir = test_support::TempDir;
 
-}  // namespace pc::display::testing
+}  // namespace display::testing

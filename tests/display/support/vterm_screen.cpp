@@ -5,10 +5,10 @@
 #include <charconv>
 #include <string>
 
-#include "pc/display/cp437_characters.h"
-#include "pc/display/terminal_pen.h"
+#include "display/cells/cp437_characters.h"
+#include "display/terminal/output/terminal_pen.h"
 
-namespace pc::display::testing {
+namespace display::testing {
 namespace {
 
 std::uint32_t rgb_of(VTermColor colour) {
@@ -18,7 +18,7 @@ std::uint32_t rgb_of(VTermColor colour) {
 
 int pc_colour_of_ansi(int ansi) {
     for (int n = 0; n < 8; ++n) {
-        if (kAnsiIndexOfPcColour[n] == (ansi & 7)) return n + (ansi & 8);
+        if (terminal::output::kAnsiIndexOfPcColour[n] == (ansi & 7)) return n + (ansi & 8);
     }
     return 0;
 }
@@ -129,8 +129,8 @@ VtermScreen::VtermScreen(int columns, int rows)
 
 VtermScreen::~VtermScreen() = default;
 
-void VtermScreen::feed(std::string_view bytes, CharacterSet characters) {
-    if (characters == CharacterSet::Utf8) {
+void VtermScreen::feed(std::string_view bytes, cells::CharacterSet characters) {
+    if (characters == cells::CharacterSet::Utf8) {
         vterm_input_write(vt_.get(), bytes.data(), bytes.size());
         return;
     }
@@ -140,7 +140,7 @@ void VtermScreen::feed(std::string_view bytes, CharacterSet characters) {
         if (code < 0x80) {
             converted += byte;
         } else {
-            append_utf8(cp437_to_unicode(code), converted);
+            append_utf8(cells::cp437_to_unicode(code), converted);
         }
     }
     vterm_input_write(vt_.get(), converted.data(), converted.size());
@@ -154,18 +154,18 @@ void VtermScreen::set_default_colours(std::uint32_t foreground, std::uint32_t ba
     vterm_state_set_default_colors(vterm_obtain_state(vt_.get()), &fg, &bg);
 }
 
-CellScreen VtermScreen::cells(CellColours colours) const {
+cells::CellScreen VtermScreen::cells(cells::CellColours colours) const {
     const VTermScreen* screen = vterm_obtain_screen(vt_.get());
-    CellScreen result;
-    for (int row = 1; row <= std::min(rows_, kTextRows); ++row) {
-        for (int column = 1; column <= std::min(columns_, kTextColumns); ++column) {
+    cells::CellScreen result;
+    for (int row = 1; row <= std::min(rows_, pc::kTextRows); ++row) {
+        for (int column = 1; column <= std::min(columns_, pc::kTextColumns); ++column) {
             VTermScreenCell cell{};
             vterm_screen_get_cell(screen, VTermPos{row - 1, column - 1}, &cell);
-            Cell& out = result.at(column, row);
+            cells::Cell& out = result.at(column, row);
             const char32_t c = cell.chars[0] == 0 ? U' ' : cell.chars[0];
-            const Cp437Lookup code = unicode_to_cp437(c);
+            const cells::Cp437Lookup code = cells::unicode_to_cp437(c);
             out.character = code.found ? code.code : '?';
-            if (colours == CellColours::Rgb24) {
+            if (colours == cells::CellColours::Rgb24) {
                 vterm_screen_convert_color_to_rgb(screen, &cell.fg);
                 vterm_screen_convert_color_to_rgb(screen, &cell.bg);
                 out.foreground = rgb_of(cell.fg);
@@ -179,12 +179,12 @@ CellScreen VtermScreen::cells(CellColours colours) const {
                                      ? pc_colour_of_ansi(cell.bg.indexed.idx)
                                      : kDefaultColourNumber;
             }
-            out = normalised(out);
+            out = cells::normalised(out);
         }
     }
     for (int n = 0; n < 16; ++n) {
-        result.palette[n] =
-            palette_[n < 8 ? kAnsiIndexOfPcColour[n] : 8 + kAnsiIndexOfPcColour[n - 8]];
+        result.palette[n] = palette_[n < 8 ? terminal::output::kAnsiIndexOfPcColour[n]
+                                           : 8 + terminal::output::kAnsiIndexOfPcColour[n - 8]];
     }
     result.cursor_column = static_cast<std::uint8_t>(cursor_column());
     result.cursor_row = static_cast<std::uint8_t>(cursor_row());
@@ -211,7 +211,7 @@ std::string VtermScreen::row_text(int row) const {
         VTermScreenCell cell{};
         vterm_screen_get_cell(screen, VTermPos{row - 1, column - 1}, &cell);
         const char32_t c = cell.chars[0] == 0 ? U' ' : cell.chars[0];
-        const Cp437Lookup code = unicode_to_cp437(c);
+        const cells::Cp437Lookup code = cells::unicode_to_cp437(c);
         text += static_cast<char>(code.found ? code.code : '?');
     }
     return text;
@@ -225,4 +225,4 @@ std::string VtermScreen::take_answers() {
     return answers;
 }
 
-}  // namespace pc::display::testing
+}  // namespace display::testing

@@ -8,16 +8,16 @@
 #include <string>
 #include <string_view>
 
-#include "pc/display/cell_screen.h"
-#include "pc/display/terminal_features.h"
+#include "display/cells/cell_screen.h"
+#include "display/terminal/output/terminal_features.h"
 
 struct VTerm;
 
-namespace pc::display::testing {
+namespace display::testing {
 
 class VtermScreen {
   public:
-    explicit VtermScreen(int columns = kTextColumns, int rows = kTextRows);
+    explicit VtermScreen(int columns = pc::kTextColumns, int rows = pc::kTextRows);
     ~VtermScreen();
     VtermScreen(const VtermScreen&) = delete;
     VtermScreen& operator=(const VtermScreen&) = delete;
@@ -25,7 +25,7 @@ class VtermScreen {
     // Code page 437 streams are fed as the Unicode characters of their bytes from 128 up (the
     // encoders send no such byte inside an escape sequence), as libvterm would otherwise take
     // 128 to 159 as C1 controls.
-    void feed(std::string_view bytes, CharacterSet characters);
+    void feed(std::string_view bytes, cells::CharacterSet characters);
 
     // The colours the terminal draws with before any SGR, as 0xRRGGBB.
     void set_default_colours(std::uint32_t foreground, std::uint32_t background);
@@ -35,7 +35,7 @@ class VtermScreen {
     // resolved; Standard16 ones are PC colour numbers from the ANSI index (and bold for the
     // foreground), 0xFF for the terminal's default colours. The palette is the 16 colours as set
     // by OSC 4, by PC colour number; the cursor is the terminal's.
-    CellScreen cells(CellColours colours) const;
+    cells::CellScreen cells(cells::CellColours colours) const;
 
     int cursor_column() const;  // from 1
     int cursor_row() const;
@@ -65,4 +65,4 @@ class VtermScreen {
 // What no terminal default is: the colour number of a cell the encoder never coloured.
 inline constexpr std::uint32_t kDefaultColourNumber = 0xFF;
 
-}  // namespace pc::display::testing
+}  // namespace display::testing

@@ -1,4 +1,4 @@
-#include "pc/display/terminal_encoder.h"
+#include "display/terminal/output/terminal_encoder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <string>
 
 #include "advert_like_screens.h"
-#include "pc/display/cp437_characters.h"
+#include "display/cells/cp437_characters.h"
 #include "vterm_screen.h"
 
-namespace pc::display {
+namespace display::terminal {
 namespace {
 
 using testing::blank_screen;
@@ -23,20 +23,20 @@ using testing::VtermScreen;
 
 struct FeatureCase {
     const char* name;
-    TerminalFeatures features;
+    output::TerminalFeatures features;
 };
 
 const FeatureCase kFeatureCases[] = {
-    {"PlainTerminal", kPlainTerminalFeatures},
+    {"PlainTerminal", output::kPlainTerminalFeatures},
     {"Xterm",
-     {.characters = CharacterSet::Utf8,
-      .colours = CellColours::Rgb24,
+     {.characters = cells::CharacterSet::Utf8,
+      .colours = cells::CellColours::Rgb24,
       .scroll_region = true,
       .left_right_margins = true}},
-    {"PlainAnsi", kPlainAnsiFeatures},
+    {"PlainAnsi", output::kPlainAnsiFeatures},
     {"Syncterm",
-     {.characters = CharacterSet::Cp437,
-      .colours = CellColours::Standard16,
+     {.characters = cells::CharacterSet::Cp437,
+      .colours = cells::CellColours::Standard16,
       .palette_updates = true,
       .scroll_region = true,
       .left_right_margins = true}},
@@ -51,9 +51,9 @@ std::string feature_case_name(const ::testing::TestParamInfo<FeatureCase>& param
 }
 
 // Screens are made in PC colour numbers; terminals in RGB get the palette's colours instead.
-CellScreen in_colours(CellScreen screen, CellColours colours) {
-    if (colours == CellColours::Standard16) return screen;
-    for (Cell& cell : screen.cells) {
+cells::CellScreen in_colours(cells::CellScreen screen, cells::CellColours colours) {
+    if (colours == cells::CellColours::Standard16) return screen;
+    for (cells::Cell& cell : screen.cells) {
         cell.foreground = screen.palette[cell.foreground];
         cell.background = screen.palette[cell.background];
     }
@@ -62,12 +62,13 @@ CellScreen in_colours(CellScreen screen, CellColours colours) {
 
 // What a terminal with `features` shows for `screen`: normalised cells, control codes as their
 // stand-ins on code page 437 terminals.
-CellScreen as_shown(const CellScreen& screen, const TerminalFeatures& features) {
-    CellScreen shown = screen;
-    for (Cell& cell : shown.cells) {
-        cell = normalised(cell);
-        cell.character = shown_code(features.characters, cell.character);
-        cell = normalised(cell);
+cells::CellScreen as_shown(const cells::CellScreen& screen,
+                           const output::TerminalFeatures& features) {
+    cells::CellScreen shown = screen;
+    for (cells::Cell& cell : shown.cells) {
+        cell = cells::normalised(cell);
+        cell.character = cells::shown_code(features.characters, cell.character);
+        cell = cells::normalised(cell);
     }
     return shown;
 }
@@ -81,11 +82,11 @@ class TerminalEncoderStates : public ::testing::TestWithParam<FeatureCase> {
         return terminal;
     }
 
-    const TerminalFeatures& features() const { return GetParam().features; }
+    const output::TerminalFeatures& features() const { return GetParam().features; }
 
     // Encodes `next`, feeds the bytes to the terminal and checks what it shows.
-    std::string show(const CellScreen& next_in_pc_colours) {
-        const CellScreen next = in_colours(next_in_pc_colours, features().colours);
+    std::string show(const cells::CellScreen& next_in_pc_colours) {
+        const cells::CellScreen next = in_colours(next_in_pc_colours, features().colours);
         std::string bytes;
         encoder_.encode(next, bytes);
         terminal_->feed(bytes, features().characters);
@@ -93,16 +94,16 @@ class TerminalEncoderStates : public ::testing::TestWithParam<FeatureCase> {
         return bytes;
     }
 
-    void expect_terminal_shows(const CellScreen& next) {
-        const CellScreen expected = as_shown(next, features());
-        const CellScreen actual = terminal_->cells(features().colours);
-        const int columns = std::min(columns_, kTextColumns);
-        const int rows = std::min(rows_, kTextRows);
+    void expect_terminal_shows(const cells::CellScreen& next) {
+        const cells::CellScreen expected = as_shown(next, features());
+        const cells::CellScreen actual = terminal_->cells(features().colours);
+        const int columns = std::min(columns_, pc::kTextColumns);
+        const int rows = std::min(rows_, pc::kTextRows);
         int wrong = 0;
         for (int row = 1; row <= rows; ++row) {
             for (int column = 1; column <= columns; ++column) {
-                const Cell& want = expected.at(column, row);
-                const Cell& got = actual.at(column, row);
+                const cells::Cell& want = expected.at(column, row);
+                const cells::Cell& got = actual.at(column, row);
                 if (want == got) continue;
                 if (++wrong > 5) continue;
                 ADD_FAILURE() << "cell " << column << "," << row << ": want " << int{want.character}
@@ -130,29 +131,29 @@ class TerminalEncoderStates : public ::testing::TestWithParam<FeatureCase> {
         encoder_.set_size(columns, rows);
     }
 
-    TerminalEncoder encoder_{features()};
-    int columns_ = kTextColumns;
-    int rows_ = kTextRows;
-    std::unique_ptr<VtermScreen> terminal_ = new_terminal(kTextColumns, kTextRows);
+    output::TerminalEncoder encoder_{features()};
+    int columns_ = pc::kTextColumns;
+    int rows_ = pc::kTextRows;
+    std::unique_ptr<VtermScreen> terminal_ = new_terminal(pc::kTextColumns, pc::kTextRows);
     int frames_ = 0;
 };
 
 TEST_P(TerminalEncoderStates, RandomChangesOfRandomScreens) {
     std::mt19937 random(7);
-    CellScreen screen = blank_screen();
+    cells::CellScreen screen = blank_screen();
     for (int frame = 0; frame < 100; ++frame) {
-        const int changes = frame % 25 == 0 ? kScreenCells : static_cast<int>(random() % 40);
+        const int changes = frame % 25 == 0 ? cells::kScreenCells : static_cast<int>(random() % 40);
         for (int n = 0; n < changes; ++n) {
             // Half of them by the right edge, where the cursor stops short of wrapping.
-            const int column = n % 2 == 0 ? kTextColumns - static_cast<int>(random() % 6)
-                                          : 1 + static_cast<int>(random() % kTextColumns);
-            screen.at(column, 1 + static_cast<int>(random() % kTextRows)) =
-                Cell{static_cast<std::uint8_t>(random() % 256),
-                     static_cast<std::uint32_t>(random() % 16),
-                     static_cast<std::uint32_t>(random() % 8)};
+            const int column = n % 2 == 0 ? pc::kTextColumns - static_cast<int>(random() % 6)
+                                          : 1 + static_cast<int>(random() % pc::kTextColumns);
+            screen.at(column, 1 + static_cast<int>(random() % pc::kTextRows)) =
+                cells::Cell{static_cast<std::uint8_t>(random() % 256),
+                            static_cast<std::uint32_t>(random() % 16),
+                            static_cast<std::uint32_t>(random() % 8)};
         }
-        screen.cursor_column = static_cast<std::uint8_t>(1 + random() % kTextColumns);
-        screen.cursor_row = static_cast<std::uint8_t>(1 + random() % kTextRows);
+        screen.cursor_column = static_cast<std::uint8_t>(1 + random() % pc::kTextColumns);
+        screen.cursor_row = static_cast<std::uint8_t>(1 + random() % pc::kTextRows);
         screen.cursor_visible = random() % 3 != 0;
         show(screen);
     }
@@ -171,12 +172,12 @@ TEST_P(TerminalEncoderStates, ContactBannerShifts) {
 }
 
 TEST_P(TerminalEncoderStates, PaletteFadesOut) {
-    CellScreen screen = FramedScreen(3).next_frame();
+    cells::CellScreen screen = FramedScreen(3).next_frame();
     for (int level = 63; level >= 0; level -= 3) {
         for (int n = 0; n < 16; ++n) {
             std::uint32_t faded = 0;
             for (int shift : {16, 8, 0}) {
-                faded |= ((kStandardColours[n] >> shift & 0xFF) * level / 63) << shift;
+                faded |= ((cells::kStandardColours[n] >> shift & 0xFF) * level / 63) << shift;
             }
             screen.palette[n] = faded;
         }
@@ -193,11 +194,11 @@ TEST_P(TerminalEncoderStates, OtherTerminalSizesShowWhatFits) {
         use_terminal_size(size.columns, size.rows);
         FramedScreen framed(5);
         for (int frame = 0; frame < 30; ++frame) {
-            CellScreen screen = framed.next_frame();
+            cells::CellScreen screen = framed.next_frame();
             screen.cursor_visible = true;
             screen.cursor_column = 70;
             screen.cursor_row = 24;
-            for (int column = 1; column <= kTextColumns; ++column) {
+            for (int column = 1; column <= pc::kTextColumns; ++column) {
                 screen.at(column, 20).character = static_cast<std::uint8_t>('a' + frame % 26);
             }
             show(screen);
@@ -206,11 +207,12 @@ TEST_P(TerminalEncoderStates, OtherTerminalSizesShowWhatFits) {
 }
 
 TEST_P(TerminalEncoderStates, TerminalFilledToItsLastCellDoesNotScroll) {
-    use_terminal_size(kTextColumns, kTextRows);
-    CellScreen screen = blank_screen();
+    use_terminal_size(pc::kTextColumns, pc::kTextRows);
+    cells::CellScreen screen = blank_screen();
     for (int frame = 0; frame < 4; ++frame) {
-        for (int column = 1; column <= kTextColumns; ++column) {
-            screen.at(column, kTextRows) = Cell{static_cast<std::uint8_t>('a' + frame), 2, 1};
+        for (int column = 1; column <= pc::kTextColumns; ++column) {
+            screen.at(column, pc::kTextRows) =
+                cells::Cell{static_cast<std::uint8_t>('a' + frame), 2, 1};
         }
         show(screen);
     }
@@ -218,16 +220,16 @@ TEST_P(TerminalEncoderStates, TerminalFilledToItsLastCellDoesNotScroll) {
 
 TEST_P(TerminalEncoderStates, FirstFramePaintsOverADirtyTerminal) {
     terminal_->set_default_colours(0x123456, 0x654321);
-    terminal_->feed("\x1b[5;9r\x1b[44;31mdirt\x1b[2;3Hmore dirt\x1b[7m", CharacterSet::Utf8);
+    terminal_->feed("\x1b[5;9r\x1b[44;31mdirt\x1b[2;3Hmore dirt\x1b[7m", cells::CharacterSet::Utf8);
     show(blank_screen());
     show(FramedScreen(2).next_frame());
 }
 
 TEST_P(TerminalEncoderStates, ForgottenScreenIsPaintedAgainAndLeavingShowsTheCursor) {
     FramedScreen framed(9);
-    CellScreen screen = framed.next_frame();
+    cells::CellScreen screen = framed.next_frame();
     show(screen);
-    terminal_->feed("\x1b[2J\x1b[31mgarbage", CharacterSet::Utf8);
+    terminal_->feed("\x1b[2J\x1b[31mgarbage", cells::CharacterSet::Utf8);
     encoder_.forget_shown();
     screen.cursor_column = 10;
     screen.cursor_row = 3;
@@ -236,7 +238,7 @@ TEST_P(TerminalEncoderStates, ForgottenScreenIsPaintedAgainAndLeavingShowsTheCur
     std::string bytes;
     encoder_.leave(bytes);
     terminal_->feed(bytes, features().characters);
-    const CellScreen after = terminal_->cells(features().colours);
+    const cells::CellScreen after = terminal_->cells(features().colours);
     EXPECT_TRUE(after.cursor_visible);
     EXPECT_EQ(after.cursor_column, 10);
     EXPECT_EQ(after.cursor_row, 3);
@@ -252,26 +254,26 @@ INSTANTIATE_TEST_SUITE_P(Terminals, TerminalEncoderStates, ::testing::ValuesIn(k
 // Byte counts, loosely, so that a change that loses the differences shows.
 class TerminalEncoderBytes : public ::testing::TestWithParam<FeatureCase> {
   protected:
-    std::string encode(const CellScreen& next_in_pc_colours) {
+    std::string encode(const cells::CellScreen& next_in_pc_colours) {
         std::string bytes;
         encoder_.encode(in_colours(next_in_pc_colours, GetParam().features.colours), bytes);
         return bytes;
     }
-    TerminalEncoder encoder_{GetParam().features};
+    output::TerminalEncoder encoder_{GetParam().features};
 };
 
 TEST_P(TerminalEncoderBytes, UnchangedFrameSendsNothing) {
-    const CellScreen screen = FramedScreen(1).next_frame();
+    const cells::CellScreen screen = FramedScreen(1).next_frame();
     encode(screen);
     EXPECT_EQ(encode(screen), "");
 }
 
 TEST_P(TerminalEncoderBytes, OneCellChangeIsShort) {
-    CellScreen screen = FramedScreen(1).next_frame();
+    cells::CellScreen screen = FramedScreen(1).next_frame();
     encode(screen);
-    screen.at(40, 12) = Cell{'#', 14, 0};
+    screen.at(40, 12) = cells::Cell{'#', 14, 0};
     // A position, a colour (both parts of it when the pen last drew other ones) and the byte.
-    const bool rgb = GetParam().features.colours == CellColours::Rgb24;
+    const bool rgb = GetParam().features.colours == cells::CellColours::Rgb24;
     EXPECT_LT(encode(screen).size(), rgb ? 50u : 20u);
 }
 
@@ -279,28 +281,28 @@ INSTANTIATE_TEST_SUITE_P(Terminals, TerminalEncoderBytes, ::testing::ValuesIn(kF
                          feature_case_name);
 
 // Scrolling the window against painting its rows again.
-void expect_scroll_far_cheaper(const TerminalFeatures& features) {
-    const CellScreen screen = FramedScreen(4).next_frame();
-    CellScreen scrolled = screen;
+void expect_scroll_far_cheaper(const output::TerminalFeatures& features) {
+    const cells::CellScreen screen = FramedScreen(4).next_frame();
+    cells::CellScreen scrolled = screen;
     for (int row = 6; row < 15; ++row) {
         for (int column = 8; column <= 71; ++column) {
             scrolled.at(column, row) = screen.at(column, row + 1);
         }
     }
     for (int column = 8; column <= 71; ++column)
-        scrolled.at(column, 15) = Cell{' ', 7, 0};
+        scrolled.at(column, 15) = cells::Cell{' ', 7, 0};
 
-    TerminalFeatures without_region = features;
+    output::TerminalFeatures without_region = features;
     without_region.scroll_region = false;
     without_region.left_right_margins = false;
-    TerminalEncoder repainting(without_region);
+    output::TerminalEncoder repainting(without_region);
     std::string bytes;
     repainting.encode(in_colours(screen, without_region.colours), bytes);
     bytes.clear();
     repainting.encode(in_colours(scrolled, without_region.colours), bytes);
     const std::size_t repaint = bytes.size();
 
-    TerminalEncoder scrolling(features);
+    output::TerminalEncoder scrolling(features);
     scrolling.encode(in_colours(screen, features.colours), bytes);
     bytes.clear();
     scrolling.encode(in_colours(scrolled, features.colours), bytes);
@@ -316,10 +318,10 @@ TEST(TerminalEncoderScrolling, ScrolledWindowCostsFarLessThanItsRepaint) {
 }
 
 TEST(TerminalEncoderPalette, ChangedColoursAreRedefinedNotRepainted) {
-    const TerminalFeatures& syncterm = kFeatureCases[3].features;
+    const output::TerminalFeatures& syncterm = kFeatureCases[3].features;
     ASSERT_TRUE(syncterm.palette_updates);
-    TerminalEncoder encoder(syncterm);
-    CellScreen screen = FramedScreen(6).next_frame();
+    output::TerminalEncoder encoder(syncterm);
+    cells::CellScreen screen = FramedScreen(6).next_frame();
     std::string bytes;
     encoder.encode(screen, bytes);
     for (int level = 1; level <= 3; ++level) {
@@ -333,20 +335,21 @@ TEST(TerminalEncoderPalette, ChangedColoursAreRedefinedNotRepainted) {
 
 TEST(Cp437StandIns, NoCharacterIsSentAsAControlByte) {
     for (int code = 0; code < 256; ++code) {
-        for (char byte : terminal_bytes(CharacterSet::Cp437, static_cast<std::uint8_t>(code))) {
+        for (char byte :
+             cells::terminal_bytes(cells::CharacterSet::Cp437, static_cast<std::uint8_t>(code))) {
             const auto value = static_cast<std::uint8_t>(byte);
             EXPECT_TRUE(value >= 32 && value != 127) << "code " << code;
         }
     }
-    TerminalEncoder encoder(kFeatureCases[3].features);
-    CellScreen screen = blank_screen();
+    output::TerminalEncoder encoder(kFeatureCases[3].features);
+    cells::CellScreen screen = blank_screen();
     for (int code = 0; code < 256; ++code) {
-        screen.cells[code * 7] = Cell{static_cast<std::uint8_t>(code), 15, 1};
+        screen.cells[code * 7] = cells::Cell{static_cast<std::uint8_t>(code), 15, 1};
     }
     std::string bytes;
     encoder.encode(screen, bytes);
     for (int n = 0; n < 256; ++n)
-        screen.cells[n * 7 + 3] = Cell{static_cast<std::uint8_t>(n), 3, 0};
+        screen.cells[n * 7 + 3] = cells::Cell{static_cast<std::uint8_t>(n), 3, 0};
     encoder.encode(screen, bytes);
     for (char byte : bytes) {
         const auto value = static_cast<std::uint8_t>(byte);
@@ -356,4 +359,4 @@ TEST(Cp437StandIns, NoCharacterIsSentAsAControlByte) {
 }
 
 }  // namespace
-}  // namespace pc::display
+}  // namespace display::terminal

@@ -1,4 +1,4 @@
-#include "pc/display/terminal_input.h"
+#include "display/terminal/input/terminal_input.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace pc::display {
+namespace display::terminal {
 namespace {
 
 using Keys = std::vector<std::uint16_t>;
@@ -34,14 +34,14 @@ void print_bytes(const std::string& text, std::ostream* os) {
 struct DecodeCase {
     std::string bytes;
     Keys keys;
-    TerminalReplies replies{};
+    input::TerminalReplies replies{};
     friend void PrintTo(const DecodeCase& c, std::ostream* os) { print_bytes(c.bytes, os); }
 };
 
 class TerminalInputDecodes : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(TerminalInputDecodes, BytesIntoKeysAndReplies) {
-    TerminalInputDecoder decoder;
+    input::TerminalInputDecoder decoder;
     Keys keys;
     decoder.decode(bytes_of(GetParam().bytes), keys);
     EXPECT_EQ(keys, GetParam().keys);
@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A sequence that never ends is dropped at its length limit; what follows is read afresh.
 TEST(TerminalInputDecoder, RunawaySequenceIsDroppedAtItsLimit) {
     const std::string stream = "\x1b]" + std::string(254, 'x') + "y";
-    TerminalInputDecoder decoder;
+    input::TerminalInputDecoder decoder;
     Keys keys;
     for (const std::uint8_t byte : bytes_of(stream))
         decoder.decode({&byte, 1}, keys);
@@ -168,11 +168,11 @@ std::string mixed_stream() {
 
 struct Decoded {
     Keys keys;
-    TerminalReplies replies;
+    input::TerminalReplies replies;
 };
 
 Decoded decode_in_two(const std::string& stream, std::size_t split) {
-    TerminalInputDecoder decoder;
+    input::TerminalInputDecoder decoder;
     Decoded decoded;
     const auto bytes = bytes_of(stream);
     decoder.decode(bytes.first(split), decoded.keys);
@@ -205,7 +205,7 @@ class LoneEsc : public ::testing::Test {
         decoder_.flush_pending(keys);
         return keys;
     }
-    TerminalInputDecoder decoder_;
+    input::TerminalInputDecoder decoder_;
 };
 
 TEST_F(LoneEsc, WaitsForWhatFollowsUntilFlushed) {
@@ -235,4 +235,4 @@ TEST_F(LoneEsc, LongerSequenceCutOffIsDropped) {
 }
 
 }  // namespace
-}  // namespace pc::display
+}  // namespace display::terminal

@@ -1,15 +1,15 @@
-#include "pc/display/terminal_probe.h"
+#include "display/terminal/terminal_probe.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-namespace pc::display {
+namespace display::terminal {
 namespace {
 
-TerminalReplies replies_of(bool cterm) {
-    TerminalReplies replies;
+input::TerminalReplies replies_of(bool cterm) {
+    input::TerminalReplies replies;
     replies.primary_attributes = true;
     replies.cterm = cterm;
     return replies;
@@ -41,40 +41,43 @@ TEST(TerminalChoice, BbsTerminalsAndCallersConnectionsGetTheAnsiDisplay) {
 }
 
 TEST(TerminalFeaturesFromAnswers, AnsiTerminalsGetPaletteAndMarginsOnlyFromCterm) {
-    EXPECT_EQ(features_from_replies(DisplayKind::Ansi, TerminalReplies{}, 0, 0),
-              kPlainAnsiFeatures);
-    const TerminalFeatures vt100 =
+    EXPECT_EQ(features_from_replies(DisplayKind::Ansi, input::TerminalReplies{}, 0, 0),
+              output::kPlainAnsiFeatures);
+    const output::TerminalFeatures vt100 =
         features_from_replies(DisplayKind::Ansi, replies_of(false), 0, 0);
     EXPECT_TRUE(vt100.scroll_region);
     EXPECT_FALSE(vt100.left_right_margins);
     EXPECT_FALSE(vt100.palette_updates);
-    const TerminalFeatures cterm = features_from_replies(DisplayKind::Ansi, replies_of(true), 0, 0);
-    EXPECT_EQ(cterm.characters, CharacterSet::Cp437);
-    EXPECT_EQ(cterm.colours, CellColours::Standard16);
+    const output::TerminalFeatures cterm =
+        features_from_replies(DisplayKind::Ansi, replies_of(true), 0, 0);
+    EXPECT_EQ(cterm.characters, cells::CharacterSet::Cp437);
+    EXPECT_EQ(cterm.colours, cells::CellColours::Standard16);
     EXPECT_TRUE(cterm.palette_updates);
     EXPECT_TRUE(cterm.scroll_region);
     EXPECT_TRUE(cterm.left_right_margins);
 }
 
 TEST(TerminalFeaturesFromAnswers, PixelsNeedTheProtocolAndTheCellSize) {
-    TerminalReplies sixel = replies_of(false);
+    input::TerminalReplies sixel = replies_of(false);
     sixel.sixel = true;
     sixel.left_right_margins = true;
     EXPECT_EQ(features_from_replies(DisplayKind::Terminal, sixel, 0, 0).pixels,
-              PixelProtocol::None);
-    const TerminalFeatures with_size = features_from_replies(DisplayKind::Terminal, sixel, 10, 20);
-    EXPECT_EQ(with_size.pixels, PixelProtocol::Sixel);
+              pixels::PixelProtocol::None);
+    const output::TerminalFeatures with_size =
+        features_from_replies(DisplayKind::Terminal, sixel, 10, 20);
+    EXPECT_EQ(with_size.pixels, pixels::PixelProtocol::Sixel);
     EXPECT_EQ(with_size.cell_width_px, 10);
     EXPECT_EQ(with_size.cell_height_px, 20);
     EXPECT_TRUE(with_size.left_right_margins);
     EXPECT_TRUE(with_size.scroll_region);
 
-    TerminalReplies kitty = sixel;
+    input::TerminalReplies kitty = sixel;
     kitty.kitty_graphics = true;
     kitty.cell_width_px = 9;
     kitty.cell_height_px = 18;
-    const TerminalFeatures answered = features_from_replies(DisplayKind::Terminal, kitty, 0, 0);
-    EXPECT_EQ(answered.pixels, PixelProtocol::Kitty);
+    const output::TerminalFeatures answered =
+        features_from_replies(DisplayKind::Terminal, kitty, 0, 0);
+    EXPECT_EQ(answered.pixels, pixels::PixelProtocol::Kitty);
     EXPECT_EQ(answered.cell_height_px, 18);
 }
 
@@ -88,4 +91,4 @@ TEST(TerminalQuestions, DeviceAttributesComeLastAndBbsTerminalsAreAskedLittle) {
 }
 
 }  // namespace
-}  // namespace pc::display
+}  // namespace display::terminal

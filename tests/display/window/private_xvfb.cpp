@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace pc::display::testing {
+namespace display::testing {
 namespace {
 
 // Reads the display number Xvfb writes once it accepts connections, within a few seconds.
@@ -75,4 +75,4 @@ PrivateXvfb::~PrivateXvfb() {
         unsetenv("DISPLAY");
 }
 
-}  // namespace pc::display::testing
+}  // namespace display::testing

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace pc::display::testing {
+namespace display::testing {
 
 class PrivateXvfb {
   public:
@@ -26,4 +26,4 @@ class PrivateXvfb {
     std::optional<std::string> previous_display_;
 };
 
-}  // namespace pc::display::testing
+}  // namespace display::testing

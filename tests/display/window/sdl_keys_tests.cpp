@@ -4,9 +4,9 @@
 #include <optional>
 #include <ostream>
 
-#include "pc/display/sdl_keys.h"
+#include "display/window/sdl_keys.h"
 
-namespace pc::display {
+namespace display::window {
 namespace {
 
 struct KeyCase {
@@ -89,4 +89,4 @@ TEST(SdlKeyMapping, AltEnterIsTheWindowsOwn) {
 }
 
 }  // namespace
-}  // namespace pc::display
+}  // namespace display::window

@@ -14,19 +14,19 @@
 #include <thread>
 #include <vector>
 
-#include "pc/display/launch.h"
-#include "pc/display/launch_run.h"
-#include "pc/display/png_file.h"
-#include "pc/display/rom_font.h"
-#include "pc/display/screen_renderer.h"
-#include "pc/display/snapshot.h"
+#include "display/launcher/launch.h"
+#include "display/launcher/launch_run.h"
+#include "display/pictures/png_file.h"
+#include "display/pictures/rom_font.h"
+#include "display/pictures/screen_renderer.h"
+#include "display/pictures/snapshot.h"
 #include "pc/machine.h"
 #include "pc/vga_rom.h"
 #include "private_xvfb.h"
 #include "temp_dir.h"
 #include "test_screens.h"
 
-namespace pc::display {
+namespace display::window {
 namespace {
 
 using namespace std::chrono_literals;
@@ -54,13 +54,13 @@ class WindowDisplayTest : public ::testing::Test {
         if (!snapshots.empty()) display.snapshots = snapshots;
         if (!aspect.empty()) display.aspect = aspect;
         errors_.str("");
-        return launch_with({display}, program, errors_);
+        return launcher::launch_with({display}, program, errors_);
     }
-    std::optional<RgbImage> picture(const std::string& name) const {
-        return read_png(dir_.path() / (name + ".png"));
+    std::optional<pictures::RgbImage> picture(const std::string& name) const {
+        return pictures::read_png(dir_.path() / (name + ".png"));
     }
-    std::optional<Snapshot> snapshot(const std::string& name) const {
-        return read_snapshot(dir_.path() / (name + ".vga"));
+    std::optional<pictures::Snapshot> snapshot(const std::string& name) const {
+        return pictures::read_snapshot(dir_.path() / (name + ".vga"));
     }
 
     static testing::PrivateXvfb* server_;
@@ -72,35 +72,37 @@ class WindowDisplayTest : public ::testing::Test {
 testing::PrivateXvfb* WindowDisplayTest::server_ = nullptr;
 std::optional<std::string> WindowDisplayTest::start_failure_;
 
-std::array<std::uint8_t, kFont8x16Bytes> rom_font() {
-    const VgaRomLoad load = load_vga_rom(std::string(kDefaultVgaRomPath));
-    return load.rom ? font_8x16_of(*load.rom) : std::array<std::uint8_t, kFont8x16Bytes>{};
+std::array<std::uint8_t, pictures::kFont8x16Bytes> rom_font() {
+    const pc::VgaRomLoad load = pc::load_vga_rom(std::string(pc::kDefaultVgaRomPath));
+    return load.rom ? pictures::font_8x16_of(*load.rom)
+                    : std::array<std::uint8_t, pictures::kFont8x16Bytes>{};
 }
 
 // What the headless display would draw for a snapshot in one blink phase. The snapshot does not
 // keep the phase, so a picture is compared with both.
-RgbImage headless_picture(const Snapshot& snap, bool blink_on) {
-    VisibleState state;
+pictures::RgbImage headless_picture(const pictures::Snapshot& snap, bool blink_on) {
+    pc::VisibleState state;
     state.mode = snap.mode;
     state.cursor_column = snap.cursor_column;
     state.cursor_row = snap.cursor_row;
     state.dac = snap.dac;
     state.text_colour_to_dac = testing::kStandardTextColourToDac;
     state.blink_on = blink_on;
-    if (snap.mode == VideoMode::Text80x25)
+    if (snap.mode == pc::VideoMode::Text80x25)
         std::copy(snap.memory.begin(), snap.memory.end(), state.text.begin());
     else
         std::copy(snap.memory.begin(), snap.memory.end(), state.graphics.begin());
     static const auto font = rom_font();
-    RgbImage image;
-    render_screen(state, font, image);
+    pictures::RgbImage image;
+    pictures::render_screen(state, font, image);
     return image;
 }
 
 // How many window pixels differ from the rendered screen, each window pixel standing for the one
 // rendered pixel under it: the picture (720 or 640 wide, 400 high or 4:3) at the largest whole
 // scale that fits, centred on black.
-int pixels_off(const RgbImage& window, const RgbImage& rendered, bool four_by_three) {
+int pixels_off(const pictures::RgbImage& window, const pictures::RgbImage& rendered,
+               bool four_by_three) {
     const int width = rendered.width() == 720 ? 720 : 640;
     const int height = four_by_three ? width * 3 / 4 : 400;
     const int scale = std::min(window.width() / width, window.height() / height);
@@ -112,26 +114,28 @@ int pixels_off(const RgbImage& window, const RgbImage& rendered, bool four_by_th
             const int px = x - left;
             const int py = y - top;
             const bool inside = px >= 0 && py >= 0 && px < width * scale && py < height * scale;
-            const Rgb expected = inside ? rendered.at(px / scale * rendered.width() / width,
-                                                      py / scale * rendered.height() / height)
-                                        : Rgb{};
+            const pictures::Rgb expected =
+                inside ? rendered.at(px / scale * rendered.width() / width,
+                                     py / scale * rendered.height() / height)
+                       : pictures::Rgb{};
             if (window.at(x, y) != expected) ++off;
         }
     }
     return off;
 }
 
-void set_dac(Machine& machine, std::uint8_t entry, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    machine.write_port(ports::kDacWriteIndex, entry);
+void set_dac(pc::Machine& machine, std::uint8_t entry, std::uint8_t r, std::uint8_t g,
+             std::uint8_t b) {
+    machine.write_port(pc::ports::kDacWriteIndex, entry);
     for (const std::uint8_t level : {r, g, b})
-        machine.write_port(ports::kDacData, level);
+        machine.write_port(pc::ports::kDacData, level);
 }
 
 // A text screen with every attribute, blinking cells, line-drawing characters, a changed palette
 // entry and a moved cursor.
-void fill_text_screen(Machine& machine) {
+void fill_text_screen(pc::Machine& machine) {
     const auto text = machine.text_memory();
-    for (int cell = 0; cell < kTextColumns * kTextRows; ++cell) {
+    for (int cell = 0; cell < pc::kTextColumns * pc::kTextRows; ++cell) {
         text[2 * cell] = static_cast<std::uint8_t>(cell % 7 == 0 ? 0xC4 : 'A' + cell % 26);
         text[2 * cell + 1] = static_cast<std::uint8_t>(cell * 7);
     }
@@ -140,14 +144,14 @@ void fill_text_screen(Machine& machine) {
 }
 
 // The text screen, then a mode 0x13 screen of every colour with a changed palette entry.
-void text_then_graphics(Machine& machine) {
+void text_then_graphics(pc::Machine& machine) {
     fill_text_screen(machine);
     machine.wait_ms(600);
-    machine.set_video_mode(VideoMode::Graphics320x200);
+    machine.set_video_mode(pc::VideoMode::Graphics320x200);
     const auto pixels = machine.graphics_memory();
-    for (int y = 0; y < kGraphicsHeight; ++y)
-        for (int x = 0; x < kGraphicsWidth; ++x)
-            pixels[y * kGraphicsWidth + x] = static_cast<std::uint8_t>(x ^ (y * 3));
+    for (int y = 0; y < pc::kGraphicsHeight; ++y)
+        for (int x = 0; x < pc::kGraphicsWidth; ++x)
+            pixels[y * pc::kGraphicsWidth + x] = static_cast<std::uint8_t>(x ^ (y * 3));
     set_dac(machine, 200, 10, 63, 40);
     machine.wait_ms(600);
 }
@@ -180,7 +184,8 @@ TEST_P(WindowPictures, ShowTheHeadlessPictureScaledSharpAndCentred) {
         // The window was made for the text picture at scale 2, the largest that fits 1600 x 1200.
         EXPECT_EQ(window->width(), 1440);
         EXPECT_EQ(window->height(), four_by_three ? 1080 : 800);
-        EXPECT_EQ(snap->mode, name == "300" ? VideoMode::Text80x25 : VideoMode::Graphics320x200);
+        EXPECT_EQ(snap->mode,
+                  name == "300" ? pc::VideoMode::Text80x25 : pc::VideoMode::Graphics320x200);
         const int off =
             std::min(pixels_off(*window, headless_picture(*snap, true), four_by_three),
                      pixels_off(*window, headless_picture(*snap, false), four_by_three));
@@ -217,7 +222,7 @@ struct WaitingProgram {
     bool reached_its_end = false;
     std::vector<std::uint16_t> keys;
     std::size_t wanted = 1000;
-    void operator()(Machine& machine) {
+    void operator()(pc::Machine& machine) {
         started.give();
         machine.set_break_checking(false);  // Ctrl-C is a key like any other
         while (keys.size() < wanted && machine.now_ns() < 5'000'000'000) {
@@ -245,7 +250,7 @@ TEST_F(WindowDisplayTest, ResizedAndFullScreenThePictureStaysSharpAndCentred) {
         std::system("xdotool mousemove 500 500 key alt+Return");
     });
     const int code = run(
-        [&started](Machine& machine) {
+        [&started](pc::Machine& machine) {
             started.give();
             fill_text_screen(machine);
             machine.wait_ms(3000);
@@ -271,7 +276,8 @@ TEST_F(WindowDisplayTest, ResizedAndFullScreenThePictureStaysSharpAndCentred) {
 }
 
 // Where `part` lies within `whole`, pixel for pixel; nothing when it is not there.
-std::optional<std::pair<int, int>> find_within(const RgbImage& whole, const RgbImage& part) {
+std::optional<std::pair<int, int>> find_within(const pictures::RgbImage& whole,
+                                               const pictures::RgbImage& part) {
     for (int top = 0; top + part.height() <= whole.height(); ++top) {
         for (int left = 0; left + part.width() <= whole.width(); ++left) {
             bool same = true;
@@ -288,17 +294,17 @@ TEST_F(WindowDisplayTest, PutsThePictureOnTheXScreen) {
     if (!has_program("import")) GTEST_SKIP() << "ImageMagick's import is not installed";
     const std::string root = (dir_.path() / "root.png").string();
     const int code = run(
-        [&root](Machine& machine) {
-            machine.set_video_mode(VideoMode::Graphics320x200);
+        [&root](pc::Machine& machine) {
+            machine.set_video_mode(pc::VideoMode::Graphics320x200);
             const auto pixels = machine.graphics_memory();
-            for (int i = 0; i < kGraphicsMemoryBytes; ++i)
+            for (int i = 0; i < pc::kGraphicsMemoryBytes; ++i)
                 pixels[i] = static_cast<std::uint8_t>(i % 251);
             machine.wait_ms(300);
             ASSERT_EQ(std::system(("import -window root " + root).c_str()), 0);
         },
         "200");
     ASSERT_EQ(code, kExitNormal) << errors_.str();
-    const auto screen = read_png(root);
+    const auto screen = pictures::read_png(root);
     const auto window = picture("200");
     ASSERT_TRUE(screen && window);
     EXPECT_EQ(screen->width(), 1600);
@@ -369,7 +375,7 @@ TEST_F(WindowDisplayTest, NoDesktopIsOneLineAndExitTwo) {
         SCOPED_TRACE(elsewhere);
         setenv("DISPLAY", elsewhere, 1);
         bool ran = false;
-        const int code = run([&ran](Machine&) { ran = true; });
+        const int code = run([&ran](pc::Machine&) { ran = true; });
         setenv("DISPLAY", display.c_str(), 1);
         EXPECT_EQ(code, kExitBadSettings);
         EXPECT_FALSE(ran);
@@ -380,4 +386,4 @@ TEST_F(WindowDisplayTest, NoDesktopIsOneLineAndExitTwo) {
 }
 
 }  // namespace
-}  // namespace pc::display
+}  // namespace display::window

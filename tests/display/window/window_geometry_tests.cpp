@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "pc/display/window_geometry.h"
+#include "display/window/window_geometry.h"
 
-namespace pc::display {
+namespace display::window {
 namespace {
 
 struct PlacementCase {
     const char* name;
-    VideoMode mode;
+    pc::VideoMode mode;
     Aspect aspect;
     int width, height;  // the output
     Placement expected;
@@ -27,8 +27,8 @@ TEST_P(PicturePlacement, IsTheLargestWholeScaleCentred) {
     EXPECT_EQ(place_picture(picture_shape(c.mode, c.aspect), c.width, c.height), c.expected);
 }
 
-constexpr auto kText = VideoMode::Text80x25;
-constexpr auto kGraphics = VideoMode::Graphics320x200;
+constexpr auto kText = pc::VideoMode::Text80x25;
+constexpr auto kGraphics = pc::VideoMode::Graphics320x200;
 constexpr auto kSquare = Aspect::SquarePixels;
 constexpr auto kFourByThree = Aspect::FourByThree;
 
@@ -78,12 +78,13 @@ TEST(PictureRows, RepeatEveryRenderedRowInOrderAsEvenlyAsTheyCan) {
 
 TEST(PictureRows, AreCopiedWholeToThePictureHeight) {
     const PictureShape shape = picture_shape(kGraphics, kFourByThree);
-    RgbImage source;
+    pictures::RgbImage source;
     source.reset(shape.source_width, shape.source_height);
     for (int y = 0; y < source.height(); ++y)
         for (int x = 0; x < source.width(); ++x)
-            source.at(x, y) = Rgb{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 7};
-    RgbImage out;
+            source.at(x, y) =
+                pictures::Rgb{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 7};
+    pictures::RgbImage out;
     repeat_rows(source, shape, out);
     ASSERT_EQ(out.width(), 320);
     ASSERT_EQ(out.height(), 480);
@@ -93,4 +94,4 @@ TEST(PictureRows, AreCopiedWholeToThePictureHeight) {
 }
 
 }  // namespace
-}  // namespace pc::display
+}  // namespace display::window
