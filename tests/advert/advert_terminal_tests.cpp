@@ -398,8 +398,13 @@ TEST(LiveTerminalRun, ASmallTerminalShowsWhatFitsAndSaysSoAfterwards) {
     // wraps onto the row below.
     const std::string shading = std::string(14, '\xB0') + std::string(16, '\xB1') +
                                 std::string(20, '\xB2') + std::string(10, '\xB1');
+    // A frame may reach the terminal in several reads: wait for its first and its last row.
+    const auto frame_drawn = [&] {
+        return live.terminal().row_text(1) == shading &&
+               live.terminal().row_text(20).substr(0, 3) == "\xB0\xB0\xDB";
+    };
     const auto until = std::chrono::steady_clock::now() + 10s;
-    while (live.terminal().row_text(1) != shading && std::chrono::steady_clock::now() < until)
+    while (!frame_drawn() && std::chrono::steady_clock::now() < until)
         live.step();
     for (int row = 1; row <= 3; ++row)
         EXPECT_EQ(live.terminal().row_text(row), shading) << "row " << row;
