@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "pc/display/terminal_input.h"
+#include "display/terminal/input/terminal_input.h"
 
 namespace {
 
-using pc::display::TerminalInputDecoder;
-using pc::display::TerminalReplies;
-using pc::display::TerminalSize;
+using display::terminal::input::TelnetWindow;
+using display::terminal::input::TerminalInputDecoder;
+using display::terminal::input::TerminalReplies;
 
 // WILL ECHO, WILL SUPPRESS-GO-AHEAD, DO SUPPRESS-GO-AHEAD, DO NAWS.
 constexpr std::size_t kOfferBytes = 12;
@@ -27,7 +27,7 @@ struct Decoded {
     std::vector<std::uint16_t> keys;
     TerminalReplies replies;
     std::string telnet_answers;
-    std::optional<TerminalSize> window;
+    std::optional<TelnetWindow> window;
     friend bool operator==(const Decoded&, const Decoded&) = default;
 };
 
@@ -42,7 +42,7 @@ std::uint32_t hash_of(std::span<const std::uint8_t> bytes) {
 template <typename NextLength>
 Decoded decode_in_reads(std::span<const std::uint8_t> bytes, NextLength next_length) {
     TerminalInputDecoder decoder;
-    decoder.telnet().set_mode(pc::display::TelnetMode::Auto);
+    decoder.telnet().set_mode(display::terminal::input::TelnetMode::Auto);
     Decoded decoded;
     while (!bytes.empty()) {
         const std::size_t length = std::min(next_length(), bytes.size());

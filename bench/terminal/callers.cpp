@@ -28,7 +28,7 @@ namespace {
 using namespace std::chrono_literals;
 using advert::testing::CallerRun;
 using advert::testing::CallerTerminal;
-using pc::display::CharacterSet;
+using display::cells::CharacterSet;
 
 constexpr std::array<std::string_view, 3> kKeys = {"\r", " ", "x"};
 

@@ -23,7 +23,7 @@ namespace advert {
 namespace {
 
 using namespace std::chrono_literals;
-using pc::display::CharacterSet;
+using display::cells::CharacterSet;
 using testing::CallerRun;
 using testing::CallerTerminal;
 

@@ -11,7 +11,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-using pc::display::testing::VtermScreen;
+using display::testing::VtermScreen;
 
 constexpr std::string_view kRingNow = " RING NOW - 01632 960123 : The Quillmoor BBS";
 // A screen that waits for a key must still be there this long after it showed.
@@ -38,8 +38,8 @@ double seconds_between(Clock::time_point from, Clock::time_point to) {
 
 }  // namespace
 
-CallerTerminal::CallerTerminal(int fd, pc::display::CharacterSet characters, int bytes_per_second,
-                               Answers answers, int columns, int rows)
+CallerTerminal::CallerTerminal(int fd, display::cells::CharacterSet characters,
+                               int bytes_per_second, Answers answers, int columns, int rows)
     : fd_(fd),
       characters_(characters),
       bytes_per_second_(bytes_per_second),

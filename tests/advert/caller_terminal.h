@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "pc/display/terminal_features.h"
+#include "display/cells/character_set.h"
 #include "vterm_screen.h"
 
 namespace advert::testing {
@@ -24,7 +24,7 @@ class CallerTerminal {
         CursorPositionsOnly,  // as terminals of the ANSI.SYS line answer
     };
     // `fd` is the caller's end of the connection (not closed here); 0 bytes a second reads at once.
-    CallerTerminal(int fd, pc::display::CharacterSet characters, int bytes_per_second,
+    CallerTerminal(int fd, display::cells::CharacterSet characters, int bytes_per_second,
                    Answers answers, int columns = 80, int rows = 25);
 
     // Reads what arrived (at most 10 ms worth at the link's rate, waiting up to 10 ms) and
@@ -32,25 +32,25 @@ class CallerTerminal {
     void step();
     void type(std::string_view bytes);
     bool closed() const { return closed_; }
-    pc::display::testing::VtermScreen& screen() { return screen_; }
+    display::testing::VtermScreen& screen() { return screen_; }
     const std::string& received() const { return received_; }
 
   private:
     int fd_;
-    pc::display::CharacterSet characters_;
+    display::cells::CharacterSet characters_;
     int bytes_per_second_;
     Answers answers_;
-    pc::display::testing::VtermScreen screen_;
+    display::testing::VtermScreen screen_;
     std::string received_;
     bool closed_ = false;
 };
 
 // What the caller's screen shows.
-bool shows_framed_screen(const pc::display::testing::VtermScreen& screen);
-bool framed_window_is_empty(const pc::display::testing::VtermScreen& screen);
-bool shows_contact_screen(const pc::display::testing::VtermScreen& screen);
-bool shows_closing_line(const pc::display::testing::VtermScreen& screen);
-bool is_blank(const pc::display::testing::VtermScreen& screen);
+bool shows_framed_screen(const display::testing::VtermScreen& screen);
+bool framed_window_is_empty(const display::testing::VtermScreen& screen);
+bool shows_contact_screen(const display::testing::VtermScreen& screen);
+bool shows_closing_line(const display::testing::VtermScreen& screen);
+bool is_blank(const display::testing::VtermScreen& screen);
 
 struct CallerRun {
     std::string failure;          // empty when every screen came, each waiting for its key
