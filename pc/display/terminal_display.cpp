@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "pc/display/asciicast_recorder.h"
 #include "pc/display/graphics_renderer.h"
 #include "pc/display/launch.h"
 #include "pc/display/snapshot.h"
@@ -75,8 +76,13 @@ TerminalDisplay::TerminalDisplay(TerminalDisplayConfig config, TerminalLink& lin
 
 TerminalDisplay::~TerminalDisplay() = default;
 
+void TerminalDisplay::record_to(std::unique_ptr<AsciicastRecorder> recorder) {
+    recorder_ = std::move(recorder);
+}
+
 void TerminalDisplay::show_frame(const VisibleState& state) {
     check_for_requests();
+    frame_time_us_ = state.time_us;
     if (!config_.scripted) read_input(state.time_us);
     // A terminal may reflow or clear its picture when it is resized: paint it all again.
     if (!config_.scripted && TerminalSignals::take_resize()) {
@@ -191,6 +197,7 @@ void TerminalDisplay::finish(const VisibleState& final_state) {
     ask_for_answer(0);
     unsent_.append(frame_bytes_);
     if (keeps_transcript()) transcript_.append(frame_bytes_);
+    const Status recorded = finish_recording(final_state.time_us, frame_bytes_);
     const bool written = link_.write_all(unsent_, kFinishTimeoutMs);
     unsent_.clear();
     if (written) wait_for_last_answer();
@@ -198,6 +205,7 @@ void TerminalDisplay::finish(const VisibleState& final_state) {
     if (!written && StopSignals::requested() == 0) {
         throw failure(config_.kind, "the last screen could not be sent: the link went away");
     }
+    if (!recorded.ok()) throw failure(config_.kind, recorded.message());
 }
 
 void TerminalDisplay::check_for_requests() {
@@ -233,6 +241,7 @@ bool TerminalDisplay::link_is_busy() const {
 void TerminalDisplay::send(const std::string& bytes) {
     if (bytes.empty()) return;
     if (keeps_transcript()) transcript_.append(bytes);
+    record_output(bytes);
     last_frame_size_ = bytes.size();
     if (config_.scripted) {
         // A repeatable run waits for its output: every frame is part of the recording.
@@ -243,6 +252,24 @@ void TerminalDisplay::send(const std::string& bytes) {
     const TerminalLink::Written written = link_.write_some(bytes);
     if (written.failed) throw failure(config_.kind, "the link went away");
     unsent_.assign(bytes, written.bytes);
+}
+
+void TerminalDisplay::record_output(std::string_view bytes) {
+    if (!recorder_) return;
+    const Status recorded = recorder_->record(frame_time_us_, bytes);
+    if (recorded.ok()) return;
+    recorder_.reset();  // given up, so that the end does not report it again
+    throw failure(config_.kind, recorded.message());
+}
+
+// The last screen goes into the recording and the file is closed; a failure is reported once the
+// terminal has been given back.
+Status TerminalDisplay::finish_recording(std::uint64_t time_us, std::string_view bytes) {
+    if (!recorder_) return {};
+    Status recorded = recorder_->record(time_us, bytes);
+    Status closed = recorder_->finish();
+    recorder_.reset();
+    return recorded.ok() ? closed : recorded;
 }
 
 void TerminalDisplay::write_snapshots(const VisibleState& state) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pc/display.h"
@@ -21,12 +22,15 @@
 #include "pc/display/rgb_image.h"
 #include "pc/display/scripted_keys.h"
 #include "pc/display/snapshot_schedule.h"
+#include "pc/display/status.h"
 #include "pc/display/terminal_encoder.h"
 #include "pc/display/terminal_features.h"
 #include "pc/display/terminal_input.h"
 #include "pc/display/terminal_link.h"
 
 namespace pc::display {
+
+class AsciicastRecorder;
 
 struct TerminalDisplayConfig {
     DisplayKind kind = DisplayKind::Terminal;  // Terminal or Ansi
@@ -57,6 +61,9 @@ class TerminalDisplay final : public Display {
     // Shows the screen left behind and gives the terminal back as it was found.
     void finish(const VisibleState& final_state) override;
 
+    // Every write from now on goes into the recording too, timed by the machine's clock.
+    void record_to(std::unique_ptr<AsciicastRecorder> recorder);
+
     // The smallest size the terminal had while the display ran, when it was below 80 x 25.
     std::optional<TerminalSize> clipped_to() const { return clipped_to_; }
 
@@ -79,6 +86,8 @@ class TerminalDisplay final : public Display {
     bool keeps_transcript() const { return !snapshots_.empty(); }
     void write_snapshots(const VisibleState& state);
     void write_snapshot_files(const std::string& name, const VisibleState& state);
+    void record_output(std::string_view bytes);
+    Status finish_recording(std::uint64_t time_us, std::string_view bytes);
 
     TerminalDisplayConfig config_;
     TerminalLink& link_;
@@ -104,6 +113,8 @@ class TerminalDisplay final : public Display {
     bool ask_for_answers_ = false;
     int answers_asked_ = 0;
     std::uint64_t asked_at_us_ = 0;
+    std::unique_ptr<AsciicastRecorder> recorder_;
+    std::uint64_t frame_time_us_ = 0;  // machine time of the frame being sent
 };
 
 }  // namespace pc::display

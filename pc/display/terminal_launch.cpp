@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pc/clock.h"
+#include "pc/display/asciicast_recorder.h"
 #include "pc/display/rom_font.h"
 #include "pc/display/run_machine.h"
 #include "pc/display/terminal_display.h"
@@ -100,8 +101,20 @@ int run_terminal(const DisplaySettings& settings, const std::optional<std::strin
                                       link.saved_output_settings(), link.input_fd(),
                                       link.saved_input_settings());
 
+        std::unique_ptr<AsciicastRecorder> recorder;
+        if (!settings.script.record_path.empty()) {
+            auto opened = AsciicastRecorder::open(settings.script.record_path, kind,
+                                                  config.features.characters);
+            if (!opened.ok()) {
+                report(errors, std::string(kind == DisplayKind::Ansi ? "ANSI" : "terminal") +
+                                   " display: " + opened.message());
+                return kExitFailed;
+            }
+            recorder = std::move(opened.value());
+        }
         auto display = std::make_unique<TerminalDisplay>(config, link, font_8x8_of(rom),
                                                          std::move(decoder), std::move(typed_keys));
+        if (recorder) display->record_to(std::move(recorder));
         std::unique_ptr<Clock> clock;
         if (scripted) {
             clock = std::make_unique<VirtualClock>();
