@@ -7,15 +7,15 @@
 
 #include "advert/contact_settings.h"
 #include "advert/run_sequence.h"
-#include "pc/display/launch.h"
+#include "display/launcher/launch.h"
 
 int main() {
     const advert::ContactSettings contact =
         advert::ParseContactSettings(advert::ReadContactEnvironment());
     if (!contact.ok()) {
         std::cerr << contact.message << '\n';
-        return pc::display::kExitBadSettings;
+        return display::kExitBadSettings;
     }
-    return pc::display::launch(
+    return display::launcher::launch(
         [&contact](pc::Machine& pc) { advert::RunAdvertWith(pc, contact.texts); });
 }

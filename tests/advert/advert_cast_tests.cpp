@@ -11,7 +11,7 @@
 #include <string>
 
 #include "asciicast_reader.h"
-#include "pc/display/cp437_characters.h"
+#include "display/cells/cp437_characters.h"
 #include "pc/vga_timing.h"
 #include "support/temp_dir.h"
 
@@ -28,7 +28,7 @@ std::string AsUtf8(const std::string& cp437) {
         if (code < 128) {
             utf8 += c;
         } else {
-            utf8 += pc::display::terminal_bytes(pc::display::CharacterSet::Utf8, code);
+            utf8 += display::cells::terminal_bytes(display::cells::CharacterSet::Utf8, code);
         }
     }
     return utf8;
@@ -56,7 +56,7 @@ TEST(AdvertAnsiRecording, HoldsEveryWriteAsUtf8AtTheMachineTimeOfItsRetrace) {
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << dir.read("errors.txt");
 
-    const auto cast = pc::display::testing::read_asciicast(dir.read("advert.cast"));
+    const auto cast = display::testing::read_asciicast(dir.read("advert.cast"));
     ASSERT_TRUE(cast.has_value());
     EXPECT_NE(cast->header.find("\"width\": 80, \"height\": 25"), std::string::npos);
     EXPECT_NE(cast->header.find("\"ADVERT_DISPLAY\": \"ansi\""), std::string::npos);

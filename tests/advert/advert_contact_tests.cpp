@@ -9,15 +9,15 @@
 #include <cstdlib>
 #include <string>
 
-#include "pc/display/snapshot.h"
-#include "pc/display/terminal_features.h"
+#include "display/cells/character_set.h"
+#include "display/pictures/snapshot.h"
 #include "support/temp_dir.h"
 #include "vterm_screen.h"
 
 namespace advert {
 namespace {
 
-using pc::display::Snapshot;
+using display::pictures::Snapshot;
 
 // The framed screen is up from about 3.9 s to its key at 6 s, the contact screen from about 9.9 s
 // to its key at 12.5 s; the run ends about 11 s after the scroller's key. Both snapshots fall in
@@ -38,7 +38,7 @@ int RunAdvertIn(const test_support::TempDir& dir, const std::string& settings,
 }
 
 Snapshot Read(const test_support::TempDir& dir, const std::string& name) {
-    const auto snapshot = pc::display::read_snapshot(dir.path() / (name + ".vga"));
+    const auto snapshot = display::pictures::read_snapshot(dir.path() / (name + ".vga"));
     if (!snapshot) return Snapshot{};
     return *snapshot;
 }
@@ -86,9 +86,9 @@ TEST(AdvertWithTheBoardsContactData, ACallersTerminalShowsTheTextsInTheirCells) 
     for (const Moment& moment :
          {Moment{"5200", kSpacedNumber}, Moment{"11500", kNetworkLine},
           Moment{"11500", kContactRingNow}, Moment{"end", kClosingRingNow}}) {
-        pc::display::testing::VtermScreen terminal;
+        display::testing::VtermScreen terminal;
         terminal.feed(dir.read(std::string(moment.name) + ".out"),
-                      pc::display::CharacterSet::Cp437);
+                      display::cells::CharacterSet::Cp437);
         const Placed& placed = moment.placed;
         EXPECT_EQ(terminal.row_text(placed.row).substr(placed.column - 1, placed.text.size()),
                   placed.text)

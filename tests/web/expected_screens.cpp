@@ -19,10 +19,10 @@
 #include <string>
 #include <string_view>
 
-#include "pc/display/cell_screen_builder.h"
-#include "pc/display/cp437_characters.h"
-#include "pc/display/rom_font.h"
-#include "pc/display/snapshot.h"
+#include "display/cells/cell_screen_builder.h"
+#include "display/cells/cp437_characters.h"
+#include "display/cells/rom_glyphs.h"
+#include "display/pictures/snapshot.h"
 #include "pc/vga_palettes.h"
 #include "pc/vga_rom.h"
 #include "pc/vga_timing.h"
@@ -30,7 +30,8 @@
 
 namespace {
 
-using namespace pc::display;
+using namespace display::cells;
+using display::pictures::read_snapshot;
 
 constexpr std::uint64_t kBlinkHalfPeriodFrames = 16;
 
@@ -103,14 +104,14 @@ int screen(const char* path, std::string_view at) {
 }
 
 std::uint32_t colour_number(std::uint32_t number, std::uint32_t default_number) {
-    return number == testing::kDefaultColourNumber ? default_number : number;
+    return number == display::testing::kDefaultColourNumber ? default_number : number;
 }
 
 int page(const char* path) {
     std::ifstream in(path, std::ios::binary);
     std::string ansi{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (const auto end = ansi.find('\x1a'); end != std::string::npos) ansi.resize(end);
-    testing::VtermScreen terminal(pc::kTextColumns, pc::kTextRows);
+    display::testing::VtermScreen terminal(pc::kTextColumns, pc::kTextRows);
     terminal.feed(ansi, CharacterSet::Cp437);
     const CellScreen cells = terminal.cells(CellColours::Standard16);
     std::string json = "{\"rows\": [";

@@ -1,12 +1,12 @@
 #include "tools/bulletin_html/html_rows.h"
 
-#include "pc/display/cp437_characters.h"
+#include "display/cells/cp437_characters.h"
 
 namespace bulletin_html {
 namespace {
 
 bool is_trailing_blank(const PageCell& cell) {
-    const char32_t shown = pc::display::cp437_to_unicode(cell.character);
+    const char32_t shown = display::cells::cp437_to_unicode(cell.character);
     return shown == U' ' && cell.background == 0;
 }
 
@@ -26,7 +26,7 @@ void append_character(std::string& html, std::uint8_t code) {
             html += "&gt;";
             return;
         default:
-            html += pc::display::terminal_bytes(pc::display::CharacterSet::Utf8, code);
+            html += display::cells::terminal_bytes(display::cells::CharacterSet::Utf8, code);
     }
 }
 
