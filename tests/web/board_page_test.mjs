@@ -94,7 +94,7 @@ function serve(root) {
   const server = http.createServer((request, response) => {
     const name = path.normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
     const file = path.join(root, name === "/" ? "index.html" : name);
-    if (!file.startsWith(root + path.sep) || !fs.existsSync(file)) {
+    if (!file.startsWith(root + path.sep) || !fs.statSync(file, { throwIfNoEntry: false })?.isFile()) {
       response.writeHead(404).end();
       return;
     }
