@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
     }
     std::printf("renderer %s, vsync %s\n", screen.value()->renderer_name().c_str(),
                 screen.value()->has_vsync() ? "on" : "off");
-    const pc::display::StopSignals signals{SIGINT, SIGTERM};
+    const pc::display::StopSignals signals{pc::display::kWindowStopSignals};
     pc::RealClock clock;
     pc::display::WindowDisplay window(*screen.value(), clock, signals, settings, font);
     MeasuringDisplay measuring(window, phase_ms * 1000);
