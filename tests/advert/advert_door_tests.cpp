@@ -18,7 +18,7 @@
 #include <thread>
 #include <utility>
 
-#include "pc/display/terminal_features.h"
+#include "display/cells/character_set.h"
 #include "support/temp_dir.h"
 #include "vterm_screen.h"
 
@@ -26,8 +26,8 @@ namespace advert {
 namespace {
 
 using namespace std::chrono_literals;
-using pc::display::CharacterSet;
-using pc::display::testing::VtermScreen;
+using display::cells::CharacterSet;
+using display::testing::VtermScreen;
 
 class Fd {
   public:
