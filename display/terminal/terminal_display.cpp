@@ -157,6 +157,11 @@ void TerminalDisplay::read_input(std::uint64_t now_us) {
     }
     if (decoder_.has_pending() && now_us - last_input_us_ >= kEscapeWaitUs)
         decoder_.flush_pending(typed_keys_);
+    // A caller's connection or a pipe at its end brings no key again: the caller has gone, even
+    // if the other way is still open. A terminal's input is left alone; a hang-up there shows as
+    // SIGHUP or a failed write.
+    if (link_.input_closed() && link_.input_kind() != LinkKind::Terminal)
+        throw link_lost("the link went away (its input ended)");
 }
 
 bool TerminalDisplay::answer_awaited() const {
@@ -204,7 +209,7 @@ void TerminalDisplay::finish(const pc::VisibleState& final_state) {
     unsent_.clear();
     if (written) wait_for_last_answer();
     if (keeps_transcript()) write_snapshot_files("end", shown);
-    if (!written && StopSignals::requested() == 0) {
+    if (!written && StopSignals::requested() == 0 && !link_lost_) {
         throw failure(config_.kind, "the last screen could not be sent: the link went away");
     }
     if (!recorded.ok()) throw failure(config_.kind, recorded.message());
@@ -231,9 +236,14 @@ void TerminalDisplay::update_size() {
 bool TerminalDisplay::send_unsent() {
     if (unsent_.empty()) return true;
     const TerminalLink::Written written = link_.write_some(unsent_);
-    if (written.failed) throw failure(config_.kind, "the link went away");
+    if (written.failed) throw link_lost("the link went away");
     unsent_.erase(0, written.bytes);
     return unsent_.empty();
+}
+
+pc::StopRun TerminalDisplay::link_lost(const std::string& what) {
+    link_lost_ = true;
+    return failure(config_.kind, what);
 }
 
 bool TerminalDisplay::link_is_busy() const {
@@ -247,12 +257,12 @@ void TerminalDisplay::send(const std::string& bytes) {
     last_frame_size_ = bytes.size();
     if (config_.scripted) {
         // A repeatable run waits for its output: every frame is part of the recording.
-        if (!link_.write_all(bytes, -1)) throw failure(config_.kind, "the output went away");
+        if (!link_.write_all(bytes, -1)) throw link_lost("the output went away");
         return;
     }
     // Only what the link does not take at once is kept for later.
     const TerminalLink::Written written = link_.write_some(bytes);
-    if (written.failed) throw failure(config_.kind, "the link went away");
+    if (written.failed) throw link_lost("the link went away");
     unsent_.assign(bytes, written.bytes);
 }
 

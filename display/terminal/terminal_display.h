@@ -29,6 +29,7 @@
 #include "display/terminal/output/terminal_features.h"
 #include "display/terminal/terminal_link.h"
 #include "pc/display.h"
+#include "pc/stop_run.h"
 
 namespace display::terminal {
 
@@ -57,7 +58,8 @@ class TerminalDisplay final : public pc::Display {
     TerminalDisplay& operator=(const TerminalDisplay&) = delete;
 
     // These throw pc::StopRun to end the run: on a request from outside (a signal), when the link
-    // has gone away, when a snapshot cannot be written, and when a script is used up.
+    // has gone away (a write fails, or input that is not a terminal ends), when a snapshot cannot
+    // be written, and when a script is used up.
     void show_frame(const pc::VisibleState& state) override;
     void deliver_keys(std::uint64_t now_us, pc::Keyboard& keyboard) override;
     // Shows the screen left behind and gives the terminal back as it was found.
@@ -79,6 +81,8 @@ class TerminalDisplay final : public pc::Display {
     // Sends the rest of a frame the link did not take at once; true when nothing is left.
     bool send_unsent();
     bool link_is_busy() const;
+    // The stop for a link that is gone, which is reported once: the end does not report it again.
+    pc::StopRun link_lost(const std::string& what);
     bool answer_awaited() const;
     void send(const std::string& bytes);
     void send_text_frame(const pc::VisibleState& state);
@@ -110,6 +114,7 @@ class TerminalDisplay final : public pc::Display {
     TerminalSize size_{pc::kTextColumns, pc::kTextRows};
     std::optional<TerminalSize> clipped_to_;
     bool showing_pixels_ = false;
+    bool link_lost_ = false;
     std::uint64_t last_pixel_frame_us_ = 0;
     std::uint64_t last_input_us_ = 0;
     bool ask_for_answers_ = false;

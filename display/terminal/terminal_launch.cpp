@@ -66,10 +66,14 @@ int run_terminal(const DisplaySettings& settings, const std::optional<std::strin
     std::ostringstream run_messages;
     int exit_code = kExitNormal;
     std::optional<TerminalSize> clipped_to;
-    int end_signal = 0;
     {
         TerminalSignals signals;
         TerminalLink link(STDIN_FILENO, STDOUT_FILENO, !scripted);
+        // The terminal is raw from here on: a signal that dumps core while it is being asked about
+        // itself must give it back too, before its features are known.
+        signals.prepare_crash_restore(link.output_fd(), crash_restore_bytes({}),
+                                      link.saved_output_settings(), link.input_fd(),
+                                      link.saved_input_settings());
         const bool output_is_terminal = link.output_kind() == LinkKind::Terminal;
 
         DisplayKind kind = settings.kind;
@@ -123,8 +127,9 @@ int run_terminal(const DisplaySettings& settings, const std::optional<std::strin
         }
         exit_code = run_machine(*clock, *display, std::move(rom), program, run_messages);
         clipped_to = display->clipped_to();
-        end_signal = StopSignals::requested();
     }
+    // Also a request that came while the terminal was being given back.
+    const int end_signal = StopSignals::requested();
     // The terminal is given back: now the launcher may speak. A run cut short left the cursor
     // anywhere on the screen, so the messages start on a line of their own.
     std::string messages = run_messages.str();
