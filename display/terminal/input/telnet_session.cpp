@@ -1,7 +1,5 @@
 #include "display/terminal/input/telnet_session.h"
 
-#include <cstring>
-
 namespace display::terminal::input {
 namespace {
 
@@ -12,6 +10,10 @@ constexpr std::uint8_t kWont = 252;
 constexpr std::uint8_t kWill = 251;
 constexpr std::uint8_t kSb = 250;
 constexpr std::uint8_t kSe = 240;
+
+// The data bytes that telnet sends in two: IAC as IAC IAC, CR as CR NUL.
+constexpr char kCr = '\r';
+constexpr std::string_view kSpecialData = "\xff\r";
 
 constexpr std::uint8_t kEcho = 1;
 constexpr std::uint8_t kSuppressGoAhead = 3;
@@ -124,14 +126,13 @@ bool TelnetSession::take_window_change() {
 
 void TelnetSession::append_as_data(std::string_view bytes, std::string& out) {
     while (!bytes.empty()) {
-        const void* found = std::memchr(bytes.data(), kIac, bytes.size());
-        if (found == nullptr) {
+        const std::size_t until = bytes.find_first_of(kSpecialData);
+        if (until == std::string_view::npos) {
             out += bytes;
             return;
         }
-        const auto until = static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
         out += bytes.substr(0, until + 1);
-        out.push_back(static_cast<char>(kIac));
+        out.push_back(bytes[until] == kCr ? '\0' : static_cast<char>(kIac));
         bytes.remove_prefix(until + 1);
     }
 }

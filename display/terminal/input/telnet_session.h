@@ -4,7 +4,7 @@
 // Once on, it offers to echo and to suppress go-ahead and asks the client to suppress go-ahead and
 // to tell its window size: the client then sends each key as it is typed and shows nothing
 // itself. The caller's commands are answered so that no option is ever acknowledged twice, and
-// output bytes 255 are doubled as telnet data.
+// output goes out as telnet data: bytes 255 doubled, CR as CR NUL.
 
 #include <array>
 #include <cstdint>
@@ -49,7 +49,8 @@ class TelnetSession {
     std::optional<TelnetWindow> window() const { return window_; }
     bool take_window_change();
 
-    // Appends `bytes` to `out` as telnet data: each 255 twice.
+    // Appends `bytes` to `out` as telnet data: each 255 twice, and each CR followed by NUL, the
+    // form of a bare carriage return (a CR alone may be taken as the start of a line end).
     static void append_as_data(std::string_view bytes, std::string& out);
 
   private:

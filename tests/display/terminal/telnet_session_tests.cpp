@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "display/terminal/input/terminal_input.h"
@@ -130,18 +131,22 @@ TEST(TelnetSession, WindowSizeComesFromNawsWithItsDoubled255) {
     EXPECT_EQ(resized.decoder.telnet().window(), (TelnetWindow{60, 20}));
 }
 
-TEST(TelnetSession, DataBytes255AreDoubled) {
-    std::string out = "x";
-    TelnetSession::append_as_data(std::string("a\xff\xff"
-                                              "b\xff",
-                                              5),
-                                  out);
-    EXPECT_EQ(out, std::string("xa\xff\xff\xff\xff"
-                               "b\xff\xff",
-                               9));
-    out.clear();
-    TelnetSession::append_as_data("plain", out);
-    EXPECT_EQ(out, "plain");
+TEST(TelnetSession, DataBytes255AreDoubledAndACarriageReturnIsFollowedByNul) {
+    using namespace std::string_literals;
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain", "plain"},
+        {"a\xff\xff"
+         "b\xff"s,
+         "a\xff\xff\xff\xff"
+         "b\xff\xff"s},
+        {"\r\x1b[5C\r\n"s, "\r\0\x1b[5C\r\0\n"s},
+        {"\xff\r\r\xff"s, "\xff\xff\r\0\r\0\xff\xff"s},
+    };
+    for (const auto& [data, sent] : cases) {
+        std::string out = "x";
+        TelnetSession::append_as_data(data, out);
+        EXPECT_EQ(out, "x" + sent);
+    }
 }
 
 // An attacker's stream of commands: every answer is a refusal of three bytes for a request of at
