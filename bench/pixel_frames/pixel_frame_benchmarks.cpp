@@ -32,9 +32,11 @@ std::array<pc::display::RgbImage, 8> scroller_frames() {
     pc.set_video_mode(pc::VideoMode::Graphics320x200);
     std::array<pc::display::RgbImage, 8> frames;
     std::uint8_t counter = 0;
+    // Every frame is drawn, as on screen (the strips above and below each glyph erase what it
+    // left one frame before); every fifth is kept.
     for (auto& frame : frames) {
-        advert::DrawScrollerFrame(pc, scroller, counter);
-        counter = static_cast<std::uint8_t>(counter + 5);
+        for (int step = 0; step < 5; ++step)
+            advert::DrawScrollerFrame(pc, scroller, counter++);
         pc::display::render_graphics(pc.visible_state(), frame);
     }
     return frames;

@@ -107,6 +107,14 @@ Result<Aspect> parse_aspect(const std::optional<std::string>& text) {
     return failure(kAspectVariable, "unknown shape " + in_quotes(*text) + " (known: 4:3, square)");
 }
 
+Result<PixelProtocol> parse_pixels(const std::optional<std::string>& name) {
+    if (!is_set(name)) return PixelProtocol::None;
+    if (*name == "sixel") return PixelProtocol::Sixel;
+    if (*name == "kitty") return PixelProtocol::Kitty;
+    return failure(kPixelsVariable,
+                   "unknown picture protocol " + in_quotes(*name) + " (known: sixel, kitty)");
+}
+
 }  // namespace
 
 Result<std::vector<ScriptedKey>> parse_key_script(const std::string& text) {
@@ -170,6 +178,17 @@ Result<DisplaySettings> parse_display_settings(const DisplayEnvironment& environ
                                                 std::string(kDisplayVariable) + "=headless)");
         }
         settings.script.record_path = *environment.record;
+    }
+
+    const auto pixels = parse_pixels(environment.pixels);
+    if (!pixels.ok()) return Failure{pixels.message()};
+    settings.script.pixels = pixels.value();
+    if (settings.script.pixels != PixelProtocol::None &&
+        (settings.kind != DisplayKind::Terminal || !settings.script.keys_given)) {
+        return failure(kPixelsVariable,
+                       "only a scripted run of the terminal display writes "
+                       "pixels (set " +
+                           std::string(kDisplayVariable) + "=terminal and " + kKeysVariable + ")");
     }
     return settings;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pc/display/status.h"
+#include "pc/display/terminal_features.h"
 
 namespace pc::display {
 
@@ -19,6 +20,7 @@ inline constexpr char kSnapshotsVariable[] = "ADVERT_SNAPSHOTS";
 inline constexpr char kSnapshotDirVariable[] = "ADVERT_SNAPSHOT_DIR";
 inline constexpr char kAspectVariable[] = "ADVERT_ASPECT";
 inline constexpr char kRecordVariable[] = "ADVERT_RECORD";
+inline constexpr char kPixelsVariable[] = "ADVERT_PIXELS";
 
 // The displays that can show the machine.
 enum class DisplayKind : std::uint8_t {
@@ -44,6 +46,7 @@ struct DisplayEnvironment {
     std::optional<std::string> snapshot_dir = {};
     std::optional<std::string> aspect = {};
     std::optional<std::string> record = {};
+    std::optional<std::string> pixels = {};
 };
 
 struct ScriptedKey {
@@ -62,6 +65,9 @@ struct ScriptSettings {
     std::filesystem::path snapshot_dir = ".";
     // ADVERT_RECORD: the animated GIF of the whole run (headless only); empty for none.
     std::filesystem::path record_path = {};
+    // ADVERT_PIXELS: the picture protocol of the terminal a scripted terminal run writes for, so
+    // that its mode 0x13 screens go out as pixels; None for the cells.
+    PixelProtocol pixels = PixelProtocol::None;
 };
 
 struct DisplaySettings {

@@ -7,6 +7,7 @@
 //   ADVERT_SNAPSHOT_DIR  where the snapshots go (default: the current directory)
 //   ADVERT_RECORD        headless: the animated GIF of the whole run to write
 //   ADVERT_ASPECT        window: "4:3" or "square"
+//   ADVERT_PIXELS        scripted terminal runs: "sixel" or "kitty", the pictures' protocol
 //   ADVERT_VGA_ROM       the VGA BIOS ROM image (default: the one the seabios package installs)
 // The whole of a program's main() can be `return pc::display::launch(run);`.
 
