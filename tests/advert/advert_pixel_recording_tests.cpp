@@ -31,8 +31,8 @@ using pc::display::RgbImage;
 // snapshots: the contact screen, the scroller running (from about 26 s), its closing fade out
 // (from 31 s, 64 steps of 100 ms) and the field of colour 7 fading in.
 constexpr char kKeys[] = "8000:enter,16000:space,31000:x";
-constexpr std::uint64_t kSnapshotsMs[] = {14000, 26000, 27000, 29000, 29500, 31500,
-                                          33000, 36000, 37600, 38500};
+constexpr std::uint64_t kSnapshotsMs[] = {14000, 26000, 27000, 29000, 29500,
+                                          31500, 33000, 36000, 37600, 38500};
 
 struct PixelRun {
     int exit_code = -1;
