@@ -11,10 +11,10 @@
 #include "advert/wave_scroller.h"
 #include "advert/wave_scroller_drawing.h"
 #include "bench/support/bench_machine.h"
+#include "display/pictures/graphics_renderer.h"
+#include "display/pixels/pixel_frame_encoder.h"
 #include "pc/clock.h"
 #include "pc/display.h"
-#include "pc/display/graphics_renderer.h"
-#include "pc/display/pixel_frame_encoder.h"
 #include "pc/machine.h"
 
 namespace {
@@ -23,7 +23,7 @@ using bench_support::NoDisplay;
 
 // Frames of the scroller through its whole wave as the renderer draws them, so that the picture
 // changes from one encoding to the next as it does on screen.
-std::vector<pc::display::RgbImage> scroller_frames() {
+std::vector<display::pictures::RgbImage> scroller_frames() {
     pc::VirtualClock clock;
     NoDisplay display;
     pc::Machine pc(clock, display, bench_support::loaded_rom_or_exit());
@@ -31,22 +31,22 @@ std::vector<pc::display::RgbImage> scroller_frames() {
     advert::LoadRomFont(pc, scroller);
     advert::BuildWaveTable(scroller);
     pc.set_video_mode(pc::VideoMode::Graphics320x200);
-    std::vector<pc::display::RgbImage> frames(51);
+    std::vector<display::pictures::RgbImage> frames(51);
     std::uint8_t counter = 0;
     // Every frame is drawn, as on screen (the strips above and below each glyph erase what it
     // left one frame before); every fifth is kept.
     for (auto& frame : frames) {
         for (int step = 0; step < 5; ++step)
             advert::DrawScrollerFrame(pc, scroller, counter++);
-        pc::display::render_graphics(pc.visible_state(), frame);
+        display::pictures::render_graphics(pc.visible_state(), frame);
     }
     return frames;
 }
 
-void EncodeScrollerFrame(benchmark::State& bench, pc::display::PixelProtocol protocol,
+void EncodeScrollerFrame(benchmark::State& bench, display::pixels::PixelProtocol protocol,
                          int cell_width_px, int cell_height_px) {
     const auto frames = scroller_frames();
-    pc::display::PixelFrameEncoder encoder(protocol, 80, 25, cell_width_px, cell_height_px);
+    display::pixels::PixelFrameEncoder encoder(protocol, 80, 25, cell_width_px, cell_height_px);
     std::string out;
     std::vector<std::size_t> sizes;
     for (const auto& frame : frames) {
@@ -65,7 +65,7 @@ void EncodeScrollerFrame(benchmark::State& bench, pc::display::PixelProtocol pro
     bench.counters["bytes_per_frame"] = static_cast<double>(sizes[sizes.size() / 2]);
 }
 
-using pc::display::PixelProtocol;
+using display::pixels::PixelProtocol;
 BENCHMARK_CAPTURE(EncodeScrollerFrame, sixel_10x20, PixelProtocol::Sixel, 10, 20)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(EncodeScrollerFrame, sixel_8x16, PixelProtocol::Sixel, 8, 16)

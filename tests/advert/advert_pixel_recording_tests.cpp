@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "display/pictures/graphics_renderer.h"
+#include "display/pictures/rgb_image.h"
+#include "display/pictures/snapshot.h"
 #include "kitty_decoder.h"
-#include "pc/display/graphics_renderer.h"
-#include "pc/display/rgb_image.h"
-#include "pc/display/snapshot.h"
 #include "sixel_decoder.h"
 #include "support/temp_dir.h"
 
@@ -24,8 +24,8 @@ namespace advert {
 namespace {
 
 namespace fs = std::filesystem;
-using pc::display::Rgb;
-using pc::display::RgbImage;
+using display::pictures::Rgb;
+using display::pictures::RgbImage;
 
 // Keys end the framed screen at 8 s, the contact screen at 16 s and the scroller at 31 s. The
 // snapshots: the contact screen, the scroller running (from about 26 s), its closing fade out
@@ -52,13 +52,13 @@ PixelRun RunWithPixels(const test_support::TempDir& dir, const std::string& prot
 }
 
 // The headless renderer's picture of a mode 0x13 snapshot.
-RgbImage Rendered(const pc::display::Snapshot& snapshot) {
+RgbImage Rendered(const display::pictures::Snapshot& snapshot) {
     pc::VisibleState state;
     state.mode = snapshot.mode;
     state.dac = snapshot.dac;
     std::copy(snapshot.memory.begin(), snapshot.memory.end(), state.graphics.begin());
     RgbImage picture;
-    pc::display::render_graphics(state, picture);
+    display::pictures::render_graphics(state, picture);
     return picture;
 }
 
@@ -98,8 +98,8 @@ class PixelRecording : public ::testing::TestWithParam<const char*> {
 std::vector<RgbImage> PixelRecording::pictures(const std::string& out) const {
     std::vector<RgbImage> found;
     if (is_kitty()) {
-        for (const std::string_view transmission : pc::display::testing::kitty_transmissions(out)) {
-            const auto kitty = pc::display::testing::decode_kitty_picture(transmission);
+        for (const std::string_view transmission : display::testing::kitty_transmissions(out)) {
+            const auto kitty = display::testing::decode_kitty_picture(transmission);
             if (!kitty) {
                 ADD_FAILURE() << "a kitty picture that does not decode";
                 return found;
@@ -111,8 +111,8 @@ std::vector<RgbImage> PixelRecording::pictures(const std::string& out) const {
         }
         return found;
     }
-    for (const std::string_view sequence : pc::display::testing::sixel_sequences(out)) {
-        const auto sixel = pc::display::testing::decode_sixel(sequence);
+    for (const std::string_view sequence : display::testing::sixel_sequences(out)) {
+        const auto sixel = display::testing::decode_sixel(sequence);
         // 80 x 24 cells of 8 x 16 pixels: a picture down to the 25th row would scroll the screen.
         if (!sixel || sixel->width != 640 || sixel->height != 384) {
             ADD_FAILURE() << "a sixel picture that does not decode to 640 x 384";
@@ -140,7 +140,7 @@ TEST_P(PixelRecording, EachSnapshotsOutputEndsWithThePictureOfItsScreen) {
     for (const std::uint64_t ms : kSnapshotsMs) {
         SCOPED_TRACE(ms);
         const auto snapshot =
-            pc::display::read_snapshot(dir_.path() / (std::to_string(ms) + ".vga"));
+            display::pictures::read_snapshot(dir_.path() / (std::to_string(ms) + ".vga"));
         ASSERT_TRUE(snapshot.has_value());
         if (snapshot->mode != pc::VideoMode::Graphics320x200) continue;
         const std::string out = dir_.read(std::to_string(ms) + ".out");
@@ -156,7 +156,7 @@ TEST_P(PixelRecording, EachSnapshotsOutputEndsWithThePictureOfItsScreen) {
                 "");
         } else {
             EXPECT_EQ(WrongPixels(at, picture.width(), picture.height(), want,
-                                  pc::display::testing::sixel_colour),
+                                  display::testing::sixel_colour),
                       "");
         }
         ++pictures_checked;

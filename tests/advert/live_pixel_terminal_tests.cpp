@@ -55,8 +55,8 @@ class LivePixelTerminal : public ::testing::TestWithParam<TerminalCase> {};
 
 TEST_P(LivePixelTerminal, ShowsTheScrollerAsItsPicture) {
     const TerminalCase& terminal = GetParam();
-    pc::display::testing::PrivateXvfb server;
-    if (const auto failure = pc::display::testing::PrivateXvfb::start(server, "1280x1024x24"))
+    display::testing::PrivateXvfb server;
+    if (const auto failure = display::testing::PrivateXvfb::start(server, "1280x1024x24"))
         GTEST_SKIP() << *failure;
     test_support::TempDir dir;
     const std::string script = dir.write(

@@ -8,13 +8,13 @@
 #include "advert/wave_scroller.h"
 #include "advert/wave_scroller_drawing.h"
 #include "advert_machine.h"
-#include "pc/display/graphics_renderer.h"
+#include "display/pictures/graphics_renderer.h"
 
 namespace advert::testing {
 namespace {
 
-using pc::display::Rgb;
-using pc::display::RgbImage;
+using display::pictures::Rgb;
+using display::pictures::RgbImage;
 
 // Colour 18, the darkest of the scroller's, is 32 in each component; the terminals' black is 0.
 bool lit(Rgb c) {
@@ -97,7 +97,7 @@ std::vector<RgbImage> scroller_frames(int count) {
     std::vector<RgbImage> frames(static_cast<std::size_t>(count));
     for (int k = 0; k < count; ++k) {
         DrawScrollerFrame(machine.pc, scroller, static_cast<std::uint8_t>(k));
-        pc::display::render_graphics(machine.pc.visible_state(), frames[k]);
+        display::pictures::render_graphics(machine.pc.visible_state(), frames[k]);
     }
     return frames;
 }

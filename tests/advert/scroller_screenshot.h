@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/display/rgb_image.h"
+#include "display/pictures/rgb_image.h"
 
 namespace advert::testing {
 
@@ -20,12 +20,12 @@ struct ScrollerMatch {
 
 // The frames of the scroller from its first: frame k is the screen after k + 1 frames drawn, in
 // the default palette of mode 0x13.
-std::vector<pc::display::RgbImage> scroller_frames(int count);
+std::vector<display::pictures::RgbImage> scroller_frames(int count);
 
 // The frame of `frames` that `shot` shows best. The picture's place and scale come from the
 // lit pixels' extent in the shot and in the frame; lines one pixel thin (window borders) are not
 // taken for lit pixels.
-ScrollerMatch match_scroller(const pc::display::RgbImage& shot,
-                             std::span<const pc::display::RgbImage> frames);
+ScrollerMatch match_scroller(const display::pictures::RgbImage& shot,
+                             std::span<const display::pictures::RgbImage> frames);
 
 }  // namespace advert::testing

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <thread>
 
-#include "pc/display/png_file.h"
+#include "display/pictures/png_file.h"
 
 namespace advert::testing {
 
@@ -87,12 +87,13 @@ void XTerminal::key(const std::string& name) const {
     command_output("xdotool key --clearmodifiers " + name);
 }
 
-std::optional<pc::display::RgbImage> XTerminal::screenshot(const std::string& png_path) const {
+std::optional<display::pictures::RgbImage> XTerminal::screenshot(
+    const std::string& png_path) const {
     command_output("import -window root '" + png_path + "'");
-    const auto screen = pc::display::read_png(png_path);
+    const auto screen = display::pictures::read_png(png_path);
     if (!screen || left_ + width_ > screen->width() || top_ + height_ > screen->height())
         return std::nullopt;
-    pc::display::RgbImage window;
+    display::pictures::RgbImage window;
     window.reset(width_, height_);
     for (int y = 0; y < height_; ++y) {
         for (int x = 0; x < width_; ++x)

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/display/rgb_image.h"
+#include "display/pictures/rgb_image.h"
 
 namespace advert::testing {
 
@@ -30,7 +30,7 @@ class XTerminal {
     void key(const std::string& name) const;
     // The window's part of the whole screen, as import -window root takes it; nothing if that
     // fails.
-    std::optional<pc::display::RgbImage> screenshot(const std::string& png_path) const;
+    std::optional<display::pictures::RgbImage> screenshot(const std::string& png_path) const;
 
   private:
     pid_t group_ = -1;

@@ -1,0 +1,31 @@
+#include "display/pixels/pixel_frame_encoder.h"
+
+#include <string_view>
+
+namespace display::pixels {
+namespace {
+
+constexpr std::string_view kCursorHome = "\x1b[H";
+
+}  // namespace
+
+PixelFrameEncoder::PixelFrameEncoder(PixelProtocol protocol, int columns, int rows,
+                                     int cell_width_px, int cell_height_px) {
+    if (columns <= 0 || rows <= 0) return;
+    if (protocol == PixelProtocol::Kitty) kitty_.emplace(columns, rows);
+    if (protocol == PixelProtocol::Sixel && cell_width_px > 0 && cell_height_px > 0)
+        sixel_.emplace(columns * cell_width_px, rows * cell_height_px);
+}
+
+void PixelFrameEncoder::encode(const pictures::RgbImage& picture, std::string& out) {
+    if (!sixel_ && !kitty_) return;
+    out.append(kCursorHome);
+    if (sixel_) sixel_->encode(picture, out);
+    if (kitty_) kitty_->encode(picture, out);
+}
+
+void PixelFrameEncoder::remove(std::string& out) {
+    if (kitty_) KittyEncoder::remove(out);
+}
+
+}  // namespace display::pixels

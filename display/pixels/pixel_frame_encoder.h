@@ -1,0 +1,38 @@
+#pragma once
+// display/pixels/: pictures for terminals that draw pixels.
+//
+// Mode 0x13 pictures for terminals that draw pixels (sixel, kitty graphics): the 320 x 200 frame
+// over the cells it covers, in the terminal's picture protocol.
+
+#include <optional>
+#include <string>
+
+#include "display/pictures/rgb_image.h"
+#include "display/pixels/kitty_encoder.h"
+#include "display/pixels/pixel_protocol.h"
+#include "display/pixels/sixel_encoder.h"
+
+namespace display::pixels {
+
+class PixelFrameEncoder {
+  public:
+    // The picture covers `columns` x `rows` cells from the top-left of the terminal, whose cells
+    // are cell_width_px x cell_height_px pixels. protocol is Sixel or Kitty; a kitty terminal
+    // scales the picture itself and needs no cell size.
+    PixelFrameEncoder(PixelProtocol protocol, int columns, int rows, int cell_width_px,
+                      int cell_height_px);
+
+    // Appends the bytes that draw `picture` (320 x 200) over those cells, the cursor placed at the
+    // top-left cell first and left where the protocol leaves it.
+    void encode(const pictures::RgbImage& picture, std::string& out);
+    // Appends the bytes that take the picture off the screen again (kitty: delete it; sixel: none,
+    // the cells drawn next cover it).
+    void remove(std::string& out);
+
+  private:
+    // Sixel pictures are enlarged to the cells' pixels by repeating whole pixels.
+    std::optional<SixelEncoder> sixel_;
+    std::optional<KittyEncoder> kitty_;
+};
+
+}  // namespace display::pixels
