@@ -3,7 +3,9 @@
 // pixels by repeating whole pixels. Each colour of the picture gets a register of its own, so
 // colours come out as they are (to the percent steps of sixel colours) and fades stay smooth.
 // Every pixel is painted: each band of six rows first in its commonest colour from edge to edge,
-// then the other colours over it, so the background costs a few bytes a band.
+// then the other colours over it, so the background costs a few bytes a band. Every band goes out
+// in every frame: terminals such as mlterm give the cells a new picture covers only that picture,
+// so bands left unpainted would show the terminal's background, not the frame before.
 
 #include <array>
 #include <cstdint>
