@@ -118,13 +118,20 @@ void SixelEncoder::gather_band(int top, int rows) {
             bits |= static_cast<std::uint8_t>(1 << y);
         const std::uint8_t* source =
             &registers_[static_cast<std::size_t>(source_row) * source_width_];
-        for (int x = 0; x < source_width_; ++x) {
+        // A run of one colour at a time: the screen is mostly long runs of black.
+        for (int x = 0; x < source_width_;) {
             const std::uint8_t colour = source[x];
+            int end = x + 1;
+            while (end < source_width_ && source[end] == colour)
+                ++end;
             if (band_pixels_[colour] == 0) band_first_[colour] = band_last_[colour] = x;
             band_first_[colour] = std::min(band_first_[colour], x);
-            band_last_[colour] = std::max(band_last_[colour], x);
-            band_pixels_[colour] += repeats * (column_start_[x + 1] - column_start_[x]);
-            band_bits_[static_cast<std::size_t>(colour) * source_width_ + x] |= bits;
+            band_last_[colour] = std::max(band_last_[colour], end - 1);
+            band_pixels_[colour] += repeats * (column_start_[end] - column_start_[x]);
+            std::uint8_t* row_bits = &band_bits_[static_cast<std::size_t>(colour) * source_width_];
+            for (int run = x; run < end; ++run)
+                row_bits[run] |= bits;
+            x = end;
         }
     }
 }
