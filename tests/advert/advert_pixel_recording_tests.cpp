@@ -144,8 +144,10 @@ TEST_P(PixelRecording, EachSnapshotsOutputEndsWithThePictureOfItsScreen) {
         ASSERT_TRUE(snapshot.has_value());
         if (snapshot->mode != pc::VideoMode::Graphics320x200) continue;
         const std::string out = dir_.read(std::to_string(ms) + ".out");
-        std::string last_frame = out.substr(out.rfind("\x1b[H"));
-        const auto shown = pictures(last_frame);
+        // Each picture starts with the cursor's move home; the last one is the screen's now.
+        const std::size_t last_frame = out.rfind("\x1b[H");
+        ASSERT_NE(last_frame, std::string::npos);
+        const auto shown = pictures(out.substr(last_frame));
         ASSERT_EQ(shown.size(), 1u) << "the output does not end with a picture";
         const RgbImage& picture = shown.front();
         const RgbImage want = Rendered(*snapshot);
