@@ -37,6 +37,7 @@ LaunchEnvironment read_environment() {
     environment.display.record = variable(kRecordVariable);
     environment.display.charset = variable(kCharsetVariable);
     environment.display.telnet = variable(kTelnetVariable);
+    environment.display.pixels = variable(kPixelsVariable);
     environment.vga_rom = variable(std::string(pc::kVgaRomPathVariable).c_str());
     environment.term = variable("TERM");
     return environment;

@@ -13,6 +13,7 @@
 //   ADVERT_CHARSET       ansi: "cp437" or "utf-8" rather than what the caller's terminal shows
 //   ADVERT_TELNET        terminal displays: "yes" when the advert is the caller's telnet end,
 //                        "no" never to answer telnet commands
+//   ADVERT_PIXELS        scripted terminal runs: "sixel" or "kitty", the pictures' protocol
 //   ADVERT_VGA_ROM       the VGA BIOS ROM image (default: the one the seabios package installs)
 // The whole of a program's main() can be `return launch(run);`.
 
