@@ -42,9 +42,9 @@ struct TerminalDisplayConfig {
     ScriptSettings script;
     // Keys from the script on the virtual clock, and nothing read from the link.
     bool scripted = false;
-    // The terminal answers questions (it answered the device attributes): each frame then ends
-    // with a cursor position request, and the next frame waits for its answer, which comes only
-    // once the terminal has drawn everything before it, whatever queues lie between.
+    // The terminal answers cursor position requests (it answered the first one): each frame
+    // then ends with one, and the next frame waits for its answer, which comes only once the
+    // terminal has drawn everything before it, whatever queues lie between.
     bool terminal_answers = false;
 };
 
