@@ -34,6 +34,7 @@ class BulletinFile {
     // Removes the temporary file of a bulletin that was not put in place.
     ~BulletinFile();
 
+    bool is_written_in_place() const { return temporary_.empty(); }
     // The file to write the new bulletin to; taken once.
     FileDescriptor take_file() { return std::move(file_); }
     // Once the new bulletin is written and its file closed: puts it in the old one's place. Access
