@@ -16,15 +16,6 @@ namespace bbs::zembran {
 
 namespace {
 
-// The name of a file beside `name`: in its directory, or in the current one.
-std::string beside(const std::string& name, const std::string& other) {
-    std::string path = parent_directory(name);
-    if (path.empty()) return other;
-    if (path != "/") path += '/';
-    path += other;
-    return path;
-}
-
 std::string base_name_of(const std::string& name) {
     const auto slash = name.find_last_of('/');
     return slash == std::string::npos ? name : name.substr(slash + 1);

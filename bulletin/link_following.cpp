@@ -11,15 +11,6 @@ namespace bbs::zembran {
 
 namespace {
 
-// The name of a file beside `name`: in its directory, or in the current one.
-std::string beside(const std::string& name, const std::string& other) {
-    std::string path = parent_directory(name);
-    if (path.empty()) return other;
-    if (path != "/") path += '/';
-    path += other;
-    return path;
-}
-
 // The rule of fs.protected_symlinks for a link, given by its name and status.
 bool may_follow(const std::string& link, const struct stat& link_status) {
     const std::string directory = parent_directory(link);
