@@ -3,8 +3,8 @@
 // its own for bad settings and runs that cannot go on.
 
 #include "advert/run_sequence.h"
-#include "pc/display/launch.h"
+#include "display/launcher/launch.h"
 
 int main() {
-    return pc::display::launch(advert::RunAdvert);
+    return display::launcher::launch(advert::RunAdvert);
 }

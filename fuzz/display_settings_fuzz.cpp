@@ -17,14 +17,14 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/display/display_settings.h"
+#include "display/display_settings.h"
 #include "pc/key_names.h"
 
 namespace {
 
-using pc::display::DisplayEnvironment;
-using pc::display::DisplayKind;
-using pc::display::ScriptedKey;
+using display::DisplayEnvironment;
+using display::DisplayKind;
+using display::ScriptedKey;
 
 struct KeyName {
     std::string_view name;
@@ -56,8 +56,8 @@ void refusal_names(const std::string& message, std::string_view variable) {
 }
 
 void check_keys(const std::string& text) {
-    const auto keys = pc::display::parse_key_script(text);
-    if (!keys.ok()) return refusal_names(keys.message(), pc::display::kKeysVariable);
+    const auto keys = display::parse_key_script(text);
+    if (!keys.ok()) return refusal_names(keys.message(), display::kKeysVariable);
     std::string written;
     for (std::size_t i = 0; i < keys.value().size(); ++i) {
         const ScriptedKey& key = keys.value()[i];
@@ -66,19 +66,19 @@ void check_keys(const std::string& text) {
         if (!name) std::abort();
         written += (i > 0 ? "," : "") + std::to_string(key.at_ms) + ":" + *name;
     }
-    const auto again = pc::display::parse_key_script(written);
+    const auto again = display::parse_key_script(written);
     if (!again.ok() || again.value() != keys.value()) std::abort();
 }
 
 void check_snapshot_times(const std::string& text) {
-    const auto times = pc::display::parse_snapshot_times(text);
-    if (!times.ok()) return refusal_names(times.message(), pc::display::kSnapshotsVariable);
+    const auto times = display::parse_snapshot_times(text);
+    if (!times.ok()) return refusal_names(times.message(), display::kSnapshotsVariable);
     std::string written;
     for (std::size_t i = 0; i < times.value().size(); ++i) {
         if (i > 0 && times.value()[i] <= times.value()[i - 1]) std::abort();
         written += (i > 0 ? "," : "") + std::to_string(times.value()[i]);
     }
-    const auto again = pc::display::parse_snapshot_times(written);
+    const auto again = display::parse_snapshot_times(written);
     if (!again.ok() || again.value() != times.value()) std::abort();
 }
 
@@ -95,25 +95,25 @@ std::optional<DisplayKind> plain_kind(const std::optional<std::string>& name) {
     return std::nullopt;
 }
 
-std::optional<pc::display::Aspect> plain_aspect(const std::optional<std::string>& text) {
-    if (!given(text) || *text == "square") return pc::display::Aspect::SquarePixels;
-    if (*text == "4:3") return pc::display::Aspect::FourByThree;
+std::optional<display::Aspect> plain_aspect(const std::optional<std::string>& text) {
+    if (!given(text) || *text == "square") return display::Aspect::SquarePixels;
+    if (*text == "4:3") return display::Aspect::FourByThree;
     return std::nullopt;
 }
 
 void check_settings(const DisplayEnvironment& environment) {
-    const auto settings = pc::display::parse_display_settings(environment);
+    const auto settings = display::parse_display_settings(environment);
     const auto kind = plain_kind(environment.display);
     const auto aspect = plain_aspect(environment.aspect);
-    const auto keys = pc::display::parse_key_script(environment.keys.value_or(""));
-    const auto times = pc::display::parse_snapshot_times(environment.snapshots.value_or(""));
+    const auto keys = display::parse_key_script(environment.keys.value_or(""));
+    const auto times = display::parse_snapshot_times(environment.snapshots.value_or(""));
     if (!kind) {
         if (settings.ok()) std::abort();
-        return refusal_names(settings.message(), pc::display::kDisplayVariable);
+        return refusal_names(settings.message(), display::kDisplayVariable);
     }
     if (!aspect) {
         if (settings.ok()) std::abort();
-        return refusal_names(settings.message(), pc::display::kAspectVariable);
+        return refusal_names(settings.message(), display::kAspectVariable);
     }
     if (!keys.ok() || !times.ok()) {
         const std::string& first = !keys.ok() ? keys.message() : times.message();

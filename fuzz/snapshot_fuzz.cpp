@@ -13,15 +13,15 @@
 #include <span>
 #include <vector>
 
+#include "display/pictures/snapshot.h"
 #include "memory_file.h"
-#include "pc/display/snapshot.h"
 
 namespace {
 
+using display::pictures::kSnapshotHeaderBytes;
+using display::pictures::Snapshot;
 using pc::VideoMode;
 using pc::VisibleState;
-using pc::display::kSnapshotHeaderBytes;
-using pc::display::Snapshot;
 
 bool plainly_a_snapshot(std::span<const std::uint8_t> bytes) {
     if (bytes.empty()) return false;
@@ -68,13 +68,14 @@ bool same(const std::optional<Snapshot>& a, const std::optional<Snapshot>& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);
-    const std::optional<Snapshot> snapshot = pc::display::decode_snapshot(bytes);
+    const std::optional<Snapshot> snapshot = display::pictures::decode_snapshot(bytes);
     if (snapshot.has_value() != plainly_a_snapshot(bytes)) std::abort();
-    if (snapshot && !std::ranges::equal(pc::display::encode_snapshot(state_of(*snapshot)), bytes))
+    if (snapshot &&
+        !std::ranges::equal(display::pictures::encode_snapshot(state_of(*snapshot)), bytes))
         std::abort();
 
     static fuzz::MemoryFile memory;
     memory.hold(bytes);
-    if (!same(pc::display::read_snapshot(memory.path()), snapshot)) std::abort();
+    if (!same(display::pictures::read_snapshot(memory.path()), snapshot)) std::abort();
     return 0;
 }

@@ -9,12 +9,12 @@
 #include <span>
 #include <vector>
 
-#include "pc/display/terminal_input.h"
+#include "display/terminal/input/terminal_input.h"
 
 namespace {
 
-using pc::display::TerminalInputDecoder;
-using pc::display::TerminalReplies;
+using display::terminal::input::TerminalInputDecoder;
+using display::terminal::input::TerminalReplies;
 
 struct Decoded {
     std::vector<std::uint16_t> keys;

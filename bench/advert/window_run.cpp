@@ -15,21 +15,21 @@
 
 #include "advert/run_sequence.h"
 #include "bench/support/bench_machine.h"
+#include "display/display_settings.h"
+#include "display/pictures/rom_font.h"
+#include "display/run_machine.h"
+#include "display/stop_signals.h"
+#include "display/window/sdl_screen.h"
+#include "display/window/window_display.h"
+#include "display/window/window_geometry.h"
+#include "display/window/window_launch.h"
 #include "pc/clock.h"
-#include "pc/display/display_settings.h"
-#include "pc/display/rom_font.h"
-#include "pc/display/run_machine.h"
-#include "pc/display/sdl_screen.h"
-#include "pc/display/stop_signals.h"
-#include "pc/display/window_display.h"
-#include "pc/display/window_geometry.h"
-#include "pc/display/window_launch.h"
 #include "pc/stop_run.h"
 #include "pc/vga_rom.h"
 
 namespace {
 
-using pc::display::WindowStats;
+using display::window::WindowStats;
 
 double cpu_seconds() {
     rusage usage{};
@@ -78,7 +78,7 @@ struct Phase {
 // (after the greeting), the scroller from 1 s after mode 0x13 appears; the run stops after both.
 class MeasuringDisplay final : public pc::Display {
   public:
-    MeasuringDisplay(pc::display::WindowDisplay& window, std::uint64_t phase_us)
+    MeasuringDisplay(display::window::WindowDisplay& window, std::uint64_t phase_us)
         : window_(window), phase_us_(phase_us) {}
 
     void show_frame(const pc::VisibleState& state) override {
@@ -102,7 +102,7 @@ class MeasuringDisplay final : public pc::Display {
     void finish(const pc::VisibleState& state) override { window_.finish(state); }
 
   private:
-    pc::display::WindowDisplay& window_;
+    display::window::WindowDisplay& window_;
     std::uint64_t phase_us_;
     Phase text_{"text screen"};
     Phase scroller_{"scroller"};
@@ -115,24 +115,24 @@ int main(int argc, char** argv) {
     const std::uint64_t seconds = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 10;
     const std::uint64_t phase_ms = seconds * 1000;
     pc::VgaRom rom = bench_support::loaded_rom_or_exit();
-    pc::display::DisplaySettings settings;
-    settings.kind = pc::display::DisplayKind::Window;
+    display::DisplaySettings settings;
+    settings.kind = display::DisplayKind::Window;
     settings.script.keys_given = true;
     // The framed screen ends on the first key, the contact screen on the second, after the fades.
     const std::uint64_t first_key_ms = 3000 + phase_ms + 500;
     settings.script.keys = {{first_key_ms, 0x1E61}, {first_key_ms + 6000, 0x1E61}};
-    const auto font = pc::display::font_8x16_of(rom);
-    auto screen = pc::display::SdlScreen::open(
-        {pc::display::kWindowTitle, {}, pc::display::window_shape(settings.aspect)});
+    const auto font = display::pictures::font_8x16_of(rom);
+    auto screen = display::window::SdlScreen::open(
+        {display::window::kWindowTitle, {}, display::window::window_shape(settings.aspect)});
     if (!screen.ok()) {
         std::cerr << screen.message() << '\n';
         return 2;
     }
     std::printf("renderer %s, vsync %s\n", screen.value()->renderer_name().c_str(),
                 screen.value()->has_vsync() ? "on" : "off");
-    const pc::display::StopSignals signals{SIGINT, SIGTERM};
+    const display::StopSignals signals{SIGINT, SIGTERM};
     pc::RealClock clock;
-    pc::display::WindowDisplay window(*screen.value(), clock, signals, settings, font);
+    display::window::WindowDisplay window(*screen.value(), clock, signals, settings, font);
     MeasuringDisplay measuring(window, phase_ms * 1000);
-    return pc::display::run_machine(clock, measuring, std::move(rom), advert::RunAdvert, std::cerr);
+    return display::run_machine(clock, measuring, std::move(rom), advert::RunAdvert, std::cerr);
 }

@@ -10,11 +10,12 @@
 #include "advert/wave_scroller.h"
 #include "advert/wave_scroller_drawing.h"
 #include "bench/support/bench_machine.h"
+#include "display/cells/cell_screen_builder.h"
+#include "display/cells/rom_glyphs.h"
+#include "display/pictures/gif_recorder.h"
+#include "display/pictures/rom_font.h"
 #include "pc/clock.h"
 #include "pc/display.h"
-#include "pc/display/cell_screen_builder.h"
-#include "pc/display/gif_recorder.h"
-#include "pc/display/rom_font.h"
 #include "pc/machine.h"
 #include "pc/vga_palettes.h"
 
@@ -29,12 +30,12 @@ struct Bench {
     pc::VisibleState state;
 
     Bench() { pc.emplace(clock, display, bench_support::loaded_rom_or_exit()); }
-    pc::display::Font8x8 font() const { return pc::display::font_8x8_of(pc->rom()); }
+    display::cells::Font8x8 font() const { return display::cells::font_8x8_of(pc->rom()); }
 };
 
-pc::display::CellScreenOptions options_of(const benchmark::State& bench) {
-    if (bench.range(0) == 0) return {pc::display::CellColours::Rgb24, false};
-    return {pc::display::CellColours::Standard16, bench.range(0) == 2};
+display::cells::CellScreenOptions options_of(const benchmark::State& bench) {
+    if (bench.range(0) == 0) return {display::cells::CellColours::Rgb24, false};
+    return {display::cells::CellColours::Standard16, bench.range(0) == 2};
 }
 
 void TextScreenCells(benchmark::State& bench) {
@@ -45,8 +46,8 @@ void TextScreenCells(benchmark::State& bench) {
     b.state.text_colour_to_dac = pc::kTextColourToDac;
     for (int i = 0; i < pc::kTextMemoryBytes; ++i)
         b.state.text[i] = static_cast<std::uint8_t>(i * 37);
-    pc::display::CellScreenBuilder builder(b.font(), options_of(bench));
-    pc::display::CellScreen screen;
+    display::cells::CellScreenBuilder builder(b.font(), options_of(bench));
+    display::cells::CellScreen screen;
     for (auto _ : bench) {
         builder.build(b.state, screen);
         benchmark::DoNotOptimize(screen);
@@ -62,8 +63,8 @@ void WaveScrollerCells(benchmark::State& bench) {
     b.pc->set_video_mode(pc::VideoMode::Graphics320x200);
     b.state.mode = pc::VideoMode::Graphics320x200;
     b.state.dac = pc::vga_default_palette();
-    pc::display::CellScreenBuilder builder(b.font(), options_of(bench));
-    pc::display::CellScreen screen;
+    display::cells::CellScreenBuilder builder(b.font(), options_of(bench));
+    display::cells::CellScreen screen;
     std::uint8_t frame = 0;
     for (auto _ : bench) {
         bench.PauseTiming();
@@ -81,8 +82,8 @@ BENCHMARK(WaveScrollerCells)->Arg(0)->Arg(1)->Arg(2);
 // changed (a fade step, arg 1), or the scroller's next frame (arg 2). The file goes to /dev/null.
 void RecordedFrames(benchmark::State& bench) {
     Bench b;
-    const auto font = pc::display::font_8x16_of(b.pc->rom());
-    auto recorder = pc::display::GifRecorder::open("/dev/null", font);
+    const auto font = display::pictures::font_8x16_of(b.pc->rom());
+    auto recorder = display::pictures::GifRecorder::open("/dev/null", font);
     if (!recorder.ok()) {
         bench.SkipWithError(recorder.message().c_str());
         return;
@@ -130,8 +131,8 @@ void UniformFieldCells(benchmark::State& bench) {
     b.state.mode = pc::VideoMode::Graphics320x200;
     b.state.dac = pc::vga_default_palette();
     b.state.graphics.fill(7);
-    pc::display::CellScreenBuilder builder(b.font(), options_of(bench));
-    pc::display::CellScreen screen;
+    display::cells::CellScreenBuilder builder(b.font(), options_of(bench));
+    display::cells::CellScreen screen;
     for (auto _ : bench) {
         builder.build(b.state, screen);
         benchmark::DoNotOptimize(screen);

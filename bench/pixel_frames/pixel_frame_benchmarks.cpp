@@ -10,10 +10,10 @@
 #include "advert/wave_scroller.h"
 #include "advert/wave_scroller_drawing.h"
 #include "bench/support/bench_machine.h"
+#include "display/pictures/graphics_renderer.h"
+#include "display/pixels/pixel_frame_encoder.h"
 #include "pc/clock.h"
 #include "pc/display.h"
-#include "pc/display/graphics_renderer.h"
-#include "pc/display/pixel_frame_encoder.h"
 #include "pc/machine.h"
 
 namespace {
@@ -22,7 +22,7 @@ using bench_support::NoDisplay;
 
 // A few successive frames of the scroller as the renderer draws them, so that the palette and the
 // picture change from one encoding to the next as they do on screen.
-std::array<pc::display::RgbImage, 8> scroller_frames() {
+std::array<display::pictures::RgbImage, 8> scroller_frames() {
     pc::VirtualClock clock;
     NoDisplay display;
     pc::Machine pc(clock, display, bench_support::loaded_rom_or_exit());
@@ -30,20 +30,20 @@ std::array<pc::display::RgbImage, 8> scroller_frames() {
     advert::LoadRomFont(pc, scroller);
     advert::BuildWaveTable(scroller);
     pc.set_video_mode(pc::VideoMode::Graphics320x200);
-    std::array<pc::display::RgbImage, 8> frames;
+    std::array<display::pictures::RgbImage, 8> frames;
     std::uint8_t counter = 0;
     for (auto& frame : frames) {
         advert::DrawScrollerFrame(pc, scroller, counter);
         counter = static_cast<std::uint8_t>(counter + 5);
-        pc::display::render_graphics(pc.visible_state(), frame);
+        display::pictures::render_graphics(pc.visible_state(), frame);
     }
     return frames;
 }
 
-void EncodeScrollerFrame(benchmark::State& bench, pc::display::PixelProtocol protocol,
+void EncodeScrollerFrame(benchmark::State& bench, display::pixels::PixelProtocol protocol,
                          int cell_width_px, int cell_height_px) {
     const auto frames = scroller_frames();
-    pc::display::PixelFrameEncoder encoder(protocol, 80, 25, cell_width_px, cell_height_px);
+    display::pixels::PixelFrameEncoder encoder(protocol, 80, 25, cell_width_px, cell_height_px);
     std::string out;
     std::size_t next = 0;
     double bytes = 0;
@@ -58,7 +58,7 @@ void EncodeScrollerFrame(benchmark::State& bench, pc::display::PixelProtocol pro
         benchmark::Counter(bytes, benchmark::Counter::kAvgIterations);
 }
 
-using pc::display::PixelProtocol;
+using display::pixels::PixelProtocol;
 BENCHMARK_CAPTURE(EncodeScrollerFrame, sixel_10x20, PixelProtocol::Sixel, 10, 20)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(EncodeScrollerFrame, sixel_8x16, PixelProtocol::Sixel, 8, 16)

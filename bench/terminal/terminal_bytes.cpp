@@ -13,19 +13,20 @@
 
 #include "advert/run_sequence.h"
 #include "bench/support/bench_machine.h"
+#include "display/cells/cell_screen_builder.h"
+#include "display/cells/rom_glyphs.h"
+#include "display/terminal/output/terminal_encoder.h"
+#include "display/terminal/output/terminal_features.h"
 #include "pc/clock.h"
 #include "pc/display.h"
-#include "pc/display/cell_screen_builder.h"
-#include "pc/display/rom_font.h"
-#include "pc/display/terminal_encoder.h"
-#include "pc/display/terminal_features.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/vga_rom.h"
 
 namespace {
 
-using namespace pc::display;
+using namespace display::cells;
+using namespace display::terminal::output;
 
 // Machine times of the run: keys end the framed screen, the contact screen and the scroller.
 constexpr std::uint64_t kFramedKeyMs = 10'000;

@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "advert_like_screens.h"
-#include "pc/display/terminal_encoder.h"
+#include "display/terminal/output/terminal_encoder.h"
 
 namespace {
 
-using pc::display::CellColours;
-using pc::display::CellScreen;
-using pc::display::CharacterSet;
-using pc::display::TerminalEncoder;
-using pc::display::TerminalFeatures;
+using display::cells::CellColours;
+using display::cells::CellScreen;
+using display::cells::CharacterSet;
+using display::terminal::output::TerminalEncoder;
+using display::terminal::output::TerminalFeatures;
 
 constexpr TerminalFeatures kXterm{.characters = CharacterSet::Utf8,
                                   .colours = CellColours::Rgb24,
@@ -65,10 +65,10 @@ void EncodeFrames(benchmark::State& bench, TerminalFeatures features) {
     bench.counters["bytes"] = static_cast<double>(sizes[sizes.size() / 2]);
 }
 
-struct Contact : pc::display::testing::ContactBanner {
+struct Contact : display::testing::ContactBanner {
     explicit Contact(unsigned) {}
 };
-using Framed = pc::display::testing::FramedScreen;
+using Framed = display::testing::FramedScreen;
 
 void FramedXterm(benchmark::State& bench) {
     EncodeFrames<Framed>(bench, kXterm);

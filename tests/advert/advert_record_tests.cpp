@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "display/pictures/png_file.h"
 #include "gif_reader.h"
-#include "pc/display/png_file.h"
 #include "pc/vga_timing.h"
 
 namespace advert {
 namespace {
 
 namespace fs = std::filesystem;
-using pc::display::RgbImage;
+using display::pictures::RgbImage;
 
 constexpr std::uint64_t kNsPerMs = 1'000'000;
 
@@ -77,19 +77,19 @@ class AdvertRecordTest : public ::testing::Test {
                                     "' ADVERT_RECORD=advert.gif '" ADVERT_BINARY "' 2>stderr.txt";
         const int status = std::system(command.c_str());
         exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        movie = pc::display::testing::read_gif(dir / "advert.gif");
+        movie = display::testing::read_gif(dir / "advert.gif");
     }
     static void TearDownTestSuite() { fs::remove_all(dir); }
 
     static RgbImage Png(const std::string& name) {
-        auto png = pc::display::read_png(dir / (name + ".png"));
+        auto png = display::pictures::read_png(dir / (name + ".png"));
         return png ? *png : RgbImage{};
     }
 
     static inline fs::path dir;
     static inline std::vector<std::uint64_t> frames;
     static inline int exit_code = -1;
-    static inline std::optional<pc::display::testing::GifMovie> movie;
+    static inline std::optional<display::testing::GifMovie> movie;
 };
 
 TEST_F(AdvertRecordTest, EachMomentShowsTheSnapshotOfItsRetrace) {

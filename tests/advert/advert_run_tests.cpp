@@ -20,14 +20,14 @@
 #include "advert/wave_scroller.h"
 #include "advert/wave_scroller_drawing.h"
 #include "advert_machine.h"
-#include "pc/display/snapshot.h"
+#include "display/pictures/snapshot.h"
 #include "pc/vga_timing.h"
 
 namespace advert {
 namespace {
 
 namespace fs = std::filesystem;
-using pc::display::Snapshot;
+using display::pictures::Snapshot;
 using testing::CellOffset;
 using TextScreen = std::array<std::uint8_t, 4000>;
 
@@ -66,7 +66,7 @@ struct AdvertRun {
     int exit_code = -1;
     fs::path dir;
     Snapshot snapshot(const std::string& name) const {
-        const auto snapshot = pc::display::read_snapshot(dir / (name + ".vga"));
+        const auto snapshot = display::pictures::read_snapshot(dir / (name + ".vga"));
         if (!snapshot) throw std::runtime_error("no snapshot " + name);
         return *snapshot;
     }

@@ -20,12 +20,12 @@
 #include <thread>
 #include <vector>
 
-#include "pc/display/cell_screen.h"
-#include "pc/display/cell_screen_builder.h"
-#include "pc/display/cp437_characters.h"
-#include "pc/display/rom_font.h"
-#include "pc/display/snapshot.h"
-#include "pc/display/terminal_features.h"
+#include "display/cells/cell_screen.h"
+#include "display/cells/cell_screen_builder.h"
+#include "display/cells/cp437_characters.h"
+#include "display/cells/rom_glyphs.h"
+#include "display/pictures/snapshot.h"
+#include "display/terminal/output/terminal_features.h"
 #include "pc/vga_rom.h"
 #include "pc/vga_timing.h"
 #include "support/pty_program.h"
@@ -37,11 +37,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using pc::display::CellColours;
-using pc::display::CellScreen;
-using pc::display::CharacterSet;
-using pc::display::Snapshot;
-using pc::display::testing::VtermScreen;
+using display::cells::CellColours;
+using display::cells::CellScreen;
+using display::cells::CharacterSet;
+using display::pictures::Snapshot;
+using display::testing::VtermScreen;
 
 constexpr std::uint64_t kNsPerMs = 1'000'000;
 
@@ -79,12 +79,12 @@ CellScreen ExpectedCells(const Snapshot& snapshot, std::uint64_t frame, CellColo
     } else {
         std::copy(snapshot.memory.begin(), snapshot.memory.end(), state.graphics.begin());
     }
-    pc::display::CellScreenBuilder builder(pc::display::font_8x8_of(Rom()), {colours, false});
+    display::cells::CellScreenBuilder builder(display::cells::font_8x8_of(Rom()), {colours, false});
     CellScreen screen;
     builder.build(state, screen);
     // A code page 437 terminal is sent look-alikes for the codes it would take as controls.
-    for (pc::display::Cell& cell : screen.cells)
-        cell.character = pc::display::shown_code(characters, cell.character);
+    for (display::cells::Cell& cell : screen.cells)
+        cell.character = display::cells::shown_code(characters, cell.character);
     return screen;
 }
 
@@ -94,8 +94,8 @@ std::string DifferingCells(const CellScreen& shown, const CellScreen& expected) 
     int count = 0;
     for (int row = 1; row <= pc::kTextRows; ++row) {
         for (int column = 1; column <= pc::kTextColumns; ++column) {
-            const auto a = pc::display::normalised(shown.at(column, row));
-            const auto b = pc::display::normalised(expected.at(column, row));
+            const auto a = display::cells::normalised(shown.at(column, row));
+            const auto b = display::cells::normalised(expected.at(column, row));
             if (a == b) continue;
             if (++count <= 8) {
                 differing << column << ',' << row << " (" << int(a.character) << '/' << std::hex
@@ -162,7 +162,8 @@ TEST_P(ScriptedTerminalRun, TheEmulatedTerminalShowsWhatThePcShowedAtEveryMoment
     int checked = 0;
     for (const std::uint64_t ms : snapshots) {
         SCOPED_TRACE(ms);
-        const auto snapshot = pc::display::read_snapshot(run.dir / (std::to_string(ms) + ".vga"));
+        const auto snapshot =
+            display::pictures::read_snapshot(run.dir / (std::to_string(ms) + ".vga"));
         ASSERT_TRUE(snapshot.has_value());
         const std::string out = dir.read(std::to_string(ms) + ".out");
         VtermScreen terminal;
@@ -185,7 +186,7 @@ TEST_P(ScriptedTerminalRun, TheEmulatedTerminalShowsWhatThePcShowedAtEveryMoment
     EXPECT_EQ(checked, static_cast<int>(std::size(kSnapshotsMs)));
 
     // The whole output leaves the last screen: the closing line on row 12, the cursor below it.
-    const auto end = pc::display::read_snapshot(run.dir / "end.vga");
+    const auto end = display::pictures::read_snapshot(run.dir / "end.vga");
     ASSERT_TRUE(end.has_value());
     VtermScreen terminal;
     terminal.feed(run.output, mode.characters);

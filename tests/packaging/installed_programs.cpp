@@ -9,7 +9,7 @@
 #include <iterator>
 #include <memory>
 
-#include "pc/display/snapshot.h"
+#include "display/pictures/snapshot.h"
 
 namespace packaging::testing {
 namespace {
@@ -96,7 +96,7 @@ std::string check_advert(const fs::path& bin_dir, const fs::path& dir) {
                                        "ADVERT_KEYS=100:enter,8000:enter,8100:enter " +
                                        quoted(bin_dir / "advert"));
     if (run.exit_code != 0) return failure("advert", run);
-    const auto end = pc::display::read_snapshot(shots / "end.vga");
+    const auto end = display::pictures::read_snapshot(shots / "end.vga");
     if (!end) return "advert left no end snapshot";
     if (end->row_text(12).find("RING NOW") == std::string::npos)
         return "advert did not end on its closing line: " + end->row_text(12);

@@ -1,0 +1,199 @@
+#include "display/display_settings.h"
+
+#include <limits>
+#include <string_view>
+#include <system_error>
+
+#include "pc/key_names.h"
+
+namespace display {
+namespace {
+
+// Times become microseconds inside the display, so they must stay clear of overflow there.
+constexpr std::uint64_t kMaxMs = std::numeric_limits<std::uint64_t>::max() / 1000;
+
+Failure failure(const char* variable, const std::string& what) {
+    return Failure{std::string(variable) + ": " + what};
+}
+
+// A control character (0 to 31) of the value is written as \xNN: a line break in it must not
+// break the one-line message, nor an ESC begin a sequence on the terminal that shows it. Bytes from
+// 128 up are left alone, as they are the UTF-8 of names.
+std::string in_quotes(std::string_view text) {
+    static constexpr char kHexDigits[] = "0123456789abcdef";
+    std::string quoted_text;
+    quoted_text.reserve(text.size() + 2);
+    quoted_text.append(1, '"');
+    for (const char c : text) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code < 32) {
+            quoted_text.append("\\x")
+                .append(1, kHexDigits[code >> 4])
+                .append(1, kHexDigits[code & 15]);
+        } else {
+            quoted_text.append(1, c);
+        }
+    }
+    quoted_text.append(1, '"');
+    return quoted_text;
+}
+
+// Decimal digits only: no sign, no blanks.
+std::optional<std::uint64_t> parse_ms(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    std::uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (value > (kMaxMs - digit) / 10) return std::nullopt;
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
+bool is_set(const std::optional<std::string>& value) {
+    return value && !value->empty();
+}
+
+// Splits "a,b,c" into its entries. In a key script an entry "MS:" followed by a comma that ends
+// the list or stands before another comma takes that comma as its key.
+std::vector<std::string_view> split_entries(std::string_view text, bool comma_may_be_key) {
+    std::vector<std::string_view> entries;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t end = text.find(',', start);
+        if (comma_may_be_key && end != std::string_view::npos && end > start &&
+            text[end - 1] == ':' && (end + 1 == text.size() || text[end + 1] == ',')) {
+            ++end;  // the comma is the key of this entry
+            if (end == text.size()) end = std::string_view::npos;
+        }
+        entries.push_back(text.substr(start, end == std::string_view::npos ? end : end - start));
+        if (end == std::string_view::npos) return entries;
+        start = end + 1;
+    }
+}
+
+Result<ScriptedKey> parse_key_entry(std::string_view entry) {
+    const std::size_t colon = entry.find(':');
+    if (colon == std::string_view::npos) {
+        return failure(kKeysVariable, "entry " + in_quotes(entry) + " is not MS:KEY");
+    }
+    const auto at_ms = parse_ms(entry.substr(0, colon));
+    if (!at_ms) {
+        return failure(kKeysVariable, "bad time " + in_quotes(entry.substr(0, colon)) + " in " +
+                                          in_quotes(entry) + " (milliseconds, digits only)");
+    }
+    const std::string_view name = entry.substr(colon + 1);
+    const auto key = pc::key_from_name(name);
+    if (!key)
+        return failure(kKeysVariable, "unknown key " + in_quotes(name) + " in " + in_quotes(entry));
+    return ScriptedKey{*at_ms, *key};
+}
+
+Result<DisplayKind> display_kind(const std::optional<std::string>& name) {
+    if (!is_set(name)) return DisplayKind::Automatic;
+    if (*name == "headless") return DisplayKind::Headless;
+    if (*name == "terminal") return DisplayKind::Terminal;
+    if (*name == "ansi") return DisplayKind::Ansi;
+    if (*name == "window") return DisplayKind::Window;
+    return failure(kDisplayVariable, "unknown display " + in_quotes(*name) +
+                                         " (known: terminal, ansi, window, headless)");
+}
+
+Result<Aspect> parse_aspect(const std::optional<std::string>& text) {
+    if (!is_set(text)) return Aspect::SquarePixels;
+    if (*text == "4:3") return Aspect::FourByThree;
+    if (*text == "square") return Aspect::SquarePixels;
+    return failure(kAspectVariable, "unknown shape " + in_quotes(*text) + " (known: 4:3, square)");
+}
+
+}  // namespace
+
+Result<std::vector<ScriptedKey>> parse_key_script(const std::string& text) {
+    std::vector<ScriptedKey> keys;
+    if (text.empty()) return keys;
+    for (std::string_view entry : split_entries(text, true)) {
+        const auto key = parse_key_entry(entry);
+        if (!key.ok()) return Failure{key.message()};
+        if (!keys.empty() && key.value().at_ms < keys.back().at_ms) {
+            return failure(kKeysVariable, "time of " + in_quotes(entry) +
+                                              " is before the time of " +
+                                              "the key ahead of it (keep the keys in time order)");
+        }
+        keys.push_back(key.value());
+    }
+    return keys;
+}
+
+Result<std::vector<std::uint64_t>> parse_snapshot_times(const std::string& text) {
+    std::vector<std::uint64_t> times;
+    if (text.empty()) return times;
+    for (std::string_view entry : split_entries(text, false)) {
+        const auto ms = parse_ms(entry);
+        if (!ms) {
+            return failure(kSnapshotsVariable,
+                           "bad time " + in_quotes(entry) + " (milliseconds, digits only)");
+        }
+        if (!times.empty() && *ms <= times.back()) {
+            return failure(kSnapshotsVariable, "time " + in_quotes(entry) +
+                                                   " does not come after the one ahead of it " +
+                                                   "(list each time once, in increasing order)");
+        }
+        times.push_back(*ms);
+    }
+    return times;
+}
+
+Result<DisplaySettings> parse_display_settings(const DisplayEnvironment& environment) {
+    DisplaySettings settings;
+    const auto kind = display_kind(environment.display);
+    if (!kind.ok()) return Failure{kind.message()};
+    settings.kind = kind.value();
+    const auto aspect = parse_aspect(environment.aspect);
+    if (!aspect.ok()) return Failure{aspect.message()};
+    settings.aspect = aspect.value();
+
+    auto keys = parse_key_script(environment.keys.value_or(""));
+    if (!keys.ok()) return Failure{keys.message()};
+    settings.script.keys = std::move(keys.value());
+    settings.script.keys_given = is_set(environment.keys);
+
+    auto times = parse_snapshot_times(environment.snapshots.value_or(""));
+    if (!times.ok()) return Failure{times.message()};
+    settings.script.snapshot_ms = std::move(times.value());
+
+    if (is_set(environment.snapshot_dir)) settings.script.snapshot_dir = *environment.snapshot_dir;
+
+    if (is_set(environment.record)) {
+        if (settings.kind != DisplayKind::Headless) {
+            return failure(kRecordVariable, "only the headless display records (set " +
+                                                std::string(kDisplayVariable) + "=headless)");
+        }
+        settings.script.record_path = *environment.record;
+    }
+    return settings;
+}
+
+Status check_snapshot_dir(const std::filesystem::path& dir) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(dir, error)) {
+        return failure(kSnapshotDirVariable, in_quotes(dir.string()) + " is not a directory");
+    }
+    return {};
+}
+
+Status check_record_path(const std::filesystem::path& path) {
+    if (path.empty()) return {};
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        return failure(kRecordVariable, in_quotes(path.string()) + " is a directory");
+    }
+    const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : ".";
+    if (!std::filesystem::is_directory(dir, error)) {
+        return failure(kRecordVariable, "the directory " + in_quotes(dir.string()) +
+                                            " of the recording is not there");
+    }
+    return {};
+}
+
+}  // namespace display

@@ -1,0 +1,10 @@
+#pragma once
+// The ways a terminal may take a picture of pixels.
+
+#include <cstdint>
+
+namespace display::pixels {
+
+enum class PixelProtocol : std::uint8_t { None, Sixel, Kitty };
+
+}  // namespace display::pixels

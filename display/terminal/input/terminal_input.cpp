@@ -1,0 +1,114 @@
+#include "display/terminal/input/terminal_input.h"
+
+#include "display/terminal/input/terminal_input_units.h"
+#include "display/terminal/input/terminal_keys.h"
+#include "display/terminal/input/terminal_replies.h"
+#include "pc/key_names.h"
+
+namespace display::terminal::input {
+namespace {
+
+using Bytes = std::span<const std::uint8_t>;
+
+constexpr std::uint8_t kCr = 0x0D;
+constexpr std::uint8_t kLf = 0x0A;
+constexpr std::uint8_t kEsc = 0x1B;
+constexpr std::uint8_t kTelnetData = 255;
+
+Bytes as_bytes(const std::string& text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+}  // namespace
+
+void TerminalInputDecoder::decode(std::span<const std::uint8_t> bytes,
+                                  std::vector<std::uint16_t>& keys) {
+    bytes = complete_pending(bytes, keys);
+    while (!bytes.empty()) {
+        const auto unit = next_input_unit(bytes);
+        if (!unit) {
+            keep_pending(bytes);
+            return;
+        }
+        take_unit(*unit, bytes.first(unit->length), keys);
+        bytes = bytes.subspan(unit->length);
+    }
+}
+
+// The bytes join the waiting unit one at a time, so that the rest of the read is taken straight
+// from `bytes` as soon as the waiting unit is complete.
+std::span<const std::uint8_t> TerminalInputDecoder::complete_pending(
+    std::span<const std::uint8_t> bytes, std::vector<std::uint16_t>& keys) {
+    while (!pending_.empty() && !bytes.empty()) {
+        pending_.push_back(static_cast<char>(bytes.front()));
+        bytes = bytes.subspan(1);
+        while (!pending_.empty()) {
+            const auto unit = next_input_unit(as_bytes(pending_));
+            if (!unit) break;
+            take_unit(*unit, as_bytes(pending_).first(unit->length), keys);
+            pending_.erase(0, unit->length);
+        }
+    }
+    return bytes;
+}
+
+void TerminalInputDecoder::keep_pending(std::span<const std::uint8_t> bytes) {
+    // Once, so that waiting units never allocate afterwards.
+    if (pending_.capacity() < kMaxSequenceLength + 1) pending_.reserve(kMaxSequenceLength + 1);
+    pending_.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+// A lone Esc is the Esc key; Esc and one introducer are Esc and that key, as Alt with a key
+// sends them. A longer sequence cut off has no key to give and is dropped.
+void TerminalInputDecoder::flush_pending(std::vector<std::uint16_t>& keys) {
+    const Bytes waiting = as_bytes(pending_);
+    if (!waiting.empty() && waiting.front() == kEsc && waiting.size() <= 2) {
+        keys.push_back(pc::kKeyEsc);
+        if (waiting.size() == 2) take_byte(waiting[1], keys);
+    }
+    pending_.clear();
+}
+
+void TerminalInputDecoder::take_unit(const InputUnit& unit, std::span<const std::uint8_t> bytes,
+                                     std::vector<std::uint16_t>& keys) {
+    if (unit.kind == InputUnitKind::Byte) {
+        take_byte(bytes.front(), keys);
+        return;
+    }
+    after_cr_ = false;
+    std::optional<std::uint16_t> key;
+    switch (unit.kind) {
+        case InputUnitKind::ControlSequence: {
+            const ControlSequence sequence = parse_control_sequence(bytes);
+            key = key_of_control_sequence(sequence);
+            if (!key) record_control_sequence_reply(sequence, replies_);
+            break;
+        }
+        case InputUnitKind::SingleShift:
+            key = key_of_single_shift(parse_control_sequence(bytes));
+            break;
+        case InputUnitKind::LinuxFunctionKey:
+            key = key_of_linux_function_key(bytes.back());
+            break;
+        case InputUnitKind::String:
+            record_string_reply(bytes, replies_);
+            break;
+        case InputUnitKind::TelnetData:
+            key = key_of_byte(kTelnetData);
+            break;
+        case InputUnitKind::Byte:
+        case InputUnitKind::Dropped:
+            break;
+    }
+    if (key) keys.push_back(*key);
+}
+
+// Telnet sends Enter as CR LF or CR NUL, terminals as CR or LF: each is one Enter.
+void TerminalInputDecoder::take_byte(std::uint8_t byte, std::vector<std::uint16_t>& keys) {
+    const bool second_of_enter = after_cr_ && (byte == kLf || byte == 0);
+    after_cr_ = byte == kCr;
+    if (second_of_enter) return;
+    if (const auto key = key_of_byte(byte)) keys.push_back(*key);
+}
+
+}  // namespace display::terminal::input

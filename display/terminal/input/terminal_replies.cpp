@@ -1,0 +1,94 @@
+#include "display/terminal/input/terminal_replies.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace display::terminal::input {
+namespace {
+
+constexpr int kSixelAttribute = 4;
+constexpr int kLeftRightMarginMode = 69;
+constexpr int kWindowSizeReport = 4;  // CSI 4 ; height ; width t, in pixels
+constexpr int kCellSizeReport = 6;    // CSI 6 ; height ; width t, in pixels
+
+bool has_parameter(const ControlSequence& sequence, int value) {
+    const auto given = std::span(sequence.parameters).first(sequence.parameter_count);
+    return std::ranges::find(given, value) != given.end();
+}
+
+void record_device_attributes(const ControlSequence& sequence, TerminalReplies& replies) {
+    if (sequence.private_marker == '?') {
+        replies.primary_attributes = true;
+        replies.sixel = replies.sixel || has_parameter(sequence, kSixelAttribute);
+    } else if (sequence.private_marker == '<') {
+        replies.cterm = true;
+    }
+}
+
+// DECRPM: 1 and 2 say the mode is set or reset, so it exists; 0 (unknown), 3 and 4 (fixed) say
+// the terminal will not switch it on.
+void record_mode_report(const ControlSequence& sequence, TerminalReplies& replies) {
+    if (sequence.private_marker != '?' || sequence.parameter_count < 2) return;
+    if (sequence.parameter(0) != kLeftRightMarginMode) return;
+    const int state = sequence.parameter(1);
+    replies.left_right_margins = state == 1 || state == 2;
+}
+
+void record_window_report(const ControlSequence& sequence, TerminalReplies& replies) {
+    if (sequence.private_marker != 0 || sequence.parameter_count < 3) return;
+    const int height = sequence.parameter(1);
+    const int width = sequence.parameter(2);
+    if (sequence.parameter(0) == kWindowSizeReport) {
+        replies.window_height_px = height;
+        replies.window_width_px = width;
+    } else if (sequence.parameter(0) == kCellSizeReport) {
+        replies.cell_height_px = height;
+        replies.cell_width_px = width;
+    }
+}
+
+void record_cursor_report(const ControlSequence& sequence, TerminalReplies& replies) {
+    if (sequence.private_marker != 0 && sequence.private_marker != '?') return;
+    if (sequence.parameter_count < 2) return;
+    replies.cursor_report = {sequence.parameter(0), sequence.parameter(1)};
+    ++replies.cursor_reports;
+}
+
+// The text between the introducer and the terminator.
+std::string_view string_text(std::span<const std::uint8_t> unit) {
+    const std::size_t terminator = unit.back() == '\\' ? 2 : 1;
+    return {reinterpret_cast<const char*>(unit.data()) + 2, unit.size() - 2 - terminator};
+}
+
+}  // namespace
+
+void record_control_sequence_reply(const ControlSequence& sequence, TerminalReplies& replies) {
+    if (!sequence.well_formed) return;
+    if (sequence.final == 'c' && sequence.intermediate == 0) {
+        record_device_attributes(sequence, replies);
+    } else if (sequence.final == 'y' && sequence.intermediate == '$') {
+        record_mode_report(sequence, replies);
+    } else if (sequence.final == 't' && sequence.intermediate == 0) {
+        record_window_report(sequence, replies);
+    } else if (sequence.final == 'R' && sequence.intermediate == 0) {
+        record_cursor_report(sequence, replies);
+    }
+}
+
+// A kitty graphics answer is ESC _ G keys ; message ESC \, the message OK on success; a palette
+// answer is ESC ] 4 ; n ; rgb:rr/gg/bb with its terminator.
+void record_string_reply(std::span<const std::uint8_t> unit, TerminalReplies& replies) {
+    if (unit[1] == ']') {
+        if (string_text(unit).starts_with("4;")) replies.palette_answer = true;
+        return;
+    }
+    if (unit[1] != '_') return;
+    const std::string_view text = string_text(unit);
+    if (!text.starts_with('G')) return;
+    const std::size_t semicolon = text.find(';');
+    if (semicolon != std::string_view::npos && text.substr(semicolon + 1) == "OK") {
+        replies.kitty_graphics = true;
+    }
+}
+
+}  // namespace display::terminal::input

@@ -1,0 +1,32 @@
+#pragma once
+// What a terminal can do, as far as drawing the PC's screen goes: found out by asking the terminal,
+// or assumed for its kind when it may not be asked.
+
+#include <cstdint>
+
+#include "display/cells/cell_screen.h"
+#include "display/cells/character_set.h"
+#include "display/pixels/pixel_protocol.h"
+
+namespace display::terminal::output {
+
+struct TerminalFeatures {
+    cells::CharacterSet characters = cells::CharacterSet::Utf8;
+    cells::CellColours colours = cells::CellColours::Rgb24;
+    bool palette_updates = false;     // OSC 4 sets the 16 colours (Standard16 screens only)
+    bool scroll_region = false;       // DECSTBM, CSI t;b r
+    bool left_right_margins = false;  // DECLRMM (CSI ? 69 h) with DECSLRM, CSI l;r s
+    pixels::PixelProtocol pixels = pixels::PixelProtocol::None;
+    int cell_width_px = 0;  // the size of a character cell in pixels, where the terminal says
+    int cell_height_px = 0;
+    friend bool operator==(const TerminalFeatures&, const TerminalFeatures&) = default;
+};
+
+// What a terminal of each kind is taken to offer when it is not asked (scripted runs).
+inline constexpr TerminalFeatures kPlainTerminalFeatures{.characters = cells::CharacterSet::Utf8,
+                                                         .colours = cells::CellColours::Rgb24,
+                                                         .scroll_region = true};
+inline constexpr TerminalFeatures kPlainAnsiFeatures{.characters = cells::CharacterSet::Cp437,
+                                                     .colours = cells::CellColours::Standard16};
+
+}  // namespace display::terminal::output

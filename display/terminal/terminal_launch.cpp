@@ -1,0 +1,126 @@
+#include "display/terminal/terminal_launch.h"
+
+#include <unistd.h>
+
+#include <memory>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+#include "display/cells/rom_glyphs.h"
+#include "display/run_machine.h"
+#include "display/terminal/terminal_display.h"
+#include "display/terminal/terminal_probe.h"
+#include "display/terminal/terminal_signals.h"
+#include "pc/clock.h"
+
+namespace display::terminal {
+namespace {
+
+// How long the terminal has to answer its questions: a local terminal answers within
+// milliseconds, a caller's terminal across the network within a round trip.
+constexpr int kAnswerTimeoutMs = 500;
+constexpr int kCallerAnswerTimeoutMs = 1500;
+
+// Questions are asked only where the answers can come back: both ends on a terminal or a socket.
+bool can_answer(const TerminalLink& link) {
+    const auto answers = [](LinkKind kind) {
+        return kind == LinkKind::Terminal || kind == LinkKind::Socket;
+    };
+    return answers(link.input_kind()) && answers(link.output_kind());
+}
+
+// What the crash handler writes: the terminal's modes back to their usual state, whatever the
+// display had set when the crash came.
+std::string crash_restore_bytes(const output::TerminalFeatures& features) {
+    std::string bytes = "\x1b[r";
+    if (features.left_right_margins) bytes += "\x1b[?69l";
+    if (features.palette_updates) bytes += "\x1b]104\x1b\\";
+    bytes += "\x1b[0m\x1b[?25h\r\n";
+    return bytes;
+}
+
+// The size of a cell in pixels: as the kernel has it, or from the terminal's answers.
+TerminalSize cell_pixels(const TerminalLink& link, const input::TerminalReplies& replies) {
+    if (const auto cell = link.cell_pixels()) return *cell;
+    if (replies.cell_width_px > 0 && replies.cell_height_px > 0)
+        return {replies.cell_width_px, replies.cell_height_px};
+    const auto size = link.size();
+    if (size && replies.window_width_px > 0 && replies.window_height_px > 0)
+        return {replies.window_width_px / size->columns, replies.window_height_px / size->rows};
+    return {};
+}
+
+std::string clipped_note(TerminalSize size) {
+    return "advert: the terminal has " + std::to_string(size.columns) + " x " +
+           std::to_string(size.rows) + " cells, fewer than the 80 x 25 of the screen, so only " +
+           "its top-left part was shown";
+}
+
+}  // namespace
+
+int run_terminal(const DisplaySettings& settings, const std::optional<std::string>& term,
+                 pc::VgaRom rom, const Program& program, std::ostream& errors) {
+    const bool scripted = settings.script.keys_given;
+    std::ostringstream run_messages;
+    int exit_code = kExitNormal;
+    std::optional<TerminalSize> clipped_to;
+    int end_signal = 0;
+    {
+        TerminalSignals signals;
+        TerminalLink link(STDIN_FILENO, STDOUT_FILENO, !scripted);
+        const bool output_is_terminal = link.output_kind() == LinkKind::Terminal;
+
+        DisplayKind kind = settings.kind;
+        if (kind == DisplayKind::Automatic)
+            kind = choose_terminal_kind(output_is_terminal, term, {});
+        input::TerminalInputDecoder decoder;
+        std::vector<std::uint16_t> typed_keys;
+        if (!scripted && can_answer(link)) {
+            const int timeout = output_is_terminal ? kAnswerTimeoutMs : kCallerAnswerTimeoutMs;
+            ask_terminal(link, kind, is_xterm_type(term), decoder, typed_keys, timeout);
+            if (settings.kind == DisplayKind::Automatic)
+                kind = choose_terminal_kind(output_is_terminal, term, decoder.replies());
+        }
+
+        TerminalDisplayConfig config;
+        config.kind = kind;
+        config.script = settings.script;
+        config.scripted = scripted;
+        config.terminal_answers = decoder.replies().primary_attributes;
+        if (scripted) {
+            config.features = kind == DisplayKind::Ansi ? output::kPlainAnsiFeatures
+                                                        : output::kPlainTerminalFeatures;
+        } else {
+            const TerminalSize cell = cell_pixels(link, decoder.replies());
+            config.features =
+                features_from_replies(kind, decoder.replies(), cell.columns, cell.rows);
+        }
+        signals.prepare_crash_restore(link.output_fd(), crash_restore_bytes(config.features),
+                                      link.saved_output_settings(), link.input_fd(),
+                                      link.saved_input_settings());
+
+        auto display = std::make_unique<TerminalDisplay>(config, link, cells::font_8x8_of(rom),
+                                                         std::move(decoder), std::move(typed_keys));
+        std::unique_ptr<pc::Clock> clock;
+        if (scripted) {
+            clock = std::make_unique<pc::VirtualClock>();
+        } else {
+            clock = std::make_unique<pc::RealClock>();
+        }
+        exit_code = run_machine(*clock, *display, std::move(rom), program, run_messages);
+        clipped_to = display->clipped_to();
+        end_signal = StopSignals::requested();
+    }
+    // The terminal is given back: now the launcher may speak. A run cut short left the cursor
+    // anywhere on the screen, so the messages start on a line of their own.
+    std::string messages = run_messages.str();
+    if (clipped_to) messages += clipped_note(*clipped_to) + '\n';
+    if (end_signal != 0 && !messages.empty()) errors << '\n';
+    errors << messages;
+    errors.flush();
+    if (end_signal != 0) end_by_signal(end_signal);
+    return exit_code;
+}
+
+}  // namespace display::terminal

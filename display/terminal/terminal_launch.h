@@ -1,0 +1,21 @@
+#pragma once
+// Runs a program with a display on a character terminal, standard input and output being the
+// terminal or the caller's connection.
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "display/display_settings.h"
+#include "display/program.h"
+#include "pc/vga_rom.h"
+
+namespace display::terminal {
+
+// settings.kind is Terminal, Ansi or Automatic; term is the TERM variable. The launcher's messages
+// go to `errors` only before the display starts and after the terminal is given back. A run ended
+// by SIGTERM, SIGHUP or SIGINT ends the process by that signal once the terminal is restored.
+int run_terminal(const DisplaySettings& settings, const std::optional<std::string>& term,
+                 pc::VgaRom rom, const Program& program, std::ostream& errors);
+
+}  // namespace display::terminal

@@ -1,0 +1,120 @@
+#include "display/terminal/terminal_probe.h"
+
+#include <array>
+#include <chrono>
+#include <string_view>
+
+namespace display::terminal {
+namespace {
+
+// CTerm's own device attributes; SyncTERM answers CSI < 0 ; ... c.
+constexpr std::string_view kAskCterm = "\x1b[<c";
+// Whether left and right margins can be set (DECRQM of DECLRMM).
+constexpr std::string_view kAskMargins = "\x1b[?69$p";
+// The size of a cell in pixels, and of the text area.
+constexpr std::string_view kAskCellSize = "\x1b[16t";
+constexpr std::string_view kAskWindowSize = "\x1b[14t";
+// Whether kitty's graphics protocol is there: a query of a 1 x 1 image that is never shown.
+constexpr std::string_view kAskKittyGraphics = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+// The terminal's colour 1: a terminal that answers keeps a palette that OSC 4 can change.
+constexpr std::string_view kAskPalette = "\x1b]4;1;?\x1b\\";
+// Primary device attributes: answered by every terminal of the VT100 line, so it comes last and
+// its answer ends the wait.
+constexpr std::string_view kAskDeviceAttributes = "\x1b[c";
+
+int elapsed_ms(std::chrono::steady_clock::time_point start) {
+    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now() - start)
+                                .count());
+}
+
+}  // namespace
+
+std::string terminal_questions(DisplayKind kind, bool xterm_like) {
+    std::string questions(kAskCterm);
+    // A caller's BBS terminal may print what it does not know, so it is asked only what BBS
+    // terminals answer; a terminal of the xterm line is asked whether it keeps a palette.
+    if (kind == DisplayKind::Ansi && xterm_like) questions.append(kAskPalette);
+    if (kind != DisplayKind::Ansi) {
+        questions.append(kAskMargins)
+            .append(kAskCellSize)
+            .append(kAskWindowSize)
+            .append(kAskKittyGraphics);
+    }
+    questions.append(kAskDeviceAttributes);
+    return questions;
+}
+
+input::TerminalReplies ask_terminal(TerminalLink& link, DisplayKind kind, bool xterm_like,
+                                    input::TerminalInputDecoder& decoder,
+                                    std::vector<std::uint16_t>& keys, int timeout_ms) {
+    if (!link.write_all(terminal_questions(kind, xterm_like), timeout_ms)) return decoder.replies();
+    read_answers_until(link, decoder, keys, timeout_ms,
+                       [&decoder] { return decoder.replies().primary_attributes; });
+    return decoder.replies();
+}
+
+void read_answers_until(TerminalLink& link, input::TerminalInputDecoder& decoder,
+                        std::vector<std::uint16_t>& keys, int timeout_ms,
+                        const std::function<bool()>& answered) {
+    const auto start = std::chrono::steady_clock::now();
+    std::array<std::uint8_t, 512> buffer{};
+    while (!answered()) {
+        const int left_ms = timeout_ms - elapsed_ms(start);
+        if (left_ms <= 0 || !link.wait_for_input(left_ms)) break;
+        const std::size_t got = link.read_some(buffer);
+        if (got == 0 && link.input_closed()) break;
+        decoder.decode(std::span<const std::uint8_t>(buffer.data(), got), keys);
+    }
+}
+
+bool is_xterm_type(const std::optional<std::string>& term) {
+    return term && term->rfind("xterm", 0) == 0;
+}
+
+bool is_bbs_terminal_type(const std::optional<std::string>& term) {
+    if (!term) return false;
+    for (const std::string_view bbs : {"ansi", "ansi-bbs", "pc3", "syncterm"}) {
+        if (*term == bbs) return true;
+    }
+    return false;
+}
+
+DisplayKind choose_terminal_kind(bool output_is_terminal, const std::optional<std::string>& term,
+                                 const input::TerminalReplies& replies) {
+    if (!output_is_terminal || is_bbs_terminal_type(term) || replies.cterm)
+        return DisplayKind::Ansi;
+    return DisplayKind::Terminal;
+}
+
+output::TerminalFeatures features_from_replies(DisplayKind kind,
+                                               const input::TerminalReplies& replies,
+                                               int cell_width_px, int cell_height_px) {
+    if (kind == DisplayKind::Ansi) {
+        output::TerminalFeatures features = output::kPlainAnsiFeatures;
+        // A terminal that answers device attributes is of the VT100 line, which scrolls regions.
+        features.scroll_region = replies.primary_attributes;
+        // CTerm takes palette changes, scroll regions and left and right margins.
+        if (replies.cterm) {
+            features.palette_updates = true;
+            features.scroll_region = true;
+            features.left_right_margins = true;
+        }
+        if (replies.palette_answer) features.palette_updates = true;
+        if (replies.left_right_margins) features.left_right_margins = *replies.left_right_margins;
+        return features;
+    }
+    output::TerminalFeatures features = output::kPlainTerminalFeatures;
+    features.left_right_margins = replies.left_right_margins.value_or(false);
+    features.cell_width_px = cell_width_px > 0 ? cell_width_px : replies.cell_width_px;
+    features.cell_height_px = cell_height_px > 0 ? cell_height_px : replies.cell_height_px;
+    const bool cell_size_known = features.cell_width_px > 0 && features.cell_height_px > 0;
+    if (cell_size_known && replies.kitty_graphics) {
+        features.pixels = pixels::PixelProtocol::Kitty;
+    } else if (cell_size_known && replies.sixel) {
+        features.pixels = pixels::PixelProtocol::Sixel;
+    }
+    return features;
+}
+
+}  // namespace display::terminal

@@ -1,0 +1,44 @@
+#pragma once
+// The signals that concern a display on a terminal. SIGTERM, SIGHUP and SIGINT from outside ask
+// the run to end (stop_signals.h): the display sees the request at its next frame, ends the run,
+// gives the terminal back and the launcher then ends the process by the same signal. SIGWINCH asks
+// for a repaint. A
+// crash signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) puts the terminal back from the handler
+// itself, with bytes and settings prepared beforehand, and is raised again. SIGPIPE is ignored: a
+// link that goes away shows as a failed write.
+// While a TerminalSignals object lives its handlers are installed; the destructor puts back what
+// was there.
+
+#include <termios.h>
+
+#include <optional>
+#include <string_view>
+
+#include "display/stop_signals.h"
+
+namespace display::terminal {
+
+class TerminalSignals {
+  public:
+    TerminalSignals();
+    ~TerminalSignals();
+    TerminalSignals(const TerminalSignals&) = delete;
+    TerminalSignals& operator=(const TerminalSignals&) = delete;
+
+    // What a crash handler writes to output_fd and which settings it puts back on output_fd and
+    // input_fd. Bytes beyond the handler's buffer are cut.
+    void prepare_crash_restore(int output_fd, std::string_view bytes,
+                               const std::optional<termios>& output_settings, int input_fd,
+                               const std::optional<termios>& input_settings);
+
+    // Whether the terminal's size changed since the last call.
+    static bool take_resize();
+
+  private:
+    StopSignals stop_{SIGTERM, SIGHUP, SIGINT};
+};
+
+// Ends the process by the signal that asked it to end, after everything has been put back.
+[[noreturn]] void end_by_signal(int signal_number);
+
+}  // namespace display::terminal
