@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "advert/contact_texts.h"
 #include "advert/palette_fader.h"
 #include "advert/random_source.h"
 #include "advert/text_console.h"
@@ -24,6 +25,7 @@ struct AdvertState {
     BannerState banner;
     PaletteFader fader;
     WaveScroller scroller;
+    ContactTexts contact = BuiltInContact;  // the board's phone number and node addresses
 };
 
 }  // namespace advert

@@ -1,7 +1,6 @@
 #include "advert/banner_screens.h"
 
 #include "advert/banner.h"
-#include "advert/contact_texts.h"
 #include "advert/screen_texts.h"
 #include "advert/text_effects.h"
 #include "pc/machine.h"
@@ -38,14 +37,14 @@ bool EndOfPass(pc::Machine& pc, BannerState& banner) {
     return pc.key_waiting();
 }
 
-void WriteContactTexts(pc::Machine& pc, TextConsole& console) {
+void WriteContactTexts(pc::Machine& pc, TextConsole& console, const ContactTexts& contact) {
     MoveCursor(pc, console, 20, 16);
     SetTextColour(console, 3);
-    WriteText(pc, console, NetworkLine);
+    WriteText(pc, console, contact.NetworkLine.view());
     NewLine(pc, console);
     SetTextColour(console, 140);
     MoveCursor(pc, console, 15, 5);
-    WriteText(pc, console, RingNowLine);
+    WriteText(pc, console, contact.RingNowLine.view());
     NewLine(pc, console);
     MoveCursor(pc, console, 25, 23);
     SetTextColour(console, 9);
@@ -81,7 +80,7 @@ bool FramedScreenPass(pc::Machine& pc, AdvertState& state) {
 
 bool ContactScreenPass(pc::Machine& pc, AdvertState& state) {
     BannerState& banner = state.banner;
-    WriteContactTexts(pc, state.console);
+    WriteContactTexts(pc, state.console, state.contact);
     ++banner.FrameCount;
     WaitRetrace(pc);
     PutBannerCharacter(pc, banner, kContactBannerRow);

@@ -1,23 +1,49 @@
 #pragma once
-// The Quillmoor BBS's contact data as the advert shows it. The forms and lengths are fixed by the
-// screens' layout; the numbers and node addresses are the board's own.
+// The board's contact data as the advert shows it. The forms and lengths are fixed by the screens'
+// layout; the numbers and node addresses are the board's own, built in or set by the sysop
+// (contact_settings.h).
 
+#include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace advert {
 
-// Country code 44, area code 01632, local number 960123, every character followed by a blank and
-// one blank more after each code: 30 characters.
-inline constexpr std::string_view PhoneNumberSpaced = "+ 4 4  0 1 6 3 2  9 6 0 1 2 3 ";
+inline constexpr std::size_t kPhoneNumberSpacedLength = 30;
+inline constexpr std::size_t kNetworkLineLength = 34;
+inline constexpr std::size_t kRingNowLineLength = 44;
 
-// FidoNet node 2:250/999 and RANet node 88:4401/999: 34 characters.
-inline constexpr std::string_view NetworkLine = " Fido 2:250/999 RANet 88:4401/999 ";
+// Texts of fixed length, kept in the advert's state like every other datum of it.
+template <std::size_t N>
+struct FixedText {
+    std::array<char, N> characters{};
 
-// The phone number in national form: 44 characters.
-inline constexpr std::string_view RingNowLine = " RING NOW - 01632 960123 : The Quillmoor BBS";
+    constexpr std::string_view view() const { return {characters.data(), N}; }
+    static constexpr FixedText from(std::string_view text) {
+        FixedText fixed;
+        for (std::size_t i = 0; i < N; ++i)
+            fixed.characters[i] = i < text.size() ? text[i] : ' ';
+        return fixed;
+    }
+};
 
-static_assert(PhoneNumberSpaced.size() == 30);
-static_assert(NetworkLine.size() == 34);
-static_assert(RingNowLine.size() == 44);
+struct ContactTexts {
+    // "+CC AAAAA LLLLLL" with every character followed by a blank and one blank more after each
+    // code: 30 characters (step 12 of the run, the framed screen).
+    FixedText<kPhoneNumberSpacedLength> PhoneNumberSpaced;
+    // " Fido ", the 9-character FidoNet node, " RANet ", the 11-character RANet node, a blank.
+    FixedText<kNetworkLineLength> NetworkLine;
+    // " RING NOW - ", the number in national form "AAAAA LLLLLL", " : The Quillmoor BBS".
+    FixedText<kRingNowLineLength> RingNowLine;
+};
+
+// The Quillmoor BBS: +44 01632 960123, FidoNet 2:250/999, RANet 88:4401/999.
+inline constexpr ContactTexts BuiltInContact = {
+    .PhoneNumberSpaced =
+        FixedText<kPhoneNumberSpacedLength>::from("+ 4 4  0 1 6 3 2  9 6 0 1 2 3 "),
+    .NetworkLine = FixedText<kNetworkLineLength>::from(" Fido 2:250/999 RANet 88:4401/999 "),
+    .RingNowLine =
+        FixedText<kRingNowLineLength>::from(" RING NOW - 01632 960123 : The Quillmoor BBS"),
+};
 
 }  // namespace advert

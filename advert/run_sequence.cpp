@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "advert/banner_screens.h"
-#include "advert/contact_texts.h"
 #include "advert/processor_detection.h"
 #include "advert/screen_image.h"
 #include "advert/screen_texts.h"
@@ -70,7 +69,7 @@ void FramedScreen(pc::Machine& pc, AdvertState& state) {
 
     SetTextColour(console, 140);
     MoveCursor(pc, console, 26, 17);
-    WriteText(pc, console, PhoneNumberSpaced);
+    WriteText(pc, console, state.contact.PhoneNumberSpaced.view());
     NewLine(pc, console);
 
     // The streaming window, inside the picture's frame; rows 16 and 17 stay outside it.
@@ -118,7 +117,7 @@ void ClosingLine(pc::Machine& pc, AdvertState& state) {
     NewLine(pc, console);
     SetTextColour(console, 140);
     MoveCursor(pc, console, 15, 12);
-    WriteText(pc, console, RingNowLine);
+    WriteText(pc, console, state.contact.RingNowLine.view());
     NewLine(pc, console);
 
     pc.set_break_checking(true);
@@ -126,7 +125,12 @@ void ClosingLine(pc::Machine& pc, AdvertState& state) {
 }
 
 void RunAdvert(pc::Machine& pc) {
+    RunAdvertWith(pc, BuiltInContact);
+}
+
+void RunAdvertWith(pc::Machine& pc, const ContactTexts& contact) {
     AdvertState state;
+    state.contact = contact;
     StartConsole(pc, state.console);
     GreetingScreen(pc, state);
     FramedScreen(pc, state);

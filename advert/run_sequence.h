@@ -3,6 +3,7 @@
 // line. Each screen is a step of its own over the program's state.
 
 #include "advert/advert_state.h"
+#include "advert/contact_texts.h"
 
 namespace pc {
 class Machine;
@@ -10,8 +11,9 @@ class Machine;
 
 namespace advert {
 
-// The whole run, from a fresh state.
+// The whole run, from a fresh state, with the built-in contact data or the board's own.
 void RunAdvert(pc::Machine& pc);
+void RunAdvertWith(pc::Machine& pc, const ContactTexts& contact);
 
 // Break checking off; the processor's name, the greeting; the palette is saved; fades.
 void GreetingScreen(pc::Machine& pc, AdvertState& state);

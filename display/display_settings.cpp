@@ -107,7 +107,43 @@ Result<Aspect> parse_aspect(const std::optional<std::string>& text) {
     return failure(kAspectVariable, "unknown shape " + in_quotes(*text) + " (known: 4:3, square)");
 }
 
+// The headless display records a GIF; the terminal displays record their output as an asciicast,
+// which only a run on the virtual clock makes repeatable and complete.
+Status check_recording(const DisplaySettings& settings, const std::string& path) {
+    const bool asciicast = names_asciicast(std::filesystem::path(path));
+    switch (settings.kind) {
+        case DisplayKind::Headless:
+            if (!asciicast) return {};
+            return failure(kRecordVariable, in_quotes(path) + ": the headless display records a " +
+                                                "GIF; a .cast file is recorded by the terminal " +
+                                                "and ansi displays");
+        case DisplayKind::Window:
+            return failure(kRecordVariable, "the window display does not record (set " +
+                                                std::string(kDisplayVariable) +
+                                                "=headless for a GIF, terminal or ansi for a " +
+                                                ".cast file)");
+        case DisplayKind::Terminal:
+        case DisplayKind::Ansi:
+        case DisplayKind::Automatic:
+            break;
+    }
+    if (!asciicast) {
+        return failure(kRecordVariable, in_quotes(path) + ": the terminal and ansi displays " +
+                                            "record an asciicast, FILE.cast (a GIF is recorded " +
+                                            "by " + std::string(kDisplayVariable) + "=headless)");
+    }
+    if (!settings.script.keys_given) {
+        return failure(kRecordVariable, "a .cast recording is made of a scripted run: set " +
+                                            std::string(kKeysVariable) + " too");
+    }
+    return {};
+}
+
 }  // namespace
+
+bool names_asciicast(const std::filesystem::path& path) {
+    return path.native().ends_with(kAsciicastSuffix);
+}
 
 Result<std::vector<ScriptedKey>> parse_key_script(const std::string& text) {
     std::vector<ScriptedKey> keys;
@@ -165,10 +201,8 @@ Result<DisplaySettings> parse_display_settings(const DisplayEnvironment& environ
     if (is_set(environment.snapshot_dir)) settings.script.snapshot_dir = *environment.snapshot_dir;
 
     if (is_set(environment.record)) {
-        if (settings.kind != DisplayKind::Headless) {
-            return failure(kRecordVariable, "only the headless display records (set " +
-                                                std::string(kDisplayVariable) + "=headless)");
-        }
+        if (Status recording = check_recording(settings, *environment.record); !recording.ok())
+            return Failure{recording.message()};
         settings.script.record_path = *environment.record;
     }
     return settings;

@@ -63,7 +63,8 @@ struct ScriptSettings {
     std::vector<ScriptedKey> keys = {};  // in time order; keys of the same time in listed order
     std::vector<std::uint64_t> snapshot_ms = {};  // strictly increasing
     std::filesystem::path snapshot_dir = ".";
-    // ADVERT_RECORD: the animated GIF of the whole run (headless only); empty for none.
+    // ADVERT_RECORD: the whole run, as an animated GIF (headless) or an asciicast, FILE.cast (the
+    // terminal and ANSI displays, with keys given); empty for none.
     std::filesystem::path record_path = {};
 };
 
@@ -79,6 +80,10 @@ Result<std::vector<ScriptedKey>> parse_key_script(const std::string& text);
 // ADVERT_SNAPSHOTS: "MS,MS,..." strictly increasing.
 Result<std::vector<std::uint64_t>> parse_snapshot_times(const std::string& text);
 Result<DisplaySettings> parse_display_settings(const DisplayEnvironment& environment);
+
+// A recording of the terminal displays: an asciicast.
+inline constexpr char kAsciicastSuffix[] = ".cast";
+bool names_asciicast(const std::filesystem::path& path);
 
 // The checks that need the file system: the snapshot directory must exist and be a directory; a
 // recording must go into an existing directory and must not be one itself.

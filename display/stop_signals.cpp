@@ -11,23 +11,31 @@ extern "C" void note_stop(int signal_number) {
 
 }  // namespace
 
-StopSignals::StopSignals(std::initializer_list<int> signals) {
+std::vector<int> terminal_stop_signals() {
+    std::vector<int> signals = {SIGTERM,   SIGHUP,  SIGINT,  SIGUSR1,   SIGUSR2, SIGALRM,
+                                SIGVTALRM, SIGPROF, SIGPOLL, SIGSTKFLT, SIGPWR};
+    for (int real_time = SIGRTMIN; real_time <= SIGRTMAX; ++real_time)
+        signals.push_back(real_time);
+    return signals;
+}
+
+StopSignals::StopSignals(std::span<const int> signals) {
     stop_signal = 0;
     struct sigaction action {};
     action.sa_handler = note_stop;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
+    previous_.reserve(signals.size());
     for (const int signal_number : signals) {
-        if (count_ == signals_.size()) break;
-        signals_[count_] = signal_number;
-        sigaction(signal_number, &action, &previous_[count_]);
-        ++count_;
+        struct sigaction previous {};
+        if (sigaction(signal_number, &action, &previous) == 0)
+            previous_.emplace_back(signal_number, previous);
     }
 }
 
 StopSignals::~StopSignals() {
-    for (std::size_t i = 0; i < count_; ++i)
-        sigaction(signals_[i], &previous_[i], nullptr);
+    for (const auto& [signal_number, previous] : previous_)
+        sigaction(signal_number, &previous, nullptr);
 }
 
 int StopSignals::requested() {

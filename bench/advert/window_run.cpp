@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
     }
     std::printf("renderer %s, vsync %s\n", screen.value()->renderer_name().c_str(),
                 screen.value()->has_vsync() ? "on" : "off");
-    const display::StopSignals signals{SIGINT, SIGTERM};
+    const display::StopSignals signals{display::kWindowStopSignals};
     pc::RealClock clock;
     display::window::WindowDisplay window(*screen.value(), clock, signals, settings, font);
     MeasuringDisplay measuring(window, phase_ms * 1000);

@@ -7,7 +7,8 @@
 //   ADVERT_KEYS          keys to press, "MS:KEY,..." at machine milliseconds (display_settings.h)
 //   ADVERT_SNAPSHOTS     machine milliseconds at which to write the display's snapshot files
 //   ADVERT_SNAPSHOT_DIR  where the snapshots go (default: the current directory)
-//   ADVERT_RECORD        headless: the animated GIF of the whole run to write
+//   ADVERT_RECORD        the whole run: headless, an animated GIF; terminal and ANSI with
+//                        ADVERT_KEYS, an asciicast (FILE.cast)
 //   ADVERT_ASPECT        window: "4:3" or "square"
 //   ADVERT_VGA_ROM       the VGA BIOS ROM image (default: the one the seabios package installs)
 // The whole of a program's main() can be `return launch(run);`.

@@ -9,6 +9,7 @@
 #include "display/pictures/graphics_renderer.h"
 #include "display/pictures/snapshot.h"
 #include "display/program.h"
+#include "display/terminal/asciicast_recorder.h"
 #include "display/terminal/terminal_probe.h"
 #include "display/terminal/terminal_signals.h"
 #include "pc/keyboard.h"
@@ -77,8 +78,13 @@ TerminalDisplay::TerminalDisplay(TerminalDisplayConfig config, TerminalLink& lin
 
 TerminalDisplay::~TerminalDisplay() = default;
 
+void TerminalDisplay::record_to(std::unique_ptr<AsciicastRecorder> recorder) {
+    recorder_ = std::move(recorder);
+}
+
 void TerminalDisplay::show_frame(const pc::VisibleState& state) {
     check_for_requests();
+    frame_time_us_ = state.time_us;
     if (!config_.scripted) read_input(state.time_us);
     // A terminal may reflow or clear its picture when it is resized: paint it all again.
     if (!config_.scripted && TerminalSignals::take_resize()) {
@@ -151,6 +157,11 @@ void TerminalDisplay::read_input(std::uint64_t now_us) {
     }
     if (decoder_.has_pending() && now_us - last_input_us_ >= kEscapeWaitUs)
         decoder_.flush_pending(typed_keys_);
+    // A caller's connection or a pipe at its end brings no key again: the caller has gone, even
+    // if the other way is still open. A terminal's input is left alone; a hang-up there shows as
+    // SIGHUP or a failed write.
+    if (link_.input_closed() && link_.input_kind() != LinkKind::Terminal)
+        throw link_lost("the link went away (its input ended)");
 }
 
 bool TerminalDisplay::answer_awaited() const {
@@ -193,13 +204,15 @@ void TerminalDisplay::finish(const pc::VisibleState& final_state) {
     ask_for_answer(0);
     unsent_.append(frame_bytes_);
     if (keeps_transcript()) transcript_.append(frame_bytes_);
+    const Status recorded = finish_recording(final_state.time_us, frame_bytes_);
     const bool written = link_.write_all(unsent_, kFinishTimeoutMs);
     unsent_.clear();
     if (written) wait_for_last_answer();
     if (keeps_transcript()) write_snapshot_files("end", shown);
-    if (!written && StopSignals::requested() == 0) {
+    if (!written && StopSignals::requested() == 0 && !link_lost_) {
         throw failure(config_.kind, "the last screen could not be sent: the link went away");
     }
+    if (!recorded.ok()) throw failure(config_.kind, recorded.message());
 }
 
 void TerminalDisplay::check_for_requests() {
@@ -223,9 +236,14 @@ void TerminalDisplay::update_size() {
 bool TerminalDisplay::send_unsent() {
     if (unsent_.empty()) return true;
     const TerminalLink::Written written = link_.write_some(unsent_);
-    if (written.failed) throw failure(config_.kind, "the link went away");
+    if (written.failed) throw link_lost("the link went away");
     unsent_.erase(0, written.bytes);
     return unsent_.empty();
+}
+
+pc::StopRun TerminalDisplay::link_lost(const std::string& what) {
+    link_lost_ = true;
+    return failure(config_.kind, what);
 }
 
 bool TerminalDisplay::link_is_busy() const {
@@ -235,16 +253,35 @@ bool TerminalDisplay::link_is_busy() const {
 void TerminalDisplay::send(const std::string& bytes) {
     if (bytes.empty()) return;
     if (keeps_transcript()) transcript_.append(bytes);
+    record_output(bytes);
     last_frame_size_ = bytes.size();
     if (config_.scripted) {
         // A repeatable run waits for its output: every frame is part of the recording.
-        if (!link_.write_all(bytes, -1)) throw failure(config_.kind, "the output went away");
+        if (!link_.write_all(bytes, -1)) throw link_lost("the output went away");
         return;
     }
     // Only what the link does not take at once is kept for later.
     const TerminalLink::Written written = link_.write_some(bytes);
-    if (written.failed) throw failure(config_.kind, "the link went away");
+    if (written.failed) throw link_lost("the link went away");
     unsent_.assign(bytes, written.bytes);
+}
+
+void TerminalDisplay::record_output(std::string_view bytes) {
+    if (!recorder_) return;
+    const Status recorded = recorder_->record(frame_time_us_, bytes);
+    if (recorded.ok()) return;
+    recorder_.reset();  // given up, so that the end does not report it again
+    throw failure(config_.kind, recorded.message());
+}
+
+// The last screen goes into the recording and the file is closed; a failure is reported once the
+// terminal has been given back.
+Status TerminalDisplay::finish_recording(std::uint64_t time_us, std::string_view bytes) {
+    if (!recorder_) return {};
+    Status recorded = recorder_->record(time_us, bytes);
+    Status closed = recorder_->finish();
+    recorder_.reset();
+    return recorded.ok() ? closed : recorded;
 }
 
 void TerminalDisplay::write_snapshots(const pc::VisibleState& state) {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "display/cells/cell_screen.h"
@@ -22,13 +23,17 @@
 #include "display/pixels/pixel_frame_encoder.h"
 #include "display/scripted_keys.h"
 #include "display/snapshot_schedule.h"
+#include "display/status.h"
 #include "display/terminal/input/terminal_input.h"
 #include "display/terminal/output/terminal_encoder.h"
 #include "display/terminal/output/terminal_features.h"
 #include "display/terminal/terminal_link.h"
 #include "pc/display.h"
+#include "pc/stop_run.h"
 
 namespace display::terminal {
+
+class AsciicastRecorder;
 
 struct TerminalDisplayConfig {
     DisplayKind kind = DisplayKind::Terminal;  // Terminal or Ansi
@@ -53,11 +58,15 @@ class TerminalDisplay final : public pc::Display {
     TerminalDisplay& operator=(const TerminalDisplay&) = delete;
 
     // These throw pc::StopRun to end the run: on a request from outside (a signal), when the link
-    // has gone away, when a snapshot cannot be written, and when a script is used up.
+    // has gone away (a write fails, or input that is not a terminal ends), when a snapshot cannot
+    // be written, and when a script is used up.
     void show_frame(const pc::VisibleState& state) override;
     void deliver_keys(std::uint64_t now_us, pc::Keyboard& keyboard) override;
     // Shows the screen left behind and gives the terminal back as it was found.
     void finish(const pc::VisibleState& final_state) override;
+
+    // Every write from now on goes into the recording too, timed by the machine's clock.
+    void record_to(std::unique_ptr<AsciicastRecorder> recorder);
 
     // The smallest size the terminal had while the display ran, when it was below 80 x 25.
     std::optional<TerminalSize> clipped_to() const { return clipped_to_; }
@@ -72,6 +81,8 @@ class TerminalDisplay final : public pc::Display {
     // Sends the rest of a frame the link did not take at once; true when nothing is left.
     bool send_unsent();
     bool link_is_busy() const;
+    // The stop for a link that is gone, which is reported once: the end does not report it again.
+    pc::StopRun link_lost(const std::string& what);
     bool answer_awaited() const;
     void send(const std::string& bytes);
     void send_text_frame(const pc::VisibleState& state);
@@ -81,6 +92,8 @@ class TerminalDisplay final : public pc::Display {
     bool keeps_transcript() const { return !snapshots_.empty(); }
     void write_snapshots(const pc::VisibleState& state);
     void write_snapshot_files(const std::string& name, const pc::VisibleState& state);
+    void record_output(std::string_view bytes);
+    Status finish_recording(std::uint64_t time_us, std::string_view bytes);
 
     TerminalDisplayConfig config_;
     TerminalLink& link_;
@@ -101,11 +114,14 @@ class TerminalDisplay final : public pc::Display {
     TerminalSize size_{pc::kTextColumns, pc::kTextRows};
     std::optional<TerminalSize> clipped_to_;
     bool showing_pixels_ = false;
+    bool link_lost_ = false;
     std::uint64_t last_pixel_frame_us_ = 0;
     std::uint64_t last_input_us_ = 0;
     bool ask_for_answers_ = false;
     int answers_asked_ = 0;
     std::uint64_t asked_at_us_ = 0;
+    std::unique_ptr<AsciicastRecorder> recorder_;
+    std::uint64_t frame_time_us_ = 0;  // machine time of the frame being sent
 };
 
 }  // namespace display::terminal

@@ -9,6 +9,7 @@
 
 #include "display/cells/rom_glyphs.h"
 #include "display/run_machine.h"
+#include "display/terminal/asciicast_recorder.h"
 #include "display/terminal/terminal_display.h"
 #include "display/terminal/terminal_probe.h"
 #include "display/terminal/terminal_signals.h"
@@ -65,10 +66,14 @@ int run_terminal(const DisplaySettings& settings, const std::optional<std::strin
     std::ostringstream run_messages;
     int exit_code = kExitNormal;
     std::optional<TerminalSize> clipped_to;
-    int end_signal = 0;
     {
         TerminalSignals signals;
         TerminalLink link(STDIN_FILENO, STDOUT_FILENO, !scripted);
+        // The terminal is raw from here on: a signal that dumps core while it is being asked about
+        // itself must give it back too, before its features are known.
+        signals.prepare_crash_restore(link.output_fd(), crash_restore_bytes({}),
+                                      link.saved_output_settings(), link.input_fd(),
+                                      link.saved_input_settings());
         const bool output_is_terminal = link.output_kind() == LinkKind::Terminal;
 
         DisplayKind kind = settings.kind;
@@ -100,8 +105,20 @@ int run_terminal(const DisplaySettings& settings, const std::optional<std::strin
                                       link.saved_output_settings(), link.input_fd(),
                                       link.saved_input_settings());
 
+        std::unique_ptr<AsciicastRecorder> recorder;
+        if (!settings.script.record_path.empty()) {
+            auto opened = AsciicastRecorder::open(settings.script.record_path, kind,
+                                                  config.features.characters);
+            if (!opened.ok()) {
+                report(errors, std::string(kind == DisplayKind::Ansi ? "ANSI" : "terminal") +
+                                   " display: " + opened.message());
+                return kExitFailed;
+            }
+            recorder = std::move(opened.value());
+        }
         auto display = std::make_unique<TerminalDisplay>(config, link, cells::font_8x8_of(rom),
                                                          std::move(decoder), std::move(typed_keys));
+        if (recorder) display->record_to(std::move(recorder));
         std::unique_ptr<pc::Clock> clock;
         if (scripted) {
             clock = std::make_unique<pc::VirtualClock>();
@@ -110,8 +127,9 @@ int run_terminal(const DisplaySettings& settings, const std::optional<std::strin
         }
         exit_code = run_machine(*clock, *display, std::move(rom), program, run_messages);
         clipped_to = display->clipped_to();
-        end_signal = StopSignals::requested();
     }
+    // Also a request that came while the terminal was being given back.
+    const int end_signal = StopSignals::requested();
     // The terminal is given back: now the launcher may speak. A run cut short left the cursor
     // anywhere on the screen, so the messages start on a line of their own.
     std::string messages = run_messages.str();

@@ -14,7 +14,7 @@ namespace display::terminal {
 
 // settings.kind is Terminal, Ansi or Automatic; term is the TERM variable. The launcher's messages
 // go to `errors` only before the display starts and after the terminal is given back. A run ended
-// by SIGTERM, SIGHUP or SIGINT ends the process by that signal once the terminal is restored.
+// by a signal ends the process by that signal once the terminal is restored.
 int run_terminal(const DisplaySettings& settings, const std::optional<std::string>& term,
                  pc::VgaRom rom, const Program& program, std::ostream& errors);
 

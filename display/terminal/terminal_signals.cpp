@@ -10,8 +10,6 @@
 namespace display::terminal {
 namespace {
 
-constexpr std::array kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-
 volatile std::sig_atomic_t resized = 0;
 
 // Everything the crash handler needs, filled before any crash can come.
@@ -28,7 +26,7 @@ struct CrashRestore {
 CrashRestore crash_restore;
 
 struct SavedActions {
-    struct sigaction crash[kCrashSignals.size()];
+    struct sigaction crash[kCoreDumpSignals.size()];
     struct sigaction resize;
     struct sigaction pipe;
 };
@@ -64,15 +62,15 @@ void install(int signal_number, void (*handler)(int), struct sigaction* old, int
 
 TerminalSignals::TerminalSignals() {
     resized = 0;
-    for (std::size_t i = 0; i < kCrashSignals.size(); ++i)
-        install(kCrashSignals[i], on_crash, &saved.crash[i], SA_RESETHAND | SA_NODEFER);
+    for (std::size_t i = 0; i < kCoreDumpSignals.size(); ++i)
+        install(kCoreDumpSignals[i], on_crash, &saved.crash[i], SA_RESETHAND | SA_NODEFER);
     install(SIGWINCH, on_resize, &saved.resize, SA_RESTART);
     install(SIGPIPE, SIG_IGN, &saved.pipe, 0);
 }
 
 TerminalSignals::~TerminalSignals() {
-    for (std::size_t i = 0; i < kCrashSignals.size(); ++i)
-        sigaction(kCrashSignals[i], &saved.crash[i], nullptr);
+    for (std::size_t i = 0; i < kCoreDumpSignals.size(); ++i)
+        sigaction(kCoreDumpSignals[i], &saved.crash[i], nullptr);
     sigaction(SIGWINCH, &saved.resize, nullptr);
     sigaction(SIGPIPE, &saved.pipe, nullptr);
     crash_restore = CrashRestore{};

@@ -1,11 +1,11 @@
 #pragma once
-// The signals that concern a display on a terminal. SIGTERM, SIGHUP and SIGINT from outside ask
-// the run to end (stop_signals.h): the display sees the request at its next frame, ends the run,
-// gives the terminal back and the launcher then ends the process by the same signal. SIGWINCH asks
-// for a repaint. A
-// crash signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) puts the terminal back from the handler
-// itself, with bytes and settings prepared beforehand, and is raised again. SIGPIPE is ignored: a
-// link that goes away shows as a failed write.
+// The signals that concern a display on a terminal. Those that end the process without a core dump
+// (SIGTERM, SIGHUP, SIGINT and the rest of terminal_stop_signals()) ask the run to end: the display
+// sees the request at its next frame, ends the run, gives the terminal back and the launcher then
+// ends the process by the same signal. Those that dump core (a crash, SIGQUIT, SIGXCPU, ...) put
+// the terminal back from the handler itself, with bytes and settings prepared beforehand, and are
+// raised again. SIGWINCH asks for a repaint. SIGPIPE is ignored: a link that goes away shows as a
+// failed write.
 // While a TerminalSignals object lives its handlers are installed; the destructor puts back what
 // was there.
 
@@ -35,7 +35,7 @@ class TerminalSignals {
     static bool take_resize();
 
   private:
-    StopSignals stop_{SIGTERM, SIGHUP, SIGINT};
+    StopSignals stop_{terminal_stop_signals()};
 };
 
 // Ends the process by the signal that asked it to end, after everything has been put back.

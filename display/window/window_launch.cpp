@@ -18,7 +18,7 @@ namespace display::window {
 int run_window(const DisplaySettings& settings, pc::VgaRom rom, const Program& program,
                std::ostream& errors) {
     // Before the window opens, so that a signal from then on ends the run cleanly.
-    const StopSignals signals{SIGINT, SIGTERM};
+    const StopSignals signals{kWindowStopSignals};
     const auto font = pictures::font_8x16_of(rom);
     auto screen =
         SdlScreen::open({kWindowTitle, make_window_icon(font, 'Q'), window_shape(settings.aspect)});

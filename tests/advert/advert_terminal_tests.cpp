@@ -320,12 +320,31 @@ TEST(ScriptedRunOnATerminal, GoesOutAsWrittenThoughTheTerminalWasNotPutIntoRawMo
     EXPECT_NE(after.c_oflag & OPOST, 0u) << "output processing given back";
 }
 
-class SignalledRun : public ::testing::TestWithParam<int> {};
+struct EndingSignal {
+    const char* name;
+    int number;
+    friend void PrintTo(const EndingSignal& signal, std::ostream* os) {
+        *os << "SIG" << signal.name;
+    }
+};
 
-// SIGTERM, SIGHUP and SIGINT from outside end the run at its next frame; a crash signal puts the
-// terminal back from its handler. Either way the process ends by the signal.
+// Every signal whose default action ends the process (SIGPIPE aside, which the display ignores),
+// the real-time ones by the two ends of their range.
+const EndingSignal kEndingSignals[] = {
+    {"TERM", SIGTERM}, {"HUP", SIGHUP},       {"INT", SIGINT},     {"QUIT", SIGQUIT},
+    {"USR1", SIGUSR1}, {"USR2", SIGUSR2},     {"ALRM", SIGALRM},   {"VTALRM", SIGVTALRM},
+    {"PROF", SIGPROF}, {"XCPU", SIGXCPU},     {"XFSZ", SIGXFSZ},   {"POLL", SIGPOLL},
+    {"PWR", SIGPWR},   {"STKFLT", SIGSTKFLT}, {"TRAP", SIGTRAP},   {"SYS", SIGSYS},
+    {"SEGV", SIGSEGV}, {"BUS", SIGBUS},       {"FPE", SIGFPE},     {"ILL", SIGILL},
+    {"ABRT", SIGABRT}, {"RTMIN", SIGRTMIN},   {"RTMAX", SIGRTMAX},
+};
+
+class SignalledRun : public ::testing::TestWithParam<EndingSignal> {};
+
+// A signal that ends the process without a core dump ends the run at its next frame; one that
+// dumps core puts the terminal back from its handler. Either way the process ends by the signal.
 TEST_P(SignalledRun, EndsByTheSignalWithTheTerminalGivenBack) {
-    const int signal_number = GetParam();
+    const int signal_number = GetParam().number;
     LiveTerminal live({}, 0);
     termios before{};
     ASSERT_EQ(tcgetattr(live.program().master(), &before), 0);
@@ -347,8 +366,8 @@ TEST_P(SignalledRun, EndsByTheSignalWithTheTerminalGivenBack) {
     EXPECT_FALSE(live.terminal().alternate_screen());
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SignalledRun, ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGSEGV),
-                         [](const auto& test) { return std::string(sigabbrev_np(test.param)); });
+INSTANTIATE_TEST_SUITE_P(Signals, SignalledRun, ::testing::ValuesIn(kEndingSignals),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(LiveTerminalRun, ACallerOnA28800BitLinkCatchesUpAndNothingPilesUp) {
     // A BBS caller's terminal on a pseudo-terminal read at 3,600 bytes a second, a key a second.
@@ -398,8 +417,13 @@ TEST(LiveTerminalRun, ASmallTerminalShowsWhatFitsAndSaysSoAfterwards) {
     // wraps onto the row below.
     const std::string shading = std::string(14, '\xB0') + std::string(16, '\xB1') +
                                 std::string(20, '\xB2') + std::string(10, '\xB1');
+    // A frame may reach the terminal in several reads: wait for its first and its last row.
+    const auto frame_drawn = [&] {
+        return live.terminal().row_text(1) == shading &&
+               live.terminal().row_text(20).substr(0, 3) == "\xB0\xB0\xDB";
+    };
     const auto until = std::chrono::steady_clock::now() + 10s;
-    while (live.terminal().row_text(1) != shading && std::chrono::steady_clock::now() < until)
+    while (!frame_drawn() && std::chrono::steady_clock::now() < until)
         live.step();
     for (int row = 1; row <= 3; ++row)
         EXPECT_EQ(live.terminal().row_text(row), shading) << "row " << row;

@@ -206,7 +206,7 @@ TEST(SnapshotDirCheck, WantsAnExistingDirectory) {
     }
 }
 
-TEST(RecordSettings, OnlyTheHeadlessDisplayRecords) {
+TEST(RecordSettings, OnlyTheHeadlessDisplayRecordsAGif) {
     const auto headless = parse_display_settings({.display = "headless", .record = "run.gif"});
     ASSERT_TRUE(headless.ok()) << headless.message();
     EXPECT_EQ(headless.value().script.record_path, "run.gif");

@@ -1,0 +1,45 @@
+#pragma once
+// The board's own phone number and node addresses, set by the sysop in the environment and checked
+// before anything runs. Unset or empty, each keeps the built-in value. Parsing takes the values as
+// strings and gives the texts the screens show, or a one-line message that names the variable and
+// the form it takes; only the program's main() reads the environment.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "advert/contact_texts.h"
+
+namespace advert {
+
+inline constexpr char kPhoneVariable[] = "ADVERT_PHONE";
+inline constexpr char kFidoNetVariable[] = "ADVERT_FIDONET";
+inline constexpr char kRaNetVariable[] = "ADVERT_RANET";
+
+// The lengths of the node addresses in the network line.
+inline constexpr std::size_t kFidoNetAddressLength = 9;
+inline constexpr std::size_t kRaNetAddressLength = 11;
+
+struct ContactEnvironment {
+    std::optional<std::string> phone = {};
+    std::optional<std::string> fidonet = {};
+    std::optional<std::string> ranet = {};
+};
+
+struct ContactSettings {
+    ContactTexts texts = BuiltInContact;
+    std::string message = {};  // empty when the settings are good
+    bool ok() const { return message.empty(); }
+};
+
+// "+CC AAAAA LLLLLL": a two-digit country code, a five-digit area code in national form, a
+// six-digit local number.
+bool IsPhoneNumber(std::string_view text);
+// "zone:net/node" of digits, exactly `length` characters.
+bool IsNodeAddress(std::string_view text, std::size_t length);
+
+ContactSettings ParseContactSettings(const ContactEnvironment& environment);
+ContactEnvironment ReadContactEnvironment();
+
+}  // namespace advert

@@ -1,0 +1,87 @@
+#include "display/terminal/asciicast_recorder.h"
+
+#include <utility>
+
+#include "display/terminal/asciicast_text.h"
+#include "pc/visible_state.h"
+
+namespace display::terminal {
+namespace {
+
+// What the header says of the output, and the TERM of a terminal that takes it as recorded.
+struct Recorded {
+    const char* display;
+    const char* term;
+    const char* title;
+};
+
+Recorded recorded(DisplayKind kind, cells::CharacterSet characters) {
+    if (kind == DisplayKind::Ansi) {
+        if (characters == cells::CharacterSet::Cp437) {
+            return {"ansi", "ansi",
+                    "advert on the ansi display: code page 437 and ANSI colour, the characters "
+                    "shown as UTF-8"};
+        }
+        return {"ansi", "ansi", "advert on the ansi display: UTF-8 and ANSI colour"};
+    }
+    return {"terminal", "xterm-256color",
+            "advert on the terminal display: UTF-8 and 24-bit colour"};
+}
+
+void append_json_string(std::string& json, std::string_view text) {
+    json += '"';
+    append_json_text(json, text, cells::CharacterSet::Utf8);
+    json += '"';
+}
+
+}  // namespace
+
+std::string asciicast_header(DisplayKind kind, cells::CharacterSet characters) {
+    const Recorded what = recorded(kind, characters);
+    std::string header = "{\"version\": 2, \"width\": " + std::to_string(pc::kTextColumns) +
+                         ", \"height\": " + std::to_string(pc::kTextRows) + ", \"title\": ";
+    append_json_string(header, what.title);
+    header += ", \"env\": {\"TERM\": ";
+    append_json_string(header, what.term);
+    header += ", \"ADVERT_DISPLAY\": ";
+    append_json_string(header, what.display);
+    header += "}}";
+    return header;
+}
+
+Result<std::unique_ptr<AsciicastRecorder>> AsciicastRecorder::open(
+    const std::filesystem::path& path, DisplayKind kind, cells::CharacterSet characters) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file) return Failure{"cannot create the recording " + path.string()};
+    file << asciicast_header(kind, characters) << '\n';
+    auto recorder = std::make_unique<AsciicastRecorder>(Key{}, path, std::move(file), characters);
+    if (Status status = recorder->failed_write(); !status.ok()) return Failure{status.message()};
+    return recorder;
+}
+
+AsciicastRecorder::AsciicastRecorder(Key, std::filesystem::path path, std::ofstream file,
+                                     cells::CharacterSet characters)
+    : path_(std::move(path)), file_(std::move(file)), characters_(characters) {}
+
+Status AsciicastRecorder::record(std::uint64_t time_us, std::string_view bytes) {
+    if (bytes.empty()) return {};
+    line_.assign(1, '[');
+    append_seconds(line_, time_us);
+    line_ += ", \"o\", \"";
+    append_json_text(line_, bytes, characters_);
+    line_ += "\"]\n";
+    file_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
+    return failed_write();
+}
+
+Status AsciicastRecorder::finish() {
+    file_.close();
+    return failed_write();
+}
+
+Status AsciicastRecorder::failed_write() const {
+    if (file_.fail()) return Failure{"cannot write the recording " + path_.string()};
+    return {};
+}
+
+}  // namespace display::terminal

@@ -1,0 +1,52 @@
+#pragma once
+// Records what a terminal display writes as an asciicast (version 2): a JSON header that gives the
+// terminal's 80 x 25 cells, what display and characters it shows, and then one line
+// [seconds, "o", text] per write, timed by the machine's clock. A player (asciinema's, in a
+// terminal or on a web page) shows the run in real time and can seek in it.
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "display/cells/character_set.h"
+#include "display/display_settings.h"
+#include "display/status.h"
+
+namespace display::terminal {
+
+// The header line, without its line end. `kind` is Terminal or Ansi.
+std::string asciicast_header(DisplayKind kind, cells::CharacterSet characters);
+
+class AsciicastRecorder {
+  public:
+    // Creates or replaces the file and writes the header; the message names the file.
+    static Result<std::unique_ptr<AsciicastRecorder>> open(const std::filesystem::path& path,
+                                                           DisplayKind kind,
+                                                           cells::CharacterSet characters);
+
+    // One write of the display at machine time time_us.
+    Status record(std::uint64_t time_us, std::string_view bytes);
+    // Everything is in the file; nothing is recorded afterwards.
+    Status finish();
+
+    // Only open() makes one.
+    class Key {
+        friend class AsciicastRecorder;
+        Key() = default;
+    };
+    AsciicastRecorder(Key, std::filesystem::path path, std::ofstream file,
+                      cells::CharacterSet characters);
+
+  private:
+    Status failed_write() const;
+
+    std::filesystem::path path_;
+    std::ofstream file_;
+    cells::CharacterSet characters_;
+    std::string line_;  // kept from event to event
+};
+
+}  // namespace display::terminal

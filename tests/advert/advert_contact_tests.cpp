@@ -1,0 +1,114 @@
+// Whole runs of the built advert with the board's own contact data set in the environment: each
+// text in its cells on the framed screen, the contact screen and the closing line, on the headless
+// display and through a terminal (libvterm fed what the ANSI display sent); a bad value stops the
+// program before anything runs.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "display/cells/character_set.h"
+#include "display/pictures/snapshot.h"
+#include "support/temp_dir.h"
+#include "vterm_screen.h"
+
+namespace advert {
+namespace {
+
+using display::pictures::Snapshot;
+
+// The framed screen is up from about 3.9 s to its key at 6 s, the contact screen from about 9.9 s
+// to its key at 12.5 s; the run ends about 11 s after the scroller's key. Both snapshots fall in
+// the visible phase of blinking text (16 retraces on, 16 off), which a terminal is shown.
+constexpr char kKeys[] = "6000:enter,12500:enter,25000:enter";
+constexpr char kSnapshots[] = "5200,11500";
+constexpr char kBoard[] =
+    "ADVERT_PHONE='+31 07153 120456' ADVERT_FIDONET=1:234/567 ADVERT_RANET=100:200/300";
+
+int RunAdvertIn(const test_support::TempDir& dir, const std::string& settings,
+                const std::string& display) {
+    const std::string command = "cd '" + dir.path().string() + "' && " + settings +
+                                " ADVERT_DISPLAY=" + display + " ADVERT_KEYS='" + kKeys +
+                                "' ADVERT_SNAPSHOTS='" + kSnapshots +
+                                "' '" ADVERT_BINARY "' >out.txt 2>errors.txt";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+Snapshot Read(const test_support::TempDir& dir, const std::string& name) {
+    const auto snapshot = display::pictures::read_snapshot(dir.path() / (name + ".vga"));
+    if (!snapshot) return Snapshot{};
+    return *snapshot;
+}
+
+// The text and one attribute of the cells from (column, row) on.
+struct Placed {
+    int column, row;
+    std::string text;
+    std::uint8_t attribute;
+};
+
+void ExpectPlaced(const Snapshot& snapshot, const Placed& placed, const std::string& where) {
+    ASSERT_EQ(snapshot.memory.size(), 4000u) << where;
+    EXPECT_EQ(snapshot.row_text(placed.row).substr(placed.column - 1, placed.text.size()),
+              placed.text)
+        << where;
+    for (std::size_t i = 0; i < placed.text.size(); ++i) {
+        EXPECT_EQ(snapshot.attribute(placed.column + static_cast<int>(i), placed.row),
+                  placed.attribute)
+            << where << " column " << placed.column + i;
+    }
+}
+
+const Placed kSpacedNumber{26, 17, "+ 3 1  0 7 1 5 3  1 2 0 4 5 6 ", 0x8C};
+const Placed kNetworkLine{20, 16, " Fido 1:234/567 RANet 100:200/300 ", 0x03};
+const Placed kContactRingNow{15, 5, " RING NOW - 07153 120456 : The Quillmoor BBS", 0x8C};
+const Placed kClosingRingNow{15, 12, " RING NOW - 07153 120456 : The Quillmoor BBS", 0x8C};
+
+TEST(AdvertWithTheBoardsContactData, EveryScreenShowsTheBoardsNumberAndNodes) {
+    test_support::TempDir dir;
+    ASSERT_EQ(RunAdvertIn(dir, kBoard, "headless"), 0) << dir.read("errors.txt");
+    ExpectPlaced(Read(dir, "5200"), kSpacedNumber, "framed screen");
+    ExpectPlaced(Read(dir, "11500"), kNetworkLine, "contact screen");
+    ExpectPlaced(Read(dir, "11500"), kContactRingNow, "contact screen");
+    ExpectPlaced(Read(dir, "end"), kClosingRingNow, "closing line");
+}
+
+TEST(AdvertWithTheBoardsContactData, ACallersTerminalShowsTheTextsInTheirCells) {
+    test_support::TempDir dir;
+    ASSERT_EQ(RunAdvertIn(dir, kBoard, "ansi"), 0) << dir.read("errors.txt");
+    struct Moment {
+        const char* name;
+        Placed placed;
+    };
+    for (const Moment& moment :
+         {Moment{"5200", kSpacedNumber}, Moment{"11500", kNetworkLine},
+          Moment{"11500", kContactRingNow}, Moment{"end", kClosingRingNow}}) {
+        display::testing::VtermScreen terminal;
+        terminal.feed(dir.read(std::string(moment.name) + ".out"),
+                      display::cells::CharacterSet::Cp437);
+        const Placed& placed = moment.placed;
+        EXPECT_EQ(terminal.row_text(placed.row).substr(placed.column - 1, placed.text.size()),
+                  placed.text)
+            << moment.name;
+    }
+}
+
+TEST(AdvertWithTheBoardsContactData, ABadValueStopsItBeforeAnythingRuns) {
+    for (const char* settings :
+         {"ADVERT_PHONE='+44 1632 960123'", "ADVERT_FIDONET=2:250/9990", "ADVERT_RANET=88:4401/99x",
+          "ADVERT_PHONE='+44 01632 960123' ADVERT_RANET=88:4401"}) {
+        test_support::TempDir dir;
+        EXPECT_EQ(RunAdvertIn(dir, settings, "headless"), 2) << settings;
+        const std::string errors = dir.read("errors.txt");
+        EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors;
+        EXPECT_EQ(errors.rfind("ADVERT_", 0), 0u) << errors;
+        EXPECT_FALSE(dir.exists("5200.vga")) << settings;
+        EXPECT_FALSE(dir.exists("end.vga")) << settings;
+    }
+}
+
+}  // namespace
+}  // namespace advert

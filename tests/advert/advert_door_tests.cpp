@@ -1,0 +1,242 @@
+// The built advert as a BBS runs it as a door: standard input and output on the caller's
+// connection, with the test as the caller's terminal at the other end. A caller who sends nothing
+// is waited for; a caller whose side can send no more is let go at once, as a lost link is.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+
+#include "display/cells/character_set.h"
+#include "support/temp_dir.h"
+#include "vterm_screen.h"
+
+namespace advert {
+namespace {
+
+using namespace std::chrono_literals;
+using display::cells::CharacterSet;
+using display::testing::VtermScreen;
+
+class Fd {
+  public:
+    Fd() = default;
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() { reset(); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Fd& operator=(Fd&& other) noexcept {
+        reset();
+        fd_ = std::exchange(other.fd_, -1);
+        return *this;
+    }
+    int get() const { return fd_; }
+    void reset() {
+        if (fd_ >= 0) close(fd_);
+        fd_ = -1;
+    }
+
+  private:
+    int fd_ = -1;
+};
+
+// Both ends of the caller's connection. The door's input ends when the caller shuts its sending
+// side of a socket, or closes the pipe it writes the door's input into; its output goes nowhere
+// when the caller shuts its receiving side, or closes the pipe it reads the screen from.
+struct Connection {
+    Fd door_input;
+    Fd door_output;
+    Fd caller_reads;
+    Fd caller_writes;  // a socket's caller end, or a pipe's writing end
+    bool socket = false;
+
+    void end_door_input() {
+        if (socket) {
+            shutdown(caller_writes.get(), SHUT_WR);
+        } else {
+            caller_writes.reset();
+        }
+    }
+    void end_door_output() {
+        if (socket) {
+            shutdown(caller_reads.get(), SHUT_RD);
+        } else {
+            caller_reads.reset();
+        }
+    }
+};
+
+Connection SocketConnection() {
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) std::abort();
+    Connection connection;
+    connection.door_input = Fd(ends[1]);
+    connection.door_output = Fd(fcntl(ends[1], F_DUPFD_CLOEXEC, 0));
+    connection.caller_reads = Fd(ends[0]);
+    connection.caller_writes = Fd(fcntl(ends[0], F_DUPFD_CLOEXEC, 0));
+    connection.socket = true;
+    return connection;
+}
+
+// Keys come through a pipe, the screen goes out through another.
+Connection PipeConnection() {
+    int keys[2];
+    int screen[2];
+    if (pipe2(keys, O_CLOEXEC) != 0 || pipe2(screen, O_CLOEXEC) != 0) std::abort();
+    Connection connection;
+    connection.door_input = Fd(keys[0]);
+    connection.caller_writes = Fd(keys[1]);
+    connection.door_output = Fd(screen[1]);
+    connection.caller_reads = Fd(screen[0]);
+    return connection;
+}
+
+// The advert started as a door on the connection's door ends, with its messages into a file.
+class Door {
+  public:
+    Door(Connection& connection, const test_support::TempDir& dir) : dir_(dir) {
+        pid_ = fork();
+        if (pid_ < 0) std::abort();
+        if (pid_ == 0) {
+            dup2(connection.door_input.get(), STDIN_FILENO);
+            dup2(connection.door_output.get(), STDOUT_FILENO);
+            const std::string errors = dir.file("stderr.txt");
+            if (!freopen(errors.c_str(), "w", stderr)) _exit(126);
+            setenv("ADVERT_DISPLAY", "ansi", 1);
+            for (const char* name : {"ADVERT_KEYS", "ADVERT_SNAPSHOTS", "ADVERT_RECORD"})
+                unsetenv(name);
+            execl(ADVERT_BINARY, ADVERT_BINARY, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // Only the door holds its ends now, so the caller sees the end of the screen's stream.
+        connection.door_input.reset();
+        connection.door_output.reset();
+    }
+    ~Door() {
+        if (!status_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    Door(const Door&) = delete;
+    Door& operator=(const Door&) = delete;
+
+    std::optional<int> exit_status() {
+        int status = 0;
+        if (!status_ && waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
+        return status_;
+    }
+    std::string errors() const { return dir_.read("stderr.txt"); }
+
+  private:
+    const test_support::TempDir& dir_;
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+};
+
+// Takes what the door sent within 10 ms into the caller's terminal, answering nothing.
+void ReadScreen(const Connection& connection, VtermScreen& terminal) {
+    pollfd in{connection.caller_reads.get(), POLLIN, 0};
+    if (poll(&in, 1, 10) <= 0) return;
+    char buffer[65536];
+    const ssize_t got = read(connection.caller_reads.get(), buffer, sizeof buffer);
+    if (got <= 0) {
+        std::this_thread::sleep_for(10ms);  // a socket the caller no longer reads
+        return;
+    }
+    terminal.feed(std::string_view(buffer, static_cast<std::size_t>(got)), CharacterSet::Cp437);
+    terminal.take_answers();
+}
+
+struct ConnectionCase {
+    const char* name;
+    Connection (*make)();
+    friend void PrintTo(const ConnectionCase& c, std::ostream* os) { *os << c.name; }
+};
+
+bool ShowsFramedScreen(const VtermScreen& terminal) {
+    return terminal.row_text(23).substr(27, 25) == "Press any key to Continue";
+}
+
+// Plays the caller's terminal until the door shows the framed screen, sending nothing.
+void RunUntilFramedScreen(const Connection& connection, Door& door, VtermScreen& terminal) {
+    const auto until = std::chrono::steady_clock::now() + 20s;
+    while (!ShowsFramedScreen(terminal) && std::chrono::steady_clock::now() < until &&
+           !door.exit_status())
+        ReadScreen(connection, terminal);
+}
+
+// Plays the caller's terminal until the door ends, for at most 5 s; how long that took.
+std::chrono::steady_clock::duration RunUntilEnd(const Connection& connection, Door& door,
+                                                VtermScreen& terminal) {
+    const auto start = std::chrono::steady_clock::now();
+    while (!door.exit_status() && std::chrono::steady_clock::now() - start < 5s)
+        ReadScreen(connection, terminal);
+    return std::chrono::steady_clock::now() - start;
+}
+
+class DoorLink : public ::testing::TestWithParam<ConnectionCase> {};
+
+TEST_P(DoorLink, ASilentCallerIsWaitedForAndAnEndedInputEndsTheRunAsALostLink) {
+    test_support::TempDir dir;
+    Connection connection = GetParam().make();
+    Door door(connection, dir);
+    VtermScreen terminal;
+
+    // Not a byte from the caller, not even an answer to the door's questions, for the greeting,
+    // its wait and the fades: the door goes on to the framed screen all the same.
+    RunUntilFramedScreen(connection, door, terminal);
+    ASSERT_TRUE(ShowsFramedScreen(terminal)) << door.errors();
+    ASSERT_FALSE(door.exit_status().has_value()) << door.errors();
+
+    connection.end_door_input();
+    EXPECT_LE(RunUntilEnd(connection, door, terminal), 1s);
+    const auto status = door.exit_status();
+    ASSERT_TRUE(status.has_value()) << "the door went on drawing";
+    ASSERT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 1);
+    EXPECT_EQ(door.errors(), "ANSI display: the link went away (its input ended)\n");
+
+    // The caller's terminal is given back as at any end: the last screen, the cursor showing.
+    for (int i = 0; i < 20; ++i)
+        ReadScreen(connection, terminal);
+    EXPECT_TRUE(terminal.cursor_visible());
+    EXPECT_TRUE(ShowsFramedScreen(terminal));
+}
+
+TEST_P(DoorLink, ACallerWhoNoLongerReadsIsALostLinkReportedInOneLine) {
+    test_support::TempDir dir;
+    Connection connection = GetParam().make();
+    Door door(connection, dir);
+    VtermScreen terminal;
+    RunUntilFramedScreen(connection, door, terminal);
+    ASSERT_TRUE(ShowsFramedScreen(terminal)) << door.errors();
+
+    connection.end_door_output();
+    EXPECT_LE(RunUntilEnd(connection, door, terminal), 1s);
+    const auto status = door.exit_status();
+    ASSERT_TRUE(status.has_value()) << "the door went on drawing";
+    ASSERT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 1);
+    EXPECT_EQ(door.errors(), "ANSI display: the link went away\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, DoorLink,
+                         ::testing::Values(ConnectionCase{"Socket", SocketConnection},
+                                           ConnectionCase{"Pipe", PipeConnection}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+}  // namespace
+}  // namespace advert

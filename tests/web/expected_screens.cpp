@@ -1,0 +1,147 @@
+// What the browser tests compare the board's web page with, as JSON on standard output:
+//
+//   expected_screens screen T.vga MS   the 25 rows of text that a terminal shows of the PC's
+//                                      screen in the snapshot taken at machine time MS (the
+//                                      retrace at or after it): the cells of the terminal display,
+//                                      blinking characters in that retrace's phase; MS "end" for
+//                                      the screen left behind, shown with blinking characters on
+//   expected_screens page FILE.ans     the 25 rows of an ANSI page as libvterm draws it, with the
+//                                      PC colour number of each cell's foreground and background
+//                                      (a blank's foreground is its background)
+//
+// The page is drawn by libvterm, not by the converter the web page is made with, so that the two
+// are checked against each other.
+
+#include <cstdint>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "display/cells/cell_screen_builder.h"
+#include "display/cells/cp437_characters.h"
+#include "display/cells/rom_glyphs.h"
+#include "display/pictures/snapshot.h"
+#include "pc/vga_palettes.h"
+#include "pc/vga_rom.h"
+#include "pc/vga_timing.h"
+#include "vterm_screen.h"
+
+namespace {
+
+using namespace display::cells;
+using display::pictures::read_snapshot;
+
+constexpr std::uint64_t kBlinkHalfPeriodFrames = 16;
+
+void append_json_string(std::string& json, std::string_view utf8) {
+    json += '"';
+    for (const char c : utf8) {
+        if (c == '"' || c == '\\') json += '\\';
+        json += c;
+    }
+    json += '"';
+}
+
+std::string utf8_of(std::uint8_t code) {
+    return std::string(terminal_bytes(CharacterSet::Utf8, code));
+}
+
+// The retrace at which a snapshot asked for at ms is taken.
+std::uint64_t snapshot_frame(std::uint64_t ms) {
+    const std::uint64_t ns = ms * 1'000'000;
+    std::uint64_t frame = pc::vga_timing::frame_at(ns);
+    if (pc::vga_timing::retrace_start_ns(frame) < ns) ++frame;
+    return frame;
+}
+
+// `at` is the snapshot's machine time in ms, or "end".
+int screen(const char* path, std::string_view at) {
+    const auto snapshot = read_snapshot(path);
+    if (!snapshot) {
+        std::cerr << "expected_screens: no snapshot in " << path << '\n';
+        return 1;
+    }
+    auto load = pc::load_vga_rom(std::string(pc::kDefaultVgaRomPath));
+    if (!load.rom) {
+        std::cerr << "expected_screens: " << load.error << '\n';
+        return 1;
+    }
+    pc::VisibleState state;
+    state.mode = snapshot->mode;
+    state.dac = snapshot->dac;
+    // The advert leaves the attribute controller as the BIOS loads it for each mode.
+    state.text_colour_to_dac =
+        state.mode == pc::VideoMode::Text80x25 ? pc::kTextColourToDac : pc::kIdentityColourToDac;
+    if (state.mode == pc::VideoMode::Text80x25) {
+        std::copy(snapshot->memory.begin(), snapshot->memory.end(), state.text.begin());
+    } else {
+        std::copy(snapshot->memory.begin(), snapshot->memory.end(), state.graphics.begin());
+    }
+    state.cursor_column = snapshot->cursor_column;
+    state.cursor_row = snapshot->cursor_row;
+    if (at == "end") {
+        state.blink_on = true;
+    } else {
+        state.frame = snapshot_frame(std::stoull(std::string(at)));
+        state.blink_on = (state.frame / kBlinkHalfPeriodFrames) % 2 == 0;
+    }
+
+    CellScreenBuilder builder(font_8x8_of(*load.rom), CellScreenOptions{});
+    CellScreen cells;
+    builder.build(state, cells);
+    std::string json = "{\"rows\": [";
+    for (int row = 1; row <= pc::kTextRows; ++row) {
+        std::string text;
+        for (int column = 1; column <= pc::kTextColumns; ++column)
+            text += utf8_of(cells.at(column, row).character);
+        if (row > 1) json += ", ";
+        append_json_string(json, text);
+    }
+    std::cout << json << "]}\n";
+    return 0;
+}
+
+std::uint32_t colour_number(std::uint32_t number, std::uint32_t default_number) {
+    return number == display::testing::kDefaultColourNumber ? default_number : number;
+}
+
+int page(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string ansi{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (const auto end = ansi.find('\x1a'); end != std::string::npos) ansi.resize(end);
+    display::testing::VtermScreen terminal(pc::kTextColumns, pc::kTextRows);
+    terminal.feed(ansi, CharacterSet::Cp437);
+    const CellScreen cells = terminal.cells(CellColours::Standard16);
+    std::string json = "{\"rows\": [";
+    for (int row = 1; row <= pc::kTextRows; ++row) {
+        std::string text, foregrounds, backgrounds;
+        for (int column = 1; column <= pc::kTextColumns; ++column) {
+            const Cell& cell = cells.at(column, row);
+            text += utf8_of(cell.character);
+            if (column > 1) {
+                foregrounds += ',';
+                backgrounds += ',';
+            }
+            foregrounds += std::to_string(colour_number(cell.foreground, 7));
+            backgrounds += std::to_string(colour_number(cell.background, 0));
+        }
+        if (row > 1) json += ", ";
+        json += "{\"text\": ";
+        append_json_string(json, text);
+        json += ", \"fg\": [" + foregrounds + "], \"bg\": [" + backgrounds + "]}";
+    }
+    std::cout << json << "]}\n";
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string_view mode = argc > 1 ? argv[1] : "";
+    if (mode == "screen" && argc == 4) return screen(argv[2], argv[3]);
+    if (mode == "page" && argc == 3) return page(argv[2]);
+    std::cerr << "usage: expected_screens screen T.vga MS|end | page FILE.ans\n";
+    return 2;
+}
