@@ -107,6 +107,14 @@ Result<Aspect> parse_aspect(const std::optional<std::string>& text) {
     return failure(kAspectVariable, "unknown shape " + in_quotes(*text) + " (known: 4:3, square)");
 }
 
+Result<RecordedPixels> parse_pixels(const std::optional<std::string>& name) {
+    if (!is_set(name)) return RecordedPixels::None;
+    if (*name == "sixel") return RecordedPixels::Sixel;
+    if (*name == "kitty") return RecordedPixels::Kitty;
+    return failure(kPixelsVariable,
+                   "unknown picture protocol " + in_quotes(*name) + " (known: sixel, kitty)");
+}
+
 // The headless display records a GIF; the terminal displays record their output as an asciicast,
 // which only a run on the virtual clock makes repeatable and complete.
 Status check_recording(const DisplaySettings& settings, const std::string& path) {
@@ -204,6 +212,17 @@ Result<DisplaySettings> parse_display_settings(const DisplayEnvironment& environ
         if (Status recording = check_recording(settings, *environment.record); !recording.ok())
             return Failure{recording.message()};
         settings.script.record_path = *environment.record;
+    }
+
+    const auto pixels = parse_pixels(environment.pixels);
+    if (!pixels.ok()) return Failure{pixels.message()};
+    settings.script.pixels = pixels.value();
+    if (settings.script.pixels != RecordedPixels::None &&
+        (settings.kind != DisplayKind::Terminal || !settings.script.keys_given)) {
+        const std::string wanted = std::string(kDisplayVariable) + "=terminal and " + kKeysVariable;
+        return failure(
+            kPixelsVariable,
+            "only a scripted run of the terminal display writes pixels (set " + wanted + ")");
     }
     return settings;
 }

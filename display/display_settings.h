@@ -22,6 +22,7 @@ inline constexpr char kSnapshotsVariable[] = "ADVERT_SNAPSHOTS";
 inline constexpr char kSnapshotDirVariable[] = "ADVERT_SNAPSHOT_DIR";
 inline constexpr char kAspectVariable[] = "ADVERT_ASPECT";
 inline constexpr char kRecordVariable[] = "ADVERT_RECORD";
+inline constexpr char kPixelsVariable[] = "ADVERT_PIXELS";
 
 // The displays that can show the machine.
 enum class DisplayKind : std::uint8_t {
@@ -32,6 +33,10 @@ enum class DisplayKind : std::uint8_t {
     // Not said: the launcher looks at standard output and picks the terminal or the ANSI display.
     Automatic,
 };
+
+// The pictures a scripted terminal run writes for its mode 0x13 screens: none (cells), sixel or
+// kitty graphics.
+enum class RecordedPixels : std::uint8_t { None, Sixel, Kitty };
 
 // The shape of the window's picture.
 enum class Aspect : std::uint8_t {
@@ -47,6 +52,7 @@ struct DisplayEnvironment {
     std::optional<std::string> snapshot_dir = {};
     std::optional<std::string> aspect = {};
     std::optional<std::string> record = {};
+    std::optional<std::string> pixels = {};
 };
 
 struct ScriptedKey {
@@ -66,6 +72,9 @@ struct ScriptSettings {
     // ADVERT_RECORD: the whole run, as an animated GIF (headless) or an asciicast, FILE.cast (the
     // terminal and ANSI displays, with keys given); empty for none.
     std::filesystem::path record_path = {};
+    // ADVERT_PIXELS: the picture protocol of the terminal a scripted terminal run writes for, so
+    // that its mode 0x13 screens go out as pixels; None for the cells.
+    RecordedPixels pixels = RecordedPixels::None;
 };
 
 struct DisplaySettings {

@@ -1,11 +1,12 @@
 // The cost of one wave-scroller frame as terminal pixels: the encoding for each picture protocol at
-// common cell sizes, with the bytes a frame sends. The goal is at most 30 % of one core while the
-// scroller runs, at whatever frame rate between 20 and 70 a second the display keeps up.
+// common cell sizes, with the median of the bytes a frame sends. Goals: kitty at most 2 KB a frame,
+// sixel at most 8 KB, each encoded in at most 0.5 ms.
 
 #include <benchmark/benchmark.h>
 
-#include <array>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "advert/wave_scroller.h"
 #include "advert/wave_scroller_drawing.h"
@@ -20,9 +21,9 @@ namespace {
 
 using bench_support::NoDisplay;
 
-// A few successive frames of the scroller as the renderer draws them, so that the palette and the
-// picture change from one encoding to the next as they do on screen.
-std::array<display::pictures::RgbImage, 8> scroller_frames() {
+// Frames of the scroller through its whole wave as the renderer draws them, so that the picture
+// changes from one encoding to the next as it does on screen.
+std::vector<display::pictures::RgbImage> scroller_frames() {
     pc::VirtualClock clock;
     NoDisplay display;
     pc::Machine pc(clock, display, bench_support::loaded_rom_or_exit());
@@ -30,11 +31,13 @@ std::array<display::pictures::RgbImage, 8> scroller_frames() {
     advert::LoadRomFont(pc, scroller);
     advert::BuildWaveTable(scroller);
     pc.set_video_mode(pc::VideoMode::Graphics320x200);
-    std::array<display::pictures::RgbImage, 8> frames;
+    std::vector<display::pictures::RgbImage> frames(51);
     std::uint8_t counter = 0;
+    // Every frame is drawn, as on screen (the strips above and below each glyph erase what it
+    // left one frame before); every fifth is kept.
     for (auto& frame : frames) {
-        advert::DrawScrollerFrame(pc, scroller, counter);
-        counter = static_cast<std::uint8_t>(counter + 5);
+        for (int step = 0; step < 5; ++step)
+            advert::DrawScrollerFrame(pc, scroller, counter++);
         display::pictures::render_graphics(pc.visible_state(), frame);
     }
     return frames;
@@ -45,17 +48,21 @@ void EncodeScrollerFrame(benchmark::State& bench, display::pixels::PixelProtocol
     const auto frames = scroller_frames();
     display::pixels::PixelFrameEncoder encoder(protocol, 80, 25, cell_width_px, cell_height_px);
     std::string out;
+    std::vector<std::size_t> sizes;
+    for (const auto& frame : frames) {
+        out.clear();
+        encoder.encode(frame, out);
+        sizes.push_back(out.size());
+    }
+    std::nth_element(sizes.begin(), sizes.begin() + sizes.size() / 2, sizes.end());
     std::size_t next = 0;
-    double bytes = 0;
     for (auto _ : bench) {
         out.clear();
         encoder.encode(frames[next], out);
         next = (next + 1) % frames.size();
-        bytes += static_cast<double>(out.size());
         benchmark::DoNotOptimize(out.data());
     }
-    bench.counters["bytes_per_frame"] =
-        benchmark::Counter(bytes, benchmark::Counter::kAvgIterations);
+    bench.counters["bytes_per_frame"] = static_cast<double>(sizes[sizes.size() / 2]);
 }
 
 using display::pixels::PixelProtocol;

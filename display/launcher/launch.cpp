@@ -35,6 +35,7 @@ LaunchEnvironment read_environment() {
     environment.display.snapshot_dir = variable(kSnapshotDirVariable);
     environment.display.aspect = variable(kAspectVariable);
     environment.display.record = variable(kRecordVariable);
+    environment.display.pixels = variable(kPixelsVariable);
     environment.vga_rom = variable(std::string(pc::kVgaRomPathVariable).c_str());
     environment.term = variable("TERM");
     return environment;

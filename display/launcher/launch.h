@@ -10,6 +10,7 @@
 //   ADVERT_RECORD        the whole run: headless, an animated GIF; terminal and ANSI with
 //                        ADVERT_KEYS, an asciicast (FILE.cast)
 //   ADVERT_ASPECT        window: "4:3" or "square"
+//   ADVERT_PIXELS        scripted terminal runs: "sixel" or "kitty", the pictures' protocol
 //   ADVERT_VGA_ROM       the VGA BIOS ROM image (default: the one the seabios package installs)
 // The whole of a program's main() can be `return launch(run);`.
 

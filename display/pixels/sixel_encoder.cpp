@@ -29,9 +29,7 @@ int distance(pictures::Rgb a, pictures::Rgb b) {
 SixelEncoder::SixelEncoder(int width, int height)
     : width_(std::max(width, 0)),
       height_(std::max(height, 0)),
-      source_column_(static_cast<std::size_t>(width_)),
-      source_row_(static_cast<std::size_t>(height_)),
-      band_bits_(static_cast<std::size_t>(kRegisters) * static_cast<std::size_t>(width_)) {}
+      source_row_(static_cast<std::size_t>(height_)) {}
 
 void SixelEncoder::encode(const pictures::RgbImage& picture, std::string& out) {
     if (width_ == 0 || height_ == 0 || picture.width() <= 0 || picture.height() <= 0) return;
@@ -53,11 +51,16 @@ void SixelEncoder::map_to_source(const pictures::RgbImage& picture) {
     if (picture.width() == source_width_ && picture.height() == source_height_) return;
     source_width_ = picture.width();
     source_height_ = picture.height();
-    for (int x = 0; x < width_; ++x)
-        source_column_[x] = x * source_width_ / width_;
+    // Drawn column x shows source column x * source_width_ / width_, row y likewise.
+    column_start_.assign(static_cast<std::size_t>(source_width_) + 1, width_);
+    for (int x = width_ - 1; x >= 0; --x)
+        column_start_[static_cast<std::size_t>(x) * source_width_ / width_] = x;
+    for (int source = source_width_ - 1; source >= 0; --source)
+        column_start_[source] = std::min(column_start_[source], column_start_[source + 1]);
     for (int y = 0; y < height_; ++y)
         source_row_[y] = y * source_height_ / height_;
     registers_.resize(static_cast<std::size_t>(source_width_) * source_height_);
+    band_bits_.assign(static_cast<std::size_t>(kRegisters) * source_width_, 0);
 }
 
 // Gives each colour of the picture a register in order of appearance and defines the registers.
@@ -103,45 +106,75 @@ void SixelEncoder::assign_registers(const pictures::RgbImage& picture, std::stri
     }
 }
 
-// Six rows from `top`: the sixels of each colour present in them, one pass of the row each.
-void SixelEncoder::encode_band(int top, std::string& out) {
-    const int rows = std::min(kBandRows, height_ - top);
-    for (int y = 0; y < rows; ++y) {
+// Works out the sixels of each colour in the band's `rows` rows from `top`, for each source
+// column, with the colours' pixel counts and spans. Drawn rows that repeat a source row add their
+// bit to the same pass over it.
+void SixelEncoder::gather_band(int top, int rows) {
+    for (int y = 0; y < rows;) {
+        const int source_row = source_row_[top + y];
+        std::uint8_t bits = 0;
+        int repeats = 0;
+        for (; y < rows && source_row_[top + y] == source_row; ++y, ++repeats)
+            bits |= static_cast<std::uint8_t>(1 << y);
         const std::uint8_t* source =
-            &registers_[static_cast<std::size_t>(source_row_[top + y]) * source_width_];
-        const auto bit = static_cast<std::uint8_t>(1 << y);
-        for (int x = 0; x < width_; ++x) {
-            const std::uint8_t colour = source[source_column_[x]];
-            if (!in_band_[colour]) {
-                in_band_[colour] = true;
-                std::fill_n(&band_bits_[static_cast<std::size_t>(colour) * width_], width_, 0);
-            }
-            band_bits_[static_cast<std::size_t>(colour) * width_ + x] |= bit;
+            &registers_[static_cast<std::size_t>(source_row) * source_width_];
+        // A run of one colour at a time: the screen is mostly long runs of black.
+        for (int x = 0; x < source_width_;) {
+            const std::uint8_t colour = source[x];
+            int end = x + 1;
+            while (end < source_width_ && source[end] == colour)
+                ++end;
+            if (band_pixels_[colour] == 0) band_first_[colour] = band_last_[colour] = x;
+            band_first_[colour] = std::min(band_first_[colour], x);
+            band_last_[colour] = std::max(band_last_[colour], end - 1);
+            band_pixels_[colour] += repeats * (column_start_[end] - column_start_[x]);
+            std::uint8_t* row_bits = &band_bits_[static_cast<std::size_t>(colour) * source_width_];
+            for (int run = x; run < end; ++run)
+                row_bits[run] |= bits;
+            x = end;
         }
-    }
-    bool first = true;
-    for (int colour = 0; colour < palette_size_; ++colour) {
-        if (!in_band_[colour]) continue;
-        in_band_[colour] = false;
-        if (!first) out.push_back('$');
-        first = false;
-        emit_register_row(colour, out);
     }
 }
 
-// One colour's sixels across the band, runs of four or more as repeats, trailing blanks left out.
-void SixelEncoder::emit_register_row(int colour, std::string& out) const {
+// Six rows from `top`: the commonest colour across the whole band, then each other colour
+// present over it, one pass of the row each.
+void SixelEncoder::encode_band(int top, std::string& out) {
+    const int rows = std::min(kBandRows, height_ - top);
+    gather_band(top, rows);
+    const int common = static_cast<int>(
+        std::max_element(band_pixels_.begin(), band_pixels_.begin() + palette_size_) -
+        band_pixels_.begin());
+    out.push_back('#');
+    append_number(common, out);
+    const char whole_band = static_cast<char>('?' + (1 << rows) - 1);
+    if (width_ >= 4) {
+        out.push_back('!');
+        append_number(width_, out);
+        out.push_back(whole_band);
+    } else {
+        out.append(static_cast<std::size_t>(width_), whole_band);
+    }
+    for (int colour = 0; colour < palette_size_; ++colour) {
+        if (band_pixels_[colour] == 0) continue;
+        if (colour != common) {
+            out.push_back('$');
+            emit_register_row(colour, out);
+        }
+        std::fill(
+            &band_bits_[static_cast<std::size_t>(colour) * source_width_ + band_first_[colour]],
+            &band_bits_[static_cast<std::size_t>(colour) * source_width_ + band_last_[colour] + 1],
+            0);
+        band_pixels_[colour] = 0;
+    }
+}
+
+// One colour's sixels across the band up to its last, runs of four or more as repeats.
+void SixelEncoder::emit_register_row(int colour, std::string& out) {
     out.push_back('#');
     append_number(colour, out);
-    const std::uint8_t* bits = &band_bits_[static_cast<std::size_t>(colour) * width_];
-    int end = width_;
-    while (end > 0 && bits[end - 1] == 0)
-        --end;
-    for (int x = 0; x < end;) {
-        int run = 1;
-        while (x + run < end && bits[x + run] == bits[x])
-            ++run;
-        const char sixel = static_cast<char>('?' + bits[x]);
+    const std::uint8_t* bits = &band_bits_[static_cast<std::size_t>(colour) * source_width_];
+    const auto emit = [&out](int run, std::uint8_t sixel_bits) {
+        const char sixel = static_cast<char>('?' + sixel_bits);
         if (run >= 4) {
             out.push_back('!');
             append_number(run, out);
@@ -149,7 +182,14 @@ void SixelEncoder::emit_register_row(int colour, std::string& out) const {
         } else {
             out.append(static_cast<std::size_t>(run), sixel);
         }
-        x += run;
+    };
+    if (band_first_[colour] > 0) emit(column_start_[band_first_[colour]], 0);
+    for (int x = band_first_[colour]; x <= band_last_[colour];) {
+        int next = x + 1;
+        while (next <= band_last_[colour] && bits[next] == bits[x])
+            ++next;
+        emit(column_start_[next] - column_start_[x], bits[x]);
+        x = next;
     }
 }
 

@@ -65,8 +65,7 @@ TerminalDisplay::TerminalDisplay(TerminalDisplayConfig config, TerminalLink& lin
     // A picture of the whole screen needs all of its cells. A sixel picture that reaches the
     // terminal's last row would scroll it, so on a terminal of just 25 rows it covers 24.
     const bool whole_screen_fits = size_.columns >= pc::kTextColumns && size_.rows >= pc::kTextRows;
-    if (!config_.scripted && config_.features.pixels != pixels::PixelProtocol::None &&
-        whole_screen_fits) {
+    if (config_.features.pixels != pixels::PixelProtocol::None && whole_screen_fits) {
         const bool sixel_on_last_row =
             config_.features.pixels == pixels::PixelProtocol::Sixel && size_.rows == pc::kTextRows;
         pixel_encoder_ = std::make_unique<pixels::PixelFrameEncoder>(
@@ -111,12 +110,16 @@ void TerminalDisplay::send_text_frame(const pc::VisibleState& state) {
     send(frame_bytes_);
 }
 
+// A recording also gets the picture of every retrace that it takes a snapshot at, so that each
+// T.out ends with the picture of its T.vga.
 bool TerminalDisplay::pixel_frame_due(const pc::VisibleState& state) const {
+    if (config_.scripted && snapshots_.due(state.time_us)) return true;
     return !showing_pixels_ || state.time_us - last_pixel_frame_us_ >= kPixelFrameIntervalUs;
 }
 
 void TerminalDisplay::send_pixel_frame(const pc::VisibleState& state) {
-    if (!pixel_frame_due(state) || !ready_for_frame(state.time_us)) return;
+    if (!pixel_frame_due(state)) return;
+    if (!config_.scripted && !ready_for_frame(state.time_us)) return;
     pictures::render_graphics(state, picture_);
     frame_bytes_.clear();
     if (!showing_pixels_) {

@@ -52,6 +52,20 @@ TerminalSize cell_pixels(const TerminalLink& link, const input::TerminalReplies&
     return {};
 }
 
+// A scripted run asks nothing: its terminal is taken to be a plain one of its kind, drawing
+// pixels in the protocol asked for, with the VGA's own cells of 8 x 16 pixels.
+output::TerminalFeatures scripted_features(DisplayKind kind, RecordedPixels pixels) {
+    output::TerminalFeatures features =
+        kind == DisplayKind::Ansi ? output::kPlainAnsiFeatures : output::kPlainTerminalFeatures;
+    if (pixels != RecordedPixels::None) {
+        features.pixels = pixels == RecordedPixels::Sixel ? pixels::PixelProtocol::Sixel
+                                                          : pixels::PixelProtocol::Kitty;
+        features.cell_width_px = 8;
+        features.cell_height_px = 16;
+    }
+    return features;
+}
+
 std::string clipped_note(TerminalSize size) {
     return "advert: the terminal has " + std::to_string(size.columns) + " x " +
            std::to_string(size.rows) + " cells, fewer than the 80 x 25 of the screen, so only " +
@@ -94,8 +108,7 @@ int run_terminal(const DisplaySettings& settings, const std::optional<std::strin
         config.scripted = scripted;
         config.terminal_answers = decoder.replies().primary_attributes;
         if (scripted) {
-            config.features = kind == DisplayKind::Ansi ? output::kPlainAnsiFeatures
-                                                        : output::kPlainTerminalFeatures;
+            config.features = scripted_features(kind, settings.script.pixels);
         } else {
             const TerminalSize cell = cell_pixels(link, decoder.replies());
             config.features =

@@ -109,7 +109,9 @@ output::TerminalFeatures features_from_replies(DisplayKind kind,
     features.cell_width_px = cell_width_px > 0 ? cell_width_px : replies.cell_width_px;
     features.cell_height_px = cell_height_px > 0 ? cell_height_px : replies.cell_height_px;
     const bool cell_size_known = features.cell_width_px > 0 && features.cell_height_px > 0;
-    if (cell_size_known && replies.kitty_graphics) {
+    // A kitty terminal scales the picture to the cells itself; sixel pictures are drawn at the
+    // cells' size in pixels.
+    if (replies.kitty_graphics) {
         features.pixels = pixels::PixelProtocol::Kitty;
     } else if (cell_size_known && replies.sixel) {
         features.pixels = pixels::PixelProtocol::Sixel;

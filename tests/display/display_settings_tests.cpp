@@ -145,6 +145,35 @@ TEST(DisplaySettingsChoice, AspectOfTheWindow) {
     EXPECT_EQ(bad.message().rfind("ADVERT_ASPECT: ", 0), 0u) << bad.message();
 }
 
+// Pixels are for recordings of the terminal display: a scripted run of it, nothing else.
+TEST(DisplaySettingsChoice, PixelsOfAScriptedTerminalRun) {
+    const std::pair<std::optional<std::string>, RecordedPixels> accepted[] = {
+        {std::nullopt, RecordedPixels::None},
+        {"", RecordedPixels::None},
+        {"sixel", RecordedPixels::Sixel},
+        {"kitty", RecordedPixels::Kitty},
+    };
+    for (const auto& [pixels, protocol] : accepted) {
+        const auto settings =
+            parse_display_settings({.display = "terminal", .keys = "10:q", .pixels = pixels});
+        ASSERT_TRUE(settings.ok()) << settings.message();
+        EXPECT_EQ(settings.value().script.pixels, protocol) << pixels.value_or("(unset)");
+    }
+    const DisplayEnvironment refused[] = {
+        {.display = "terminal", .keys = "10:q", .pixels = "Sixel"},
+        {.display = "terminal", .keys = "10:q", .pixels = "kitty\n"},
+        {.display = "terminal", .pixels = "kitty"},
+        {.display = "ansi", .keys = "10:q", .pixels = "sixel"},
+        {.display = "headless", .keys = "10:q", .pixels = "sixel"},
+        {.keys = "10:q", .pixels = "sixel"},
+    };
+    for (const DisplayEnvironment& environment : refused) {
+        const auto settings = parse_display_settings(environment);
+        ASSERT_FALSE(settings.ok()) << *environment.pixels;
+        EXPECT_EQ(settings.message().rfind("ADVERT_PIXELS: ", 0), 0u) << settings.message();
+    }
+}
+
 TEST(DisplaySettingsChoice, UnknownDisplayNamesTheVariable) {
     for (const char* display : {"sdl", "Headless", "headless ", "ANSI"}) {
         const auto settings = parse_display_settings({.display = display});

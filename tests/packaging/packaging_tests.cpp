@@ -104,8 +104,10 @@ TEST(DebianPackage, HasItsDependenciesAndItsProgramsRunFromWhereItPutsThem) {
 
     const auto depends = run_command("dpkg-deb -f " + quoted(deb) + " Depends");
     EXPECT_EQ(depends.output.rfind("seabios, ", 0), 0u) << depends.output;
-    for (const char* library : {"libc6 ", "libpng16-16 ", "libgif7 "})
+    for (const char* library : {"libc6 ", "libpng16-16 ", "libgif7 ", "zlib1g "})
         EXPECT_NE(depends.output.find(library), std::string::npos) << depends.output;
+    // Kitty pictures are packed by zlib; no image library is needed for them.
+    EXPECT_EQ(depends.output.find("libchafa"), std::string::npos) << depends.output;
     EXPECT_EQ(run_command("dpkg-deb -f " + quoted(deb) + " Version").output,
               std::string(PACKAGE_VERSION) + "\n");
 

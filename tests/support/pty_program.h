@@ -37,6 +37,8 @@ class PtyProgram {
     void resize(int columns, int rows) const;
     // The master side, for the terminal settings the program left.
     int master() const { return master_; }
+    // The process, for what the system reports about it while it runs.
+    pid_t pid() const { return pid_; }
 
   private:
     int master_ = -1;

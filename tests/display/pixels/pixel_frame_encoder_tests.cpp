@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -11,17 +12,20 @@
 namespace display::pixels {
 namespace {
 
-using testing::decode_base64;
+using pictures::Rgb;
+using pictures::RgbImage;
+using testing::decode_kitty_picture;
 using testing::decode_sixel;
 using testing::kitty_commands;
+using testing::sixel_colour;
 
 constexpr int kColumns = 80, kRows = 25;
 constexpr std::string_view kCursorHome = "\x1b[H";
 
 // A black mode 0x13 frame with a few lit pixels of scroller colours, at the corners of glyph
 // cells and at the screen's edges, each next to black ones.
-pictures::RgbImage scroller_picture() {
-    pictures::RgbImage picture;
+RgbImage scroller_picture() {
+    RgbImage picture;
     picture.reset(320, 200);
     for (int y = 0; y < 200; ++y) {
         for (int x = 0; x < 320; ++x)
@@ -37,11 +41,11 @@ pictures::RgbImage scroller_picture() {
 }
 
 // The source pixel that covers pixel (x, y) of a width x height enlargement.
-pictures::Rgb source_of(const pictures::RgbImage& picture, int x, int y, int width, int height) {
+Rgb source_of(const RgbImage& picture, int x, int y, int width, int height) {
     return picture.at(x * picture.width() / width, y * picture.height() / height);
 }
 
-bool near(pictures::Rgb a, pictures::Rgb b) {
+bool near(Rgb a, Rgb b) {
     // Sixel colours are percentages: each component may be off by one step of 2.55.
     return std::abs(a.red - b.red) <= 3 && std::abs(a.green - b.green) <= 3 &&
            std::abs(a.blue - b.blue) <= 3;
@@ -65,7 +69,7 @@ TEST_P(SixelFrame, CoversTheCellsWithTheEnlargedPicture) {
     const CellSize cell = GetParam();
     const int width = kColumns * cell.width_px, height = kRows * cell.height_px;
     PixelFrameEncoder encoder(PixelProtocol::Sixel, kColumns, kRows, cell.width_px, cell.height_px);
-    const pictures::RgbImage picture = scroller_picture();
+    const RgbImage picture = scroller_picture();
     std::string out;
     encoder.encode(picture, out);
 
@@ -84,8 +88,50 @@ TEST_P(SixelFrame, CoversTheCellsWithTheEnlargedPicture) {
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const auto got = sixel->at(x, y);
-            const pictures::Rgb want = source_of(picture, x, y, width, height);
+            const Rgb want = source_of(picture, x, y, width, height);
             if (!got || !near(*got, want)) {
+                if (wrong++ == 0) ADD_FAILURE() << "first wrong pixel at " << x << "," << y;
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+// Two hundred colours in short runs over a field of light grey, which is what most bands are
+// painted in first, with a black band through the middle: each colour over the band's commonest.
+RgbImage many_colour_picture() {
+    RgbImage picture;
+    picture.reset(320, 200);
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 320; ++x) {
+            const int n = (x / 3 + y * 7) % 200;
+            const bool lit = (x + y) % 5 < 2;
+            picture.at(x, y) =
+                lit ? Rgb{static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(255 - n),
+                          static_cast<std::uint8_t>(n * 3)}
+                    : Rgb{170, 170, 170};
+            if (y >= 90 && y < 110 && !lit) picture.at(x, y) = {};
+        }
+    }
+    return picture;
+}
+
+TEST_P(SixelFrame, PaintsEachColourOverTheCommonestOfItsBand) {
+    const CellSize cell = GetParam();
+    const int width = kColumns * cell.width_px, height = kRows * cell.height_px;
+    PixelFrameEncoder encoder(PixelProtocol::Sixel, kColumns, kRows, cell.width_px, cell.height_px);
+    const RgbImage picture = many_colour_picture();
+    std::string out;
+    encoder.encode(picture, out);
+    const auto sixel = decode_sixel(std::string_view(out).substr(kCursorHome.size()));
+    ASSERT_TRUE(sixel.has_value());
+    ASSERT_EQ(sixel->width, width);
+    ASSERT_EQ(sixel->height, height);
+    int wrong = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const auto got = sixel->at(x, y);
+            if (!got || *got != sixel_colour(source_of(picture, x, y, width, height))) {
                 if (wrong++ == 0) ADD_FAILURE() << "first wrong pixel at " << x << "," << y;
             }
         }
@@ -95,80 +141,74 @@ TEST_P(SixelFrame, CoversTheCellsWithTheEnlargedPicture) {
 
 INSTANTIATE_TEST_SUITE_P(CellSizes, SixelFrame, kCellSizes);
 
-struct KittyImage {
-    std::map<std::string, std::string> keys;  // of the first command
-    std::vector<std::uint8_t> rgba;
-};
-
-std::optional<KittyImage> decode_kitty(std::string_view text) {
-    const auto commands = kitty_commands(text);
-    if (!commands || commands->empty()) return std::nullopt;
-    KittyImage image{commands->front().keys, {}};
-    for (const auto& command : *commands) {
-        const auto bytes = decode_base64(command.payload);
-        if (!bytes) return std::nullopt;
-        image.rgba.insert(image.rgba.end(), bytes->begin(), bytes->end());
-    }
-    if (commands->back().keys.at("m") != "0") return std::nullopt;
-    return image;
-}
+// Kitty terminals scale the picture themselves: it goes out at its own size, whatever the cells,
+// also where their size in pixels is not known.
+const auto kKittyCellSizes =
+    ::testing::Values(CellSize{10, 20}, CellSize{8, 16}, CellSize{7, 15}, CellSize{0, 0});
 
 class KittyFrame : public ::testing::TestWithParam<CellSize> {};
 
-TEST_P(KittyFrame, PlacesTheEnlargedPictureOverTheCells) {
+TEST_P(KittyFrame, PlacesThePictureAtItsOwnSizeOverTheCells) {
     const CellSize cell = GetParam();
-    const int width = kColumns * cell.width_px, height = kRows * cell.height_px;
     PixelFrameEncoder encoder(PixelProtocol::Kitty, kColumns, kRows, cell.width_px, cell.height_px);
-    const pictures::RgbImage picture = scroller_picture();
+    const RgbImage picture = scroller_picture();
     std::string out;
     encoder.encode(picture, out);
 
     ASSERT_TRUE(out.starts_with(kCursorHome));
-    const auto image = decode_kitty(std::string_view(out).substr(kCursorHome.size()));
-    ASSERT_TRUE(image.has_value());
-    EXPECT_EQ(image->keys.at("a"), "T");
-    EXPECT_EQ(image->keys.at("f"), "32");
-    EXPECT_EQ(image->keys.at("s"), std::to_string(width));
-    EXPECT_EQ(image->keys.at("v"), std::to_string(height));
-    EXPECT_EQ(image->keys.at("c"), std::to_string(kColumns));
-    EXPECT_EQ(image->keys.at("r"), std::to_string(kRows));
-    EXPECT_EQ(image->keys.at("q"), "2") << "replies would arrive as keyboard input";
-    EXPECT_EQ(image->keys.at("C"), "1") << "a moved cursor would scroll the screen";
-    ASSERT_EQ(image->rgba.size(), static_cast<std::size_t>(width) * height * 4);
-
-    int wrong = 0;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const std::uint8_t* p = &image->rgba[(static_cast<std::size_t>(y) * width + x) * 4];
-            const pictures::Rgb got{p[0], p[1], p[2]};
-            if (got != source_of(picture, x, y, width, height) || p[3] != 255) {
-                if (wrong++ == 0) ADD_FAILURE() << "first wrong pixel at " << x << "," << y;
-            }
-        }
-    }
-    EXPECT_EQ(wrong, 0);
+    const auto kitty = decode_kitty_picture(std::string_view(out).substr(kCursorHome.size()));
+    ASSERT_TRUE(kitty.has_value());
+    EXPECT_EQ(kitty->keys.at("a"), "T");
+    EXPECT_EQ(kitty->keys.at("s"), "320");
+    EXPECT_EQ(kitty->keys.at("v"), "200");
+    EXPECT_EQ(kitty->keys.at("c"), std::to_string(kColumns));
+    EXPECT_EQ(kitty->keys.at("r"), std::to_string(kRows));
+    EXPECT_EQ(kitty->keys.at("q"), "2") << "replies would arrive as keyboard input";
+    EXPECT_EQ(kitty->keys.at("C"), "1") << "a moved cursor would scroll the screen";
+    EXPECT_EQ(kitty->image.width(), 320);
+    EXPECT_TRUE(std::equal(picture.bytes(), picture.bytes() + 320 * 200 * 3, kitty->image.bytes()));
+    // A mostly black frame packs into one chunk.
+    EXPECT_LT(out.size(), 4096u);
 }
 
-INSTANTIATE_TEST_SUITE_P(CellSizes, KittyFrame, kCellSizes);
+INSTANTIATE_TEST_SUITE_P(CellSizes, KittyFrame, kKittyCellSizes);
+
+TEST(KittyFrames, ComeInChunksWhenThePictureDoesNotPack) {
+    // Noise hardly packs: the frame takes many chunks, which the decoder holds to the rules.
+    RgbImage picture;
+    picture.reset(320, 200);
+    std::uint32_t seed = 12345;
+    for (int n = 0; n < 320 * 200 * 3; ++n) {
+        seed = seed * 1103515245 + 12345;
+        picture.bytes()[n] = static_cast<std::uint8_t>(seed >> 24);
+    }
+    PixelFrameEncoder encoder(PixelProtocol::Kitty, kColumns, kRows, 8, 16);
+    std::string out;
+    encoder.encode(picture, out);
+    const auto commands = kitty_commands(std::string_view(out).substr(kCursorHome.size()));
+    ASSERT_TRUE(commands.has_value());
+    EXPECT_GT(commands->size(), 40u);
+    const auto kitty = decode_kitty_picture(std::string_view(out).substr(kCursorHome.size()));
+    ASSERT_TRUE(kitty.has_value());
+    EXPECT_TRUE(std::equal(picture.bytes(), picture.bytes() + 320 * 200 * 3, kitty->image.bytes()));
+}
 
 TEST(KittyFrames, ReplaceOneImageWhichRemoveDeletes) {
     PixelFrameEncoder encoder(PixelProtocol::Kitty, kColumns, kRows, 8, 16);
-    pictures::RgbImage picture = scroller_picture();
+    RgbImage picture = scroller_picture();
     std::string first, second, removal;
     encoder.encode(picture, first);
     picture.at(8, 15) = {};
     encoder.encode(picture, second);
     encoder.remove(removal);
 
-    const auto one = decode_kitty(std::string_view(first).substr(kCursorHome.size()));
-    const auto two = decode_kitty(std::string_view(second).substr(kCursorHome.size()));
+    const auto one = decode_kitty_picture(std::string_view(first).substr(kCursorHome.size()));
+    const auto two = decode_kitty_picture(std::string_view(second).substr(kCursorHome.size()));
     ASSERT_TRUE(one && two);
     EXPECT_EQ(one->keys.at("i"), two->keys.at("i"));
     EXPECT_EQ(one->keys.at("p"), two->keys.at("p"));
-    // The kept canvas draws the new picture: the pixel put out is black now.
-    const std::size_t lit = (static_cast<std::size_t>(15 * 2) * 640 + 8 * 2) * 4;
-    EXPECT_EQ(one->rgba[lit + 1], 170);
-    EXPECT_EQ(two->rgba[lit + 1], 0);
+    EXPECT_EQ(one->image.at(8, 15), (Rgb{0, 170, 170}));
+    EXPECT_EQ(two->image.at(8, 15), Rgb{});
 
     const auto deletion = kitty_commands(removal);
     ASSERT_TRUE(deletion.has_value());
@@ -180,7 +220,7 @@ TEST(KittyFrames, ReplaceOneImageWhichRemoveDeletes) {
 
 TEST(SixelFrames, NeedNoRemovalAndFollowThePicture) {
     PixelFrameEncoder encoder(PixelProtocol::Sixel, kColumns, kRows, 8, 16);
-    pictures::RgbImage picture = scroller_picture();
+    RgbImage picture = scroller_picture();
     std::string first, second, removal;
     encoder.encode(picture, first);
     picture.at(8, 15) = {};
@@ -191,8 +231,8 @@ TEST(SixelFrames, NeedNoRemovalAndFollowThePicture) {
     const auto one = decode_sixel(std::string_view(first).substr(kCursorHome.size()));
     const auto two = decode_sixel(std::string_view(second).substr(kCursorHome.size()));
     ASSERT_TRUE(one && two);
-    EXPECT_TRUE(near(one->at(16, 30).value_or(pictures::Rgb{}), {0, 170, 170}));
-    EXPECT_EQ(two->at(16, 30), pictures::Rgb{});
+    EXPECT_TRUE(near(one->at(16, 30).value_or(Rgb{}), {0, 170, 170}));
+    EXPECT_EQ(two->at(16, 30), Rgb{});
 }
 
 TEST(PixelFrames, AreNotMadeWithoutAPictureProtocol) {

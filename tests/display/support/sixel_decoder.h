@@ -3,7 +3,9 @@
 // Knows what the encoder sends: one DCS sequence, raster attributes, RGB colour registers, repeats,
 // carriage returns and line feeds.
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -53,7 +55,14 @@ inline std::optional<SixelPicture> decode_sixel(std::string_view text) {
 
     SixelPicture picture;
     std::map<int, pictures::Rgb> registers;
-    std::map<std::pair<int, int>, pictures::Rgb> painted;
+    // Rows of painted pixels, grown as paint reaches them; a later colour paints over an earlier.
+    std::vector<std::vector<std::optional<pictures::Rgb>>> painted;
+    auto paint = [&](int px, int py, pictures::Rgb rgb) {
+        if (static_cast<std::size_t>(py) >= painted.size()) painted.resize(py + 1);
+        auto& row = painted[py];
+        if (static_cast<std::size_t>(px) >= row.size()) row.resize(px + 1);
+        row[px] = rgb;
+    };
     int x = 0, band = 0, colour = 0;
     while (i < body.size()) {
         const char c = body[i++];
@@ -87,21 +96,46 @@ inline std::optional<SixelPicture> decode_sixel(std::string_view text) {
             const int bits = data - '?';
             for (int n = 0; n < repeat; ++n, ++x) {
                 for (int b = 0; b < 6; ++b) {
-                    if (bits & (1 << b)) painted[{x, band + b}] = registers[colour];
+                    if (bits & (1 << b)) paint(x, band + b, registers[colour]);
                 }
             }
         }
     }
-    for (const auto& [position, rgb] : painted) {
-        picture.width = std::max(picture.width, position.first + 1);
-        picture.height = std::max(picture.height, position.second + 1);
+    for (std::size_t y = 0; y < painted.size(); ++y) {
+        if (painted[y].empty()) continue;
+        picture.height = static_cast<int>(y) + 1;
+        picture.width = std::max(picture.width, static_cast<int>(painted[y].size()));
     }
     picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height);
-    for (const auto& [position, rgb] : painted) {
-        picture.pixels[static_cast<std::size_t>(position.second) * picture.width + position.first] =
-            rgb;
+    for (int y = 0; y < picture.height; ++y) {
+        std::copy(painted[y].begin(), painted[y].end(),
+                  picture.pixels.begin() + static_cast<std::ptrdiff_t>(y) * picture.width);
     }
     return picture;
+}
+
+// The sixel pictures in `text`, whatever else is around them: each DCS sequence whose parameters
+// end in q, to its terminator or to the end of the text.
+inline std::vector<std::string_view> sixel_sequences(std::string_view text) {
+    std::vector<std::string_view> found;
+    for (std::size_t start = text.find("\x1bP"); start != std::string_view::npos;
+         start = text.find("\x1bP", start + 1)) {
+        const std::size_t q = text.find_first_not_of("0123456789;", start + 2);
+        if (q == std::string_view::npos || text[q] != 'q') continue;
+        const std::size_t terminator = text.find("\x1b\\", q);
+        const std::size_t end = terminator == std::string_view::npos ? text.size() : terminator + 2;
+        found.push_back(text.substr(start, end - start));
+    }
+    return found;
+}
+
+// The colour a sixel register set to `colour` shows: sixel colours are percentages.
+inline pictures::Rgb sixel_colour(pictures::Rgb colour) {
+    const auto round_trip = [](std::uint8_t c) {
+        const int percent = (c * 100 + 127) / 255;
+        return static_cast<std::uint8_t>((percent * 255 + 50) / 100);
+    };
+    return {round_trip(colour.red), round_trip(colour.green), round_trip(colour.blue)};
 }
 
 }  // namespace display::testing

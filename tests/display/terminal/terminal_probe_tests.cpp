@@ -79,6 +79,10 @@ TEST(TerminalFeaturesFromAnswers, PixelsNeedTheProtocolAndTheCellSize) {
         features_from_replies(DisplayKind::Terminal, kitty, 0, 0);
     EXPECT_EQ(answered.pixels, pixels::PixelProtocol::Kitty);
     EXPECT_EQ(answered.cell_height_px, 18);
+    // The kitty terminal scales the picture itself: its cell size is not needed.
+    kitty.cell_width_px = kitty.cell_height_px = 0;
+    EXPECT_EQ(features_from_replies(DisplayKind::Terminal, kitty, 0, 0).pixels,
+              pixels::PixelProtocol::Kitty);
 }
 
 TEST(TerminalQuestions, DeviceAttributesComeLastAndBbsTerminalsAreAskedLittle) {

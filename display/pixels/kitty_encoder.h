@@ -1,0 +1,36 @@
+#pragma once
+// Kitty graphics pictures of the 320 x 200 screen: its own pixels as 24-bit RGB, zlib-compressed
+// and in base64, placed over a number of cells that the terminal scales it to. Each frame
+// replaces the one image the display keeps on the terminal. Only this file's .cpp talks to zlib.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "display/pictures/rgb_image.h"
+
+namespace display::pixels {
+
+class KittyEncoder {
+  public:
+    // The picture covers `columns` x `rows` cells from the cursor.
+    KittyEncoder(int columns, int rows);
+    ~KittyEncoder();
+    KittyEncoder(const KittyEncoder&) = delete;
+    KittyEncoder& operator=(const KittyEncoder&) = delete;
+
+    // Appends the commands that put `picture` in the place of the previous one.
+    void encode(const pictures::RgbImage& picture, std::string& out);
+    // Appends the command that deletes the picture and frees its data.
+    static void remove(std::string& out);
+
+  private:
+    struct Compressor;
+    std::unique_ptr<Compressor> compressor_;
+    int columns_, rows_;
+    std::vector<std::uint8_t> compressed_;  // kept from frame to frame, as is the text
+    std::string text_;
+};
+
+}  // namespace display::pixels
