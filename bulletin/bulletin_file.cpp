@@ -8,42 +8,21 @@
 #include <cerrno>
 #include <optional>
 
+#include "bulletin/extended_attributes.h"
+#include "bulletin/link_following.h"
 #include "common/file_path.h"
 
 namespace bbs::zembran {
 
 namespace {
 
-// As many links as the system follows itself before it gives up.
-constexpr int kMaxLinks = 40;
-
-// The name of a file beside `name`: in its directory, or in the current one.
-std::string beside(const std::string& name, const std::string& other) {
-    std::string path = parent_directory(name);
-    if (path.empty()) return other;
-    if (path != "/") path += '/';
-    path += other;
-    return path;
-}
-
 std::string base_name_of(const std::string& name) {
     const auto slash = name.find_last_of('/');
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
-// The file a name ends at once its symbolic links are followed, also when that file does not
-// exist yet; the name itself when the links do not end.
-std::string followed_links(const std::string& name) {
-    std::string followed = name;
-    for (int link = 0; link < kMaxLinks; ++link) {
-        std::array<char, 4096> target;
-        const ssize_t length = ::readlink(followed.c_str(), target.data(), target.size());
-        if (length < 0 || static_cast<std::size_t>(length) == target.size()) return followed;
-        std::string next(target.data(), static_cast<std::size_t>(length));
-        if (next.front() != '/') next = beside(followed, next);
-        followed = std::move(next);
-    }
-    return name;
+bool same_file(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // The permission bits a newly created bulletin gets.
@@ -66,7 +45,8 @@ bool owned_as(int fd, const struct stat& old) {
 // newly created bulletin gets otherwise. Nothing when that cannot be done: a bulletin whose owner
 // cannot be kept is written in place, so that the BBS package can still read it.
 std::optional<std::pair<FileDescriptor, std::string>> create_temporary(
-    const std::string& target, const std::optional<struct stat>& old) {
+    const std::string& target, const std::optional<struct stat>& old,
+    const FileDescriptor& old_file) {
     std::string pattern(1, '.');
     pattern.append(base_name_of(target)).append(".XXXXXX");
     std::string name = beside(target, pattern);
@@ -77,6 +57,7 @@ std::optional<std::pair<FileDescriptor, std::string>> create_temporary(
         ::unlink(name.c_str());
         return std::nullopt;
     }
+    if (old_file.is_open()) copy_extended_attributes(old_file.get(), file.get());
     return std::pair{std::move(file), std::move(name)};
 }
 
@@ -84,36 +65,49 @@ std::optional<std::pair<FileDescriptor, std::string>> create_temporary(
 
 DosResult<BulletinFile> BulletinFile::open(std::string_view path) {
     const std::string name = file_name_of(path);
-    const auto in_place = [&]() -> DosResult<BulletinFile> {
+    if (name.empty()) {
         auto file = create_for_writing(path);
         if (!file) return Unexpected{file.error()};
-        return BulletinFile(std::move(*file), "", "");
-    };
-    if (name.empty()) return in_place();
+        return BulletinFile(std::move(*file), "", "", "");
+    }
 
-    std::string target = followed_links(name);
+    auto followed = followed_links(name);
+    if (!followed) return Unexpected{followed.error()};
+    std::string target = std::move(*followed);
+    // Written in place, the bulletin is the file the links were followed to, and a link put there
+    // meanwhile is not followed.
+    const auto in_place = [&]() -> DosResult<BulletinFile> {
+        auto file = create_for_writing_not_following(target);
+        if (!file) return Unexpected{file.error()};
+        return BulletinFile(std::move(*file), "", "", "");
+    };
     std::optional<struct stat> old;
+    FileDescriptor old_file;
     struct stat info {};
-    if (::stat(target.c_str(), &info) != 0) {
+    if (::lstat(target.c_str(), &info) != 0) {
         // Only a bulletin that is not there yet is made new; anything else is left to the open.
         if (errno != ENOENT) return in_place();
     } else {
         if (!S_ISREG(info.st_mode) || info.st_nlink > 1) return in_place();
         // A rename would replace a bulletin that may not be written: that is refused as before.
-        FileDescriptor check(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
-        if (!check.is_open()) return Unexpected{dos_error_from_errno(errno, FileOperation::Open)};
+        old_file = FileDescriptor(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW));
+        if (!old_file.is_open())
+            return Unexpected{dos_error_from_errno(errno, FileOperation::Open)};
+        struct stat opened {};
+        if (::fstat(old_file.get(), &opened) != 0 || !same_file(opened, info)) return in_place();
         old = info;
     }
-    auto temporary = create_temporary(target, old);
+    auto temporary = create_temporary(target, old, old_file);
     if (!temporary) return in_place();
     return BulletinFile(std::move(temporary->first), std::move(temporary->second),
-                        std::move(target));
+                        std::move(target), name);
 }
 
 BulletinFile::BulletinFile(BulletinFile&& other) noexcept
     : file_(std::move(other.file_)),
       temporary_(std::move(other.temporary_)),
-      target_(std::move(other.target_)) {
+      target_(std::move(other.target_)),
+      name_(std::move(other.name_)) {
     other.temporary_.clear();
 }
 
@@ -121,8 +115,27 @@ BulletinFile::~BulletinFile() {
     if (!temporary_.empty()) ::unlink(temporary_.c_str());
 }
 
+bool BulletinFile::target_is_what_the_name_opens() const {
+    // Another node may put its bulletin in place between the two looks: a difference is looked at
+    // again before it counts.
+    for (int look = 0; look < 3; ++look) {
+        struct stat entry {};
+        struct stat opened {};
+        const bool entry_there = ::lstat(target_.c_str(), &entry) == 0;
+        const int entry_error = errno;
+        const bool opened_there = ::stat(name_.c_str(), &opened) == 0;
+        const int opened_error = errno;
+        if (entry_there && opened_there && same_file(entry, opened)) return true;
+        // A bulletin that is not there yet: the name must reach nothing that the rename misses.
+        if (!entry_there && !opened_there && entry_error == ENOENT && opened_error == ENOENT)
+            return true;
+    }
+    return false;
+}
+
 DosStatus BulletinFile::put_in_place() {
     if (temporary_.empty()) return {};
+    if (!target_is_what_the_name_opens()) return Unexpected{kAccessDenied};
     if (::rename(temporary_.c_str(), target_.c_str()) != 0)
         return Unexpected{dos_error_from_errno(errno, FileOperation::Write)};
     temporary_.clear();

@@ -3,8 +3,11 @@
 // the new bulletin is written to a temporary file beside the old one and renamed over it once it
 // is whole and closed: a caller who opens the bulletin meanwhile sees the old one or the new one,
 // never a part, and a run that fails leaves the old one as it was, with no temporary file behind.
-// A symbolic link is followed to the file it names; the old file's permission bits are kept, and
-// its owner where the program may set it, as the BBS package reads the file under its own user.
+// A symbolic link is followed to the file it names, as far as the system's protection of shared
+// directories allows (link_following.h), and the file renamed over must be the one that opening
+// the bulletin's name reaches. The old file's permission bits and extended attributes (an ACL) are
+// kept, and its owner where the program may set it, as the BBS package reads the file under its
+// own user.
 //
 // Where no rename can stand in for writing, the bulletin is written in place as before: on the
 // standard output, on a device or a FIFO, over a file with more than one name, or in a directory
@@ -20,8 +23,8 @@ namespace bbs::zembran {
 
 class BulletinFile {
   public:
-    // Fails as creating the bulletin in place would: 3 for a missing directory, 5 for a bulletin
-    // or a directory that may not be written.
+    // Fails as creating the bulletin in place would: 3 for a missing directory or too many links,
+    // 5 for a bulletin or a directory that may not be written, or a link that may not be followed.
     static DosResult<BulletinFile> open(std::string_view path);
 
     BulletinFile(BulletinFile&& other) noexcept;
@@ -31,18 +34,26 @@ class BulletinFile {
     // Removes the temporary file of a bulletin that was not put in place.
     ~BulletinFile();
 
+    bool is_written_in_place() const { return temporary_.empty(); }
     // The file to write the new bulletin to; taken once.
     FileDescriptor take_file() { return std::move(file_); }
-    // Once the new bulletin is written and its file closed: puts it in the old one's place.
+    // Once the new bulletin is written and its file closed: puts it in the old one's place. Access
+    // denied when the bulletin's name no longer leads to the file it is to replace.
     DosStatus put_in_place();
 
   private:
-    BulletinFile(FileDescriptor file, std::string temporary, std::string target)
-        : file_(std::move(file)), temporary_(std::move(temporary)), target_(std::move(target)) {}
+    BulletinFile(FileDescriptor file, std::string temporary, std::string target, std::string name)
+        : file_(std::move(file)),
+          temporary_(std::move(temporary)),
+          target_(std::move(target)),
+          name_(std::move(name)) {}
+    // Whether the file the rename replaces is the one that opening the bulletin's name reaches.
+    bool target_is_what_the_name_opens() const;
 
     FileDescriptor file_;
     std::string temporary_;  // empty when the bulletin is written in place
-    std::string target_;
+    std::string target_;     // the file the bulletin's links lead to
+    std::string name_;       // the bulletin's name, as the control file gives it
 };
 
 }  // namespace bbs::zembran

@@ -1,6 +1,8 @@
 #include "bulletin/bulletin_writer.h"
 
 #include "bulletin/failure_sites.h"
+#include "bulletin/run_state.h"
+#include "bulletin/shown_text.h"
 
 namespace bbs::zembran {
 
@@ -66,9 +68,15 @@ RunStatus write_row(TextWriter& TC, const CallRow& row) {
     const std::size_t fill = row.LIN.size() < kCallerColumnBlanks.size()
                                  ? kCallerColumnBlanks.size() - row.LIN.size()
                                  : 1;
+    // Room for the widest fields a row can carry; the texts of the log are shown without the
+    // bytes that would act on a caller's terminal.
+    char SND[decltype(RunState::SND)::kMaxLength], SPEED[decltype(RunState::SPEED)::kMaxLength];
+    char LIN[decltype(RunState::LIN)::kMaxLength], LOCAT[decltype(RunState::LOCAT)::kMaxLength];
     Pieces out(TC, sites::kWriteRow);
-    out << kCyan << "     " << row.SND << " : : " << row.SPEED << " : " << row.LIN
-        << kCallerColumnBlanks.substr(0, fill) << " : : " << row.LOCAT << kLineBreak;
+    out << kCyan << "     " << shown_text(row.SND.substr(0, sizeof SND), SND)
+        << " : : " << shown_text(row.SPEED.substr(0, sizeof SPEED), SPEED) << " : "
+        << shown_text(row.LIN.substr(0, sizeof LIN), LIN) << kCallerColumnBlanks.substr(0, fill)
+        << " : : " << shown_text(row.LOCAT.substr(0, sizeof LOCAT), LOCAT) << kLineBreak;
     return out.status();
 }
 

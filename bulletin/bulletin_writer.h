@@ -16,6 +16,8 @@ inline constexpr std::string_view kCreditTelephone = "+44 1632 960789";
 
 RunStatus write_header(TextWriter& TC, std::uint16_t DAY, std::uint16_t MONTH, std::uint16_t YEAR);
 
+// The texts come from the log; each byte of them that a terminal acts on is written as a blank
+// (shown_text.h).
 struct CallRow {
     std::string_view SND;    // time, at most 9 characters
     std::string_view SPEED;  // at most 6 characters after the speed cut

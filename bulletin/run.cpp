@@ -1,5 +1,8 @@
 #include "bulletin/run.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <optional>
 
 #include "bulletin/bulletin_file.h"
@@ -50,6 +53,14 @@ class BulletinRows final : public CallListing {
     TextWriter& TC_;
 };
 
+// A bulletin written in place that a failure (a full disk) cut short is cut back to its last whole
+// line, so that the BBS never shows a caller half a row.
+void keep_whole_lines(const TextWriter& TC) {
+    struct stat info {};
+    if (::fstat(TC.file().get(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+    (void)::ftruncate(TC.file().get(), static_cast<off_t>(TC.whole_lines_handed()));
+}
+
 // The steps from the header to the closed files, with the bulletin open.
 RunStatus write_bulletin(TextReader& F, TextWriter& TC, RunState& state) {
     state.SYSO = "SysOp";
@@ -98,7 +109,10 @@ RunStatus run_bulletin(const RunDate& date, TextWriter& console, std::string_vie
     // A failed read of the log, say, comes after the rows written before it: they are stored
     // first, and a failure to store them is what the run reports. A failed run leaves the old
     // bulletin, unless it is written in place.
-    if (auto written = hand_over_before(TC, write_bulletin(F, TC, state)); !written) return written;
+    if (auto written = hand_over_before(TC, write_bulletin(F, TC, state)); !written) {
+        if (bulletin_file && bulletin->is_written_in_place()) keep_whole_lines(*bulletin_file);
+        return written;
+    }
     if (auto placed = bulletin->put_in_place(); !placed)
         return failed(placed.error(), sites::kPutBulletinInPlace);
     return {};

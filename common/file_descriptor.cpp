@@ -52,9 +52,7 @@ DosError open_error(int error_number, const std::string& name) {
     return dos_error_from_errno(error_number, FileOperation::Open);
 }
 
-DosResult<FileDescriptor> open_file(std::string_view path, int flags, FileDescriptor standard) {
-    const std::string name = file_name_of(path);
-    if (name.empty()) return standard;
+DosResult<FileDescriptor> open_named(const std::string& name, int flags) {
     const int fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
     if (fd < 0) return Unexpected{open_error(errno, name)};
     FileDescriptor file(fd);
@@ -63,6 +61,12 @@ DosResult<FileDescriptor> open_file(std::string_view path, int flags, FileDescri
         return Unexpected{dos_error_from_errno(errno, FileOperation::Open)};
     if (S_ISDIR(info.st_mode)) return Unexpected{kAccessDenied};
     return file;
+}
+
+DosResult<FileDescriptor> open_file(std::string_view path, int flags, FileDescriptor standard) {
+    const std::string name = file_name_of(path);
+    if (name.empty()) return standard;
+    return open_named(name, flags);
 }
 
 }  // namespace
@@ -85,6 +89,10 @@ DosResult<FileDescriptor> open_for_appending(std::string_view path) {
 
 DosResult<FileDescriptor> open_for_reading_and_appending(std::string_view path) {
     return open_file(path, O_RDWR | O_APPEND, FileDescriptor::standard_output());
+}
+
+DosResult<FileDescriptor> create_for_writing_not_following(const std::string& name) {
+    return open_named(name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW);
 }
 
 DosResult<FileDescriptor> open_for_writing(std::string_view path) {

@@ -2,6 +2,7 @@
 // An open file of the operating system, closed when it goes out of scope, and the ways the programs
 // open files. Every failure comes back as the DOS error number of the failed open.
 
+#include <string>
 #include <string_view>
 
 #include "common/dos_error.h"
@@ -39,6 +40,9 @@ DosResult<FileDescriptor> open_for_reading(std::string_view path);
 DosResult<FileDescriptor> open_for_reading_and_writing(std::string_view path);
 // Creates the file, or cuts an existing one to length 0.
 DosResult<FileDescriptor> create_for_writing(std::string_view path);
+// The same for a file given by its whole name (not a path from a control file) at which no
+// symbolic link is followed: a link there is a path not found (3).
+DosResult<FileDescriptor> create_for_writing_not_following(const std::string& name);
 // The file must exist; writes go to its end.
 DosResult<FileDescriptor> open_for_appending(std::string_view path);
 // As open_for_appending, but the file can also be read (to look at its tail before appending).

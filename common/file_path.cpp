@@ -13,4 +13,12 @@ std::string parent_directory(const std::string& name) {
     return name.substr(0, slash);
 }
 
+std::string beside(const std::string& name, const std::string& other) {
+    std::string path = parent_directory(name);
+    if (path.empty()) return other;
+    if (path != "/") path += '/';
+    path += other;
+    return path;
+}
+
 }  // namespace bbs

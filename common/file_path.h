@@ -18,4 +18,7 @@ std::string file_name_of(std::string_view path);
 // empty string for a name without one, which names a file in the current directory.
 std::string parent_directory(const std::string& name);
 
+// The name of the file `other` in the directory of `name` (the current one when `name` has none).
+std::string beside(const std::string& name, const std::string& other);
+
 }  // namespace bbs

@@ -21,6 +21,11 @@ RunStatus TextWriter::write_out(const char* data, std::size_t size) {
             return Unexpected{Failure{dos_error_from_errno(errno, FileOperation::Write), site_}};
         }
         if (count == 0) return Unexpected{Failure{kDiskWriteError, site_}};
+        // Searched from the end, the last line end of a buffer of text is found at once.
+        if (const void* line_end = ::memrchr(data, '\n', static_cast<std::size_t>(count)))
+            whole_lines_handed_ =
+                handed_ + static_cast<std::size_t>(static_cast<const char*>(line_end) - data) + 1;
+        handed_ += static_cast<std::size_t>(count);
         data += count;
         size -= static_cast<std::size_t>(count);
     }

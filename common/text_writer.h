@@ -52,6 +52,9 @@ class TextWriter {
     RunStatus close(Location close_site);
 
     const FileDescriptor& file() const { return file_; }
+    // How many of the bytes handed to the system so far end with a line end: what stays of the
+    // text when the rest is cut off, so that it ends with a whole line.
+    std::size_t whole_lines_handed() const { return whole_lines_handed_; }
 
   private:
     // A write that does not fit: hands the buffer to the system first.
@@ -62,6 +65,8 @@ class TextWriter {
     std::unique_ptr<char[]> buffer_;
     std::size_t capacity_;
     std::size_t used_ = 0;
+    std::size_t handed_ = 0;
+    std::size_t whole_lines_handed_ = 0;
     Location site_;
 };
 

@@ -11,10 +11,16 @@
 
 namespace bbs::feeder {
 
-RunResult<ReportedLogon> read_reported_logon() {
-    auto file = at(site::kOpenGuardForReading, open_for_reading(kGuardFileName));
+LockedGuard lock_guard() {
+    LockedGuard guard{open_for_reading(kGuardFileName), {}};
+    if (guard.file) guard.lock = GuardLock::take(*guard.file);
+    return guard;
+}
+
+RunResult<ReportedLogon> read_reported_logon(LockedGuard guard) {
+    auto file = at(site::kOpenGuardForReading, std::move(guard.file));
     if (!file) return Unexpected{file.error()};
-    GuardLock lock = GuardLock::take(*file);
+    GuardLock lock = std::move(guard.lock);
     TextReader reader(std::move(*file), 512);
     ShortString<5> DU;
     if (auto read = at(site::kReadGuard, reader.read(DU)); !read) return Unexpected{read.error()};

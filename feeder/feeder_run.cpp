@@ -61,6 +61,9 @@ RunStatus pass_over_records(FeederState& state, TextWriter& console) {
 RunStatus feed(const RunDate& today, TextWriter& console) {
     FeederState state;
     if (auto read = read_paths(state); !read) return read;
+    // Runs on other nodes wait here until this one is done: each run counts and reads the records
+    // only once the runs before it have stored what they reported.
+    state.guard = lock_guard();
     if (auto opened = at(site::kOpenLastCallerFile, state.LASTFILE.open(state.L)); !opened)
         return opened;
     state.S = day_key(today);

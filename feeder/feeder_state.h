@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "common/short_string.h"
+#include "feeder/duplicate_guard.h"
 #include "feeder/last_call.h"
 #include "feeder/last_caller_file.h"
 
@@ -14,6 +15,7 @@ struct FeederState {
     ShortString<255> LOG;  // path of the mailer's log, line 2
     ShortString<2> S;      // day key of the run date
     ShortString<3> M;      // month key of the run date
+    LockedGuard guard;     // "dupe.dat", locked before the last-caller file is read
     LastCallerFile LASTFILE;
     LASTCALL LAST;      // the record read last
     ShortString<5> DU;  // LOGON of the call reported last, from "dupe.dat"

@@ -4,7 +4,7 @@
 #include "common/file_path.h"
 #include "feeder/end_of_file_mark.h"
 #include "feeder/failure_sites.h"
-#include "feeder/report_block.h"
+#include "feeder/whole_append.h"
 
 namespace bbs::feeder {
 
@@ -25,12 +25,8 @@ RunStatus append_to_log(std::string_view LOG, std::string_view block, TextWriter
     if (!file) return Unexpected{file.error()};
     if (auto cut = at(site::kCutLog, cut_at_end_of_file_mark(*file)); !cut) return cut;
 
-    // A buffer as large as the longest block, so the flush hands the whole block over at once.
-    TextWriter log(std::move(*file), kMaxReportBlockSize);
-    if (auto begun = log.begin_site(site::kWriteBlock); !begun) return begun;
-    if (auto written = log.write(block); !written) return written;
-    if (auto flushed = log.flush(); !flushed) return flushed;
-    return log.close(site::kCloseLog);
+    if (auto written = at(site::kWriteBlock, append_whole(*file, block)); !written) return written;
+    return at(site::kCloseLog, file->close());
 }
 
 }  // namespace bbs::feeder

@@ -1,8 +1,9 @@
 #pragma once
 // Appending the report block to the mailer's log. The log must exist; it is never created. The
 // block goes to the file in one write call, so that the mailer, appending at the same time, never
-// has its lines mixed into it. An empty path makes the console the log: the block then goes
-// through the console's own writer, after everything shown so far.
+// has its lines mixed into it, and whole or not at all (whole_append.h). An empty path makes the
+// console the log: the block then goes through the console's own writer, after everything shown so
+// far.
 
 #include <string_view>
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/text_writer.h"
+#include "feeder/log_text.h"
 
 namespace bbs::feeder {
 
@@ -34,8 +35,9 @@ ReportBlock build_report_block(const ShortString<2>& day_key, const ShortString<
                                const LASTCALL& call) {
     ReportBlock block;
     BlockBuilder out(block);
+    const ShortString<5> LOGON = log_text(call.LOGON);
     const auto prefix = [&]() -> BlockBuilder& {
-        return out << day_key << month_key << " " << call.LOGON;
+        return out << day_key << month_key << " " << LOGON;
     };
     out << kLineBreak;
     prefix() << ":RA Zembran reports BBS call" << kLineBreak;
@@ -43,9 +45,9 @@ ReportBlock build_report_block(const ShortString<2>& day_key, const ShortString<
              << "CONNECT " << call.BAUD << kLineBreak;
     prefix() << ":RA Remote caller detected" << kLineBreak;
     prefix() << ":RA "
-             << "SysOp: " << call.NAME << "," << kLineBreak;
+             << "SysOp: " << log_text(call.NAME) << "," << kLineBreak;
     prefix() << ":RA "
-             << "System: " << call.CITY << "," << kLineBreak;
+             << "System: " << log_text(call.CITY) << "," << kLineBreak;
     return block;
 }
 

@@ -3,7 +3,8 @@
 // log's last line if it has none), then five report lines in the mailer's own layout, so that the
 // callers bulletin reads them as an incoming call, a remote caller, the SysOp line with the
 // caller's name and the System line with the location. Every line starts with the run's day key,
-// month key, a blank and LOGON exactly as stored.
+// month key, a blank and LOGON. LOGON, NAME and CITY are copied as stored, but for the bytes that
+// would end a line or the log, which are written as blanks (log_text.h).
 
 #include <array>
 #include <cstddef>

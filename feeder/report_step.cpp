@@ -1,6 +1,7 @@
 #include "feeder/report_step.h"
 
 #include "feeder/duplicate_guard.h"
+#include "feeder/log_text.h"
 #include "feeder/mailer_log.h"
 #include "feeder/report_block.h"
 
@@ -12,10 +13,13 @@ RunStatus report_last_call(FeederState& state, TextWriter& console) {
     // that is the console's own device.
     if (auto shown = console.flush(); !shown) return shown;
     // Held to the end of the step: until the guard is rewritten, other runs wait to read it.
-    auto reported = read_reported_logon();
+    auto reported = read_reported_logon(std::move(state.guard));
     if (!reported) return Unexpected{reported.error()};
     state.DU = reported->DU;
-    if (state.DU == state.LAST.LOGON) return {};
+    // The guard holds LOGON as the log has it: a byte that ends a line or the file, stored as it
+    // is, would make the guard's first line differ from LOGON on every later run.
+    const ShortString<5> LOGON = log_text(state.LAST.LOGON);
+    if (state.DU == LOGON) return {};
 
     // The guard must be writable before anything is appended, but keeps the old LOGON until the
     // block is in the log: a run that fails in between reports the call again next time.
@@ -23,7 +27,7 @@ RunStatus report_last_call(FeederState& state, TextWriter& console) {
     if (!guard) return Unexpected{guard.error()};
     const ReportBlock block = build_report_block(state.S, state.M, state.LAST);
     if (auto appended = append_to_log(state.LOG, block.view(), console); !appended) return appended;
-    return store_reported_logon(std::move(*guard), state.LAST.LOGON);
+    return store_reported_logon(std::move(*guard), LOGON);
 }
 
 }  // namespace bbs::feeder

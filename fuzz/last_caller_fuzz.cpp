@@ -2,8 +2,8 @@
 // block, against a plain reading of the record layout: the count is the whole records, every
 // record read decodes as its bytes say (a length byte beyond its field takes the field's width), a
 // partial record at the end is a short read, and the block for the last record has the bytes of its
-// five lines. A small file is also read as a stream (a pipe), which must give the same count and
-// the same last record.
+// five lines, with no byte of a field that ends a line or the log. A small file is also read as a
+// stream (a pipe), which must give the same count and the same last record.
 //
 // Input: one byte for the reader's buffer size, one for the day and one for the month of the run,
 // then the file.
@@ -51,12 +51,33 @@ PlainRecord fields_of(const LASTCALL& record) {
             std::string(record.LOGON.view()), record.BAUD};
 }
 
+// A field as the log holds it: CR, LF and the end-of-file mark as blanks.
+std::string plain_log_text(std::string text) {
+    for (char& byte : text) {
+        if (byte == '\r' || byte == '\n' || byte == 26) byte = ' ';
+    }
+    return text;
+}
+
 std::string plain_block(const std::string& keys, const PlainRecord& call) {
-    const std::string prefix = keys + " " + call.LOGON;
+    const std::string prefix = keys + " " + plain_log_text(call.LOGON);
     return "\r\n" + prefix + ":RA Zembran reports BBS call\r\n" + prefix +
            ":RA   Incoming call: CONNECT " + std::to_string(call.BAUD) + "\r\n" + prefix +
-           ":RA Remote caller detected\r\n" + prefix + ":RA SysOp: " + call.NAME + ",\r\n" +
-           prefix + ":RA System: " + call.CITY + ",\r\n";
+           ":RA Remote caller detected\r\n" + prefix + ":RA SysOp: " + plain_log_text(call.NAME) +
+           ",\r\n" + prefix + ":RA System: " + plain_log_text(call.CITY) + ",\r\n";
+}
+
+// Whatever the record holds, the block is a bare line break and five lines, each ended by CR LF
+// and holding no other CR or LF, and no end-of-file mark anywhere.
+bool is_six_whole_lines(std::string_view block) {
+    if (block.find(static_cast<char>(26)) != std::string_view::npos) return false;
+    int lines = 0;
+    for (std::size_t start = 0; start < block.size(); ++lines) {
+        const std::size_t end = block.find_first_of("\r\n", start);
+        if (end == std::string_view::npos || block.substr(end, 2) != "\r\n") return false;
+        start = end + 2;
+    }
+    return lines == 6;
 }
 
 struct Walk {
@@ -129,6 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             bbs::feeder::build_report_block(day, month, *walked.last);
         const std::string keys = std::string(day.view()) + std::string(month.view());
         if (block.view() != plain_block(keys, fields_of(*walked.last))) std::abort();
+        if (!is_six_whole_lines(block.view())) std::abort();
     }
 
     // A pipe takes 64 KiB without a reader.

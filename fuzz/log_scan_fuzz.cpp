@@ -1,6 +1,7 @@
 // Arbitrary logs through the real scan, with its buffered reader and run searches, against the
 // plain reading of the same rules (plain_log_scan.h): every fast path must list the same calls,
-// count the same total and leave the same day key, on any bytes and at any buffer size.
+// count the same total and leave the same day key, on any bytes and at any buffer size. The row
+// written for each call holds no byte of a field that a terminal acts on.
 //
 // Input: one byte for the reader's buffer size, one for the day and one for the month of the run,
 // then the log.
@@ -11,22 +12,62 @@
 #include <span>
 #include <string>
 
+#include "bulletin/bulletin_writer.h"
 #include "bulletin/log_scan.h"
 #include "common/run_date.h"
 #include "common/text_reader.h"
+#include "common/text_writer.h"
 #include "memory_file.h"
 #include "plain_log_scan.h"
 
 namespace {
 
+// Each listed call, by its fields and by the bulletin row written for it.
 class RecordedRows final : public bbs::zembran::CallListing {
   public:
     bbs::RunStatus list_call(const bbs::zembran::RunState& state) override {
         rows.push_back(std::string(state.SND.view()) + "|" + std::string(state.SPEED.view()) + "|" +
                        std::string(state.LIN.view()) + "|" + std::string(state.LOCAT.view()));
+        bulletin_.hold({});
+        bbs::TextWriter TC(bulletin_.open());
+        if (!bbs::zembran::write_row(TC, {state.SND, state.SPEED, state.LIN, state.LOCAT}) ||
+            !TC.flush())
+            std::abort();
+        check_row(bulletin_.bytes(), state);
         return {};
     }
     std::vector<std::string> rows;
+
+  private:
+    // The row is one line in its colour, with no byte that a terminal acts on between the colour
+    // code and the line break; every other byte of the fields is there as it was.
+    static void check_row(const std::string& row, const bbs::zembran::RunState& state) {
+        constexpr std::string_view kCyan = "\x1b[36m";
+        if (!row.starts_with(kCyan) || !row.ends_with("\r\n")) std::abort();
+        const std::string_view text =
+            std::string_view(row).substr(kCyan.size(), row.size() - kCyan.size() - 2);
+        for (char byte : text) {
+            const auto code = static_cast<unsigned char>(byte);
+            if (code == 0 || (code >= 7 && code <= 15) || code == 26 || code == 27 || code == 127)
+                std::abort();
+        }
+        const std::size_t fill = state.LIN.size() < 20 ? 21 - state.LIN.size() : 1;
+        const std::string expected =
+            "     " + plain_shown(state.SND) + " : : " + plain_shown(state.SPEED) + " : " +
+            plain_shown(state.LIN) + std::string(fill, ' ') + " : : " + plain_shown(state.LOCAT);
+        if (text != expected) std::abort();
+    }
+    static std::string plain_shown(std::string_view field) {
+        std::string shown(field);
+        for (char& byte : shown) {
+            const auto code = static_cast<unsigned char>(byte);
+            if (code == 0 || (code >= 7 && code <= 15) || code == 26 || code == 27 || code == 127)
+                byte = ' ';
+        }
+        return shown;
+    }
+
+    fuzz::MemoryFile bulletin_;
 };
 
 // Small buffers put the buffer's end in every place of a line; the large ones are the program's.

@@ -43,6 +43,18 @@ class MemoryFile {
         return bbs::FileDescriptor(fd);
     }
     std::string path() const { return "/proc/self/fd/" + std::to_string(fd_); }
+    // What the file holds now, also what was written to it through open().
+    std::string bytes() const {
+        std::string contents;
+        char block[4096];
+        for (off_t at = 0;;) {
+            const ssize_t count = ::pread(fd_, block, sizeof block, at);
+            if (count < 0) std::abort();
+            if (count == 0) return contents;
+            contents.append(block, static_cast<std::size_t>(count));
+            at += count;
+        }
+    }
 
   private:
     int fd_;

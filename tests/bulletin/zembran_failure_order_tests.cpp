@@ -2,7 +2,8 @@
 // failed write is reported at the site whose bytes met it, and what the run has written before a
 // failure is stored. The bulletin is written beside the old one and renamed over it once whole, so
 // a failed run leaves the old bulletin and no temporary file; one written in place (over a file
-// with a second name) holds the header and the rows written before the failure. Writes fail on
+// with a second name) holds the header and the rows written before the failure, cut back to its
+// last whole row when a write came short. Writes fail on
 // /dev/full and on a file that may not grow (a nearly full disk); reads fail on /proc/self/mem,
 // which opens but cannot be read from its start, and through a preloaded library that fails one
 // read with EIO.
@@ -94,6 +95,11 @@ std::string room_for_8192_bytes(const TempDir&) {
     return test_support::file_size_limit(8192);
 }
 
+// The text up to and with its last line break.
+std::string whole_lines_of(const std::string& text) {
+    return text.substr(0, text.rfind("\r\n") + 2);
+}
+
 class ZembranFailureOrder : public ::testing::TestWithParam<OrderCase> {};
 
 TEST_P(ZembranFailureOrder, ReportsTheEarliestFailureAtItsSite) {
@@ -142,9 +148,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Room for 8,192 bytes: the row that does not fit whole is reported.
         OrderCase{"DiskFullAtARow", "mailer.log", calls(200), "callers.ans", old_bulletin,
                   room_for_8192_bytes, 101, "0002:0009", kOldBulletin},
+        // In place, what fits is cut back to its last whole row.
         OrderCase{"DiskFullAtARowInPlace", "mailer.log", calls(200), "callers.ans",
                   old_bulletin_with_a_second_name, room_for_8192_bytes, 101, "0002:0009",
-                  (kHeader + rows(200)).substr(0, 8192)}),
+                  whole_lines_of((kHeader + rows(200)).substr(0, 8192))}),
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -1,8 +1,11 @@
 // How the built zembran puts a new bulletin in place: by a rename over the old one where it can,
 // keeping what the BBS needs of the old file, and in place where a rename cannot stand in.
 
+#include <acl/libacl.h>
 #include <fcntl.h>
+#include <sys/acl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -83,6 +86,37 @@ TEST_F(ZembranReplace, KeepsThePermissionBitsAndTheOwnerOfTheOldBulletin) {
     EXPECT_EQ(after.st_uid, before.st_uid);
     EXPECT_EQ(after.st_gid, before.st_gid);
     EXPECT_EQ(dir.read("callers.ans"), new_bulletin());
+}
+
+// The BBS package may read the bulletin through an ACL entry of its own user: the new file keeps
+// the old one's ACL, and its other extended attributes.
+TEST_F(ZembranReplace, KeepsTheAccessControlListAndTheAttributesOfTheOldBulletin) {
+    dir.write("callers.ans", kOldBulletin);
+    const std::string bulletin = dir.file("callers.ans");
+    ::chmod(bulletin.c_str(), 0600);
+    constexpr std::string_view kNote = "kept by the sysop";
+    const acl_t granted = ::acl_from_text("u::rw-,u:65534:r--,g::---,m::r--,o::---");
+    ASSERT_NE(granted, nullptr);
+    const bool set =
+        ::acl_set_file(bulletin.c_str(), ACL_TYPE_ACCESS, granted) == 0 &&
+        ::setxattr(bulletin.c_str(), "user.bbs.note", kNote.data(), kNote.size(), 0) == 0;
+    ::acl_free(granted);
+    if (!set) GTEST_SKIP() << "the file system here keeps no ACLs or user attributes";
+    const ino_t before = status_of("callers.ans").st_ino;
+
+    EXPECT_EQ(testing::run_zembran(dir).exit_code, 0);
+    EXPECT_NE(status_of("callers.ans").st_ino, before) << "replaced by a rename";
+    EXPECT_EQ(dir.read("callers.ans"), new_bulletin());
+    const acl_t kept = ::acl_get_file(bulletin.c_str(), ACL_TYPE_ACCESS);
+    ASSERT_NE(kept, nullptr);
+    char* text = ::acl_to_any_text(kept, nullptr, ',', TEXT_NUMERIC_IDS);
+    EXPECT_STREQ(text, "user::rw-,user:65534:r--,group::---,mask::r--,other::---");
+    ::acl_free(text);
+    ::acl_free(kept);
+    std::string note(64, '\0');
+    const ssize_t length = ::getxattr(bulletin.c_str(), "user.bbs.note", note.data(), note.size());
+    EXPECT_EQ(note.substr(0, length > 0 ? static_cast<std::size_t>(length) : 0), kNote);
+    EXPECT_EQ(names(), (std::set<std::string>{"callers.ans", "mailer.log", "zembran.ctl"}));
 }
 
 TEST_F(ZembranReplace, ANewBulletinGetsTheBitsOfAFileCreatedPlainly) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -169,6 +170,34 @@ TEST_F(ZemfeedConcurrency, NodesRunningAtOnceReportEachCallOnceBesideTheMailer) 
     for (int round = 0; round < kRounds; ++round)
         EXPECT_EQ(reports[round], 1) << "call of round " << round;
     EXPECT_EQ(dir.read("dupe.dat"), logon_of_round(kRounds - 1) + "\r\n");
+}
+
+// A run held up between its steps, while it reads the last-caller file, as a busy machine may hold
+// it; meanwhile a newer call comes in and another node runs. The other node waits for the first
+// run, so the calls reach the log in the order the BBS wrote them, the guard keeps the newer one,
+// and no later run reports a call again.
+TEST_F(ZemfeedConcurrency, ARunHeldUpWhileReadingTheRecordsKeepsTheCallsInOrder) {
+    set_up({Call{}}, "11:11\r\n");
+    TempDir aside;
+    const std::string held = aside.file("held");
+    RunOutcome first;
+    std::thread first_node([&] {
+        first =
+            run({.wrapper = test_support::slow_first_read(dir.file("LASTCALL.BBS"), 1500, held)});
+    });
+    for (int wait = 0; wait < 2000 && !aside.exists("held"); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    dir.append("LASTCALL.BBS", record_bytes(Call{.logon = "19:05"}));
+    const RunOutcome second = run();
+    first_node.join();
+    ASSERT_TRUE(aside.exists("held")) << "the first run was held up";
+    EXPECT_EQ(first.exit_code, 0);
+    EXPECT_EQ(second.exit_code, 0);
+
+    EXPECT_EQ(run().exit_code, 0);
+    EXPECT_EQ(dir.read("mailer.log"),
+              kMailerLog + kExampleBlock + example_block_with_logon("19:05"));
+    EXPECT_EQ(dir.read("dupe.dat"), "19:05\r\n");
 }
 
 TEST_F(ZemfeedConcurrency, AFileSystemWithoutLocksStillReports) {

@@ -199,6 +199,17 @@ TEST_F(ZemfeedRun, PathsAreUsedWithTheirBlanksAndTheirFirst79Characters) {
     EXPECT_EQ(dir.read("mailer.log"), kMailerLog);
 }
 
+// A LOGON that would end a line or the log is written with blanks for those bytes, in the log and
+// in the guard alike: stored as it was, the guard's first line would differ from it on every later
+// run, and the call would be reported again each time.
+TEST_F(ZemfeedRun, ALogonWithALineEndIsReportedOnceAsTheLogHasIt) {
+    set_up({Call{.logon = "18\r4\x1a"}}, "11:11\r\n");
+    EXPECT_EQ(run().exit_code, 0);
+    EXPECT_EQ(run().exit_code, 0);
+    EXPECT_EQ(dir.read("mailer.log"), kMailerLog + example_block_with_logon("18 4 "));
+    EXPECT_EQ(dir.read("dupe.dat"), "18 4 \r\n");
+}
+
 TEST_F(ZemfeedRun, AnEmptyLastCallerFileTouchesNeitherGuardNorLog) {
     set_up({});
     std::filesystem::remove(dir.path() / "dupe.dat");

@@ -29,4 +29,11 @@ std::string no_file_locks() {
     return preloaded_shim() + "BBS_NO_LOCKS=1 ";
 }
 
+std::string slow_first_read(const std::string& path, int milliseconds,
+                            const std::string& mark_file) {
+    return preloaded_shim() + "BBS_SLOW_READ_PATH=" + shell_quoted(path) +
+           " BBS_SLOW_READ_MS=" + std::to_string(milliseconds) +
+           " BBS_SLOW_READ_MARK=" + shell_quoted(mark_file) + " ";
+}
+
 }  // namespace test_support

@@ -20,4 +20,9 @@ std::string console_tap(const std::string& tap_file);
 // Every file lock that the program asks for is refused, as on a file system without locks.
 std::string no_file_locks();
 
+// The program's first read of the file at `path` creates `mark_file`, then waits `milliseconds`:
+// the run is held up right there, and a test that sees the mark knows how far it came.
+std::string slow_first_read(const std::string& path, int milliseconds,
+                            const std::string& mark_file);
+
 }  // namespace test_support

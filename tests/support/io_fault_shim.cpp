@@ -6,7 +6,10 @@
 //   whether or not the write itself succeeds, so that a test sees what the program tried to tell a
 //   console that takes nothing (/dev/full). A limit on the size of files (file_size_limit) is not
 //   for the copy: it is lifted around each write to it;
-// - BBS_NO_LOCKS: every flock fails with ENOLCK, as on a file system without locks.
+// - BBS_NO_LOCKS: every flock fails with ENOLCK, as on a file system without locks;
+// - BBS_SLOW_READ_PATH, BBS_SLOW_READ_MS and BBS_SLOW_READ_MARK: the first read of the file at that
+//   path creates the mark file, then waits that many milliseconds before it reads, as a run that
+//   the system holds up (a busy machine, a swapped-out page) is delayed between two of its steps.
 // Every other call goes to the system unchanged.
 
 #include <dlfcn.h>
@@ -18,6 +21,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -53,10 +57,31 @@ void append_to_tap(const char* tap, const void* data, size_t size, WriteCall sys
     if (limited) ::setrlimit(RLIMIT_FSIZE, &limit);
 }
 
+bool slow_read_done = false;
+
+// Marks that the run has come this far, then holds it up.
+void hold_up(const char* mark, long milliseconds) {
+    const int mark_fd = ::open(mark, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (mark_fd >= 0) ::close(mark_fd);
+    timespec wait{milliseconds / 1000, milliseconds % 1000 * 1000000};
+    while (::nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+    }
+}
+
 }  // namespace
 
 extern "C" ssize_t read(int fd, void* buffer, size_t size) {
     static const ReadCall system_read = system_call<ReadCall>("read");
+    const char* slow_path = std::getenv("BBS_SLOW_READ_PATH");
+    const char* slow_ms = std::getenv("BBS_SLOW_READ_MS");
+    const char* slow_mark = std::getenv("BBS_SLOW_READ_MARK");
+    if (!slow_read_done && slow_path != nullptr && slow_ms != nullptr && slow_mark != nullptr &&
+        is_file(fd, slow_path)) {
+        slow_read_done = true;
+        const int saved = errno;
+        hold_up(slow_mark, std::atol(slow_ms));
+        errno = saved;
+    }
     const char* path = std::getenv("BBS_FAIL_READ_PATH");
     const char* number = std::getenv("BBS_FAIL_READ_NUMBER");
     if (path != nullptr && number != nullptr && is_file(fd, path) &&
