@@ -25,6 +25,10 @@ constexpr std::size_t kLeastBacklogBytes = 256;
 constexpr std::uint64_t kEscapeWaitUs = 50'000;
 // Pixel pictures cost far more to make than cells: at most this many a second.
 constexpr std::uint64_t kPixelFrameIntervalUs = 40'000;
+// A recording for a player takes at most one text frame in this long: every fourth retrace of the
+// VGA's 70 a second. That is smooth enough to watch, and it keeps the fades, which repaint every
+// cell in 24-bit colour at each step, from making most of the file.
+constexpr std::uint64_t kRecordingFrameIntervalUs = 50'000;
 // How long the last screen and the terminal's restoring may take on a slow link.
 constexpr int kFinishTimeoutMs = 10'000;
 // A terminal that has not answered a cursor position request for this long is taken to have
@@ -105,12 +109,21 @@ void TerminalDisplay::show_frame(const pc::VisibleState& state) {
 void TerminalDisplay::send_text_frame(const pc::VisibleState& state) {
     // On a slow link the frames in between are passed over: only the newest is ever sent.
     if (!config_.scripted && !ready_for_frame(state.time_us)) return;
+    if (recording_passes_over(state)) return;
     builder_.build(state, next_);
     frame_bytes_.clear();
     encoder_.encode(next_, frame_bytes_);
     if (frame_bytes_.empty()) return;
+    last_text_frame_us_ = state.time_us;
     ask_for_answer(state.time_us);
     send(frame_bytes_);
+}
+
+// The frames in between are passed over as on a slow link; the frame of a snapshot's retrace is
+// always taken, so that its T.out ends with the screen of its T.vga.
+bool TerminalDisplay::recording_passes_over(const pc::VisibleState& state) const {
+    if (!recorder_ || !last_text_frame_us_ || snapshots_.due(state.time_us)) return false;
+    return state.time_us - *last_text_frame_us_ < kRecordingFrameIntervalUs;
 }
 
 // A recording also gets the picture of every retrace that it takes a snapshot at, so that each

@@ -92,6 +92,7 @@ class TerminalDisplay final : public pc::Display {
     void send_text_frame(const pc::VisibleState& state);
     void send_pixel_frame(const pc::VisibleState& state);
     bool pixel_frame_due(const pc::VisibleState& state) const;
+    bool recording_passes_over(const pc::VisibleState& state) const;
     void leave_pixels();
     bool keeps_transcript() const { return !snapshots_.empty(); }
     void write_snapshots(const pc::VisibleState& state);
@@ -121,6 +122,7 @@ class TerminalDisplay final : public pc::Display {
     bool showing_pixels_ = false;
     bool link_lost_ = false;
     std::uint64_t last_pixel_frame_us_ = 0;
+    std::optional<std::uint64_t> last_text_frame_us_;  // machine time of the last text frame sent
     std::uint64_t last_input_us_ = 0;
     bool ask_for_answers_ = false;
     int answers_asked_ = 0;

@@ -1,7 +1,7 @@
 // A scripted run of the built advert on the ANSI display recorded as an asciicast: every byte it
 // wrote is in the recording, converted from code page 437 to UTF-8, each write at the machine time
 // of its retrace, so that a player at any snapshot's time has been fed what the caller's terminal
-// had been sent by then.
+// had been sent by then; frames in between are passed over as on a slow link.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -34,12 +34,28 @@ std::string AsUtf8(const std::string& cp437) {
     return utf8;
 }
 
-// The machine time, in microseconds, of the retrace after the one a snapshot at ms is taken at.
-std::uint64_t NextRetraceUs(std::uint64_t ms) {
+// The retrace a snapshot at ms is taken at: the first at or after ms.
+std::uint64_t SnapshotRetrace(std::uint64_t ms) {
     const std::uint64_t ns = ms * 1'000'000;
     std::uint64_t frame = pc::vga_timing::frame_at(ns);
     if (pc::vga_timing::retrace_start_ns(frame) < ns) ++frame;
-    return pc::vga_timing::retrace_start_ns(frame + 1) / 1000;
+    return frame;
+}
+
+std::uint64_t SnapshotRetraceUs(std::uint64_t ms) {
+    return pc::vga_timing::retrace_start_ns(SnapshotRetrace(ms)) / 1000;
+}
+
+// The machine time, in microseconds, of the retrace after the one a snapshot at ms is taken at.
+std::uint64_t NextRetraceUs(std::uint64_t ms) {
+    return pc::vga_timing::retrace_start_ns(SnapshotRetrace(ms) + 1) / 1000;
+}
+
+bool AtASnapshot(std::uint64_t time_us) {
+    for (const std::uint64_t ms : kMoments) {
+        if (SnapshotRetraceUs(ms) == time_us) return true;
+    }
+    return false;
 }
 
 TEST(AdvertAnsiRecording, HoldsEveryWriteAsUtf8AtTheMachineTimeOfItsRetrace) {
@@ -61,10 +77,16 @@ TEST(AdvertAnsiRecording, HoldsEveryWriteAsUtf8AtTheMachineTimeOfItsRetrace) {
     EXPECT_NE(cast->header.find("\"width\": 80, \"height\": 25"), std::string::npos);
     EXPECT_NE(cast->header.find("\"ADVERT_DISPLAY\": \"ansi\""), std::string::npos);
 
+    // Frames come at most every 50 ms of machine time, but for those of a snapshot's retrace and
+    // the last screen.
     std::string recorded;
     std::uint64_t last_us = 0;
-    for (const auto& event : cast->events) {
+    for (std::size_t i = 0; i < cast->events.size(); ++i) {
+        const auto& event = cast->events[i];
         EXPECT_GE(event.time_us, last_us);
+        if (i > 0 && i + 1 < cast->events.size() && !AtASnapshot(event.time_us)) {
+            EXPECT_GE(event.time_us - last_us, 50'000u) << "event " << i;
+        }
         last_us = event.time_us;
         recorded += event.text;
     }
