@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "advert/contact_settings.h"
+#include "environment_values.h"
 
 namespace {
 
@@ -60,20 +61,6 @@ void check_texts(const advert::ContactTexts& texts, const ContactEnvironment& en
             expected += c == ' ' ? std::string(" ") : std::string{c, ' '};
         if (spaced != expected) std::abort();
     }
-}
-
-std::vector<std::optional<std::string>> values_of(std::string_view input, std::size_t count) {
-    std::vector<std::optional<std::string>> values(count);
-    for (auto& value : values) {
-        const std::size_t end = input.find('\0');
-        if (end == std::string_view::npos) {
-            if (!input.empty()) value = std::string(input);
-            break;
-        }
-        value = std::string(input.substr(0, end));
-        input.remove_prefix(end + 1);
-    }
-    return values;
 }
 
 }  // namespace

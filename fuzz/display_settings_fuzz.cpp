@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "display/display_settings.h"
+#include "environment_values.h"
 #include "pc/key_names.h"
 
 namespace {
@@ -127,20 +128,6 @@ void check_settings(const DisplayEnvironment& environment) {
         script.keys != keys.value() || script.keys_given != given(environment.keys) ||
         script.snapshot_ms != times.value() || script.snapshot_dir != dir)
         std::abort();
-}
-
-std::vector<std::optional<std::string>> values_of(std::string_view input, std::size_t count) {
-    std::vector<std::optional<std::string>> values(count);
-    for (auto& value : values) {
-        const std::size_t end = input.find('\0');
-        if (end == std::string_view::npos) {
-            if (!input.empty()) value = std::string(input);
-            break;
-        }
-        value = std::string(input.substr(0, end));
-        input.remove_prefix(end + 1);
-    }
-    return values;
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/child_environment.h"
+
 namespace test_support {
 
 PtyProgram::PtyProgram(const std::string& program,
@@ -22,13 +24,7 @@ PtyProgram::PtyProgram(const std::string& program,
     pid_ = forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ < 0) throw std::runtime_error("forkpty failed");
     if (pid_ == 0) {
-        for (const auto& [name, value] : environment) {
-            if (value.empty()) {
-                unsetenv(name.c_str());
-            } else {
-                setenv(name.c_str(), value.c_str(), 1);
-            }
-        }
+        change_environment(environment);
         if (chdir(dir.c_str()) != 0) _exit(126);
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);

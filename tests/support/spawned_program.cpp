@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "support/child_environment.h"
+
 namespace test_support {
 
 SpawnedProgram::SpawnedProgram(const std::vector<std::string>& arguments,
@@ -20,13 +22,7 @@ SpawnedProgram::SpawnedProgram(const std::vector<std::string>& arguments,
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
-        for (const auto& [name, value] : environment) {
-            if (value.empty()) {
-                unsetenv(name.c_str());
-            } else {
-                setenv(name.c_str(), value.c_str(), 1);
-            }
-        }
+        change_environment(environment);
         const int null = open("/dev/null", O_RDONLY);
         const int log = open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (null < 0 || log < 0) _exit(126);
