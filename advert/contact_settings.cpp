@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "display/quoted_value.h"
+
 namespace advert {
 namespace {
 
@@ -31,26 +33,8 @@ bool IsSet(const std::optional<std::string>& value) {
     return value && !value->empty();
 }
 
-// The value as the message shows it: in quotes, a control character written as \xNN, so that a
-// line break cannot split the message nor an ESC start a sequence on the terminal that shows it.
-std::string Quoted(std::string_view text) {
-    static constexpr char kHexDigits[] = "0123456789abcdef";
-    std::string quoted = "\"";
-    for (const char c : text) {
-        const auto code = static_cast<unsigned char>(c);
-        if (code < 32 || code == 127) {
-            quoted += "\\x";
-            quoted += kHexDigits[code >> 4];
-            quoted += kHexDigits[code & 15];
-        } else {
-            quoted += c;
-        }
-    }
-    return quoted + "\"";
-}
-
 std::string Refusal(const char* variable, const std::string& value, const char* form) {
-    return std::string(variable) + ": " + Quoted(value) + " is not " + form;
+    return std::string(variable) + ": " + display::quoted_value(value) + " is not " + form;
 }
 
 // Every character followed by a blank, one blank more after each code: "+ 4 4  0 1 6 3 2  ...".

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "display/quoted_value.h"
 #include "pc/key_names.h"
 
 namespace display {
@@ -14,28 +15,6 @@ constexpr std::uint64_t kMaxMs = std::numeric_limits<std::uint64_t>::max() / 100
 
 Failure failure(const char* variable, const std::string& what) {
     return Failure{std::string(variable) + ": " + what};
-}
-
-// A control character (0 to 31) of the value is written as \xNN: a line break in it must not
-// break the one-line message, nor an ESC begin a sequence on the terminal that shows it. Bytes from
-// 128 up are left alone, as they are the UTF-8 of names.
-std::string in_quotes(std::string_view text) {
-    static constexpr char kHexDigits[] = "0123456789abcdef";
-    std::string quoted_text;
-    quoted_text.reserve(text.size() + 2);
-    quoted_text.append(1, '"');
-    for (const char c : text) {
-        const auto code = static_cast<unsigned char>(c);
-        if (code < 32) {
-            quoted_text.append("\\x")
-                .append(1, kHexDigits[code >> 4])
-                .append(1, kHexDigits[code & 15]);
-        } else {
-            quoted_text.append(1, c);
-        }
-    }
-    quoted_text.append(1, '"');
-    return quoted_text;
 }
 
 // Decimal digits only: no sign, no blanks.
@@ -76,17 +55,18 @@ std::vector<std::string_view> split_entries(std::string_view text, bool comma_ma
 Result<ScriptedKey> parse_key_entry(std::string_view entry) {
     const std::size_t colon = entry.find(':');
     if (colon == std::string_view::npos) {
-        return failure(kKeysVariable, "entry " + in_quotes(entry) + " is not MS:KEY");
+        return failure(kKeysVariable, "entry " + quoted_value(entry) + " is not MS:KEY");
     }
     const auto at_ms = parse_ms(entry.substr(0, colon));
     if (!at_ms) {
-        return failure(kKeysVariable, "bad time " + in_quotes(entry.substr(0, colon)) + " in " +
-                                          in_quotes(entry) + " (milliseconds, digits only)");
+        return failure(kKeysVariable, "bad time " + quoted_value(entry.substr(0, colon)) + " in " +
+                                          quoted_value(entry) + " (milliseconds, digits only)");
     }
     const std::string_view name = entry.substr(colon + 1);
     const auto key = pc::key_from_name(name);
     if (!key)
-        return failure(kKeysVariable, "unknown key " + in_quotes(name) + " in " + in_quotes(entry));
+        return failure(kKeysVariable,
+                       "unknown key " + quoted_value(name) + " in " + quoted_value(entry));
     return ScriptedKey{*at_ms, *key};
 }
 
@@ -96,7 +76,7 @@ Result<DisplayKind> display_kind(const std::optional<std::string>& name) {
     if (*name == "terminal") return DisplayKind::Terminal;
     if (*name == "ansi") return DisplayKind::Ansi;
     if (*name == "window") return DisplayKind::Window;
-    return failure(kDisplayVariable, "unknown display " + in_quotes(*name) +
+    return failure(kDisplayVariable, "unknown display " + quoted_value(*name) +
                                          " (known: terminal, ansi, window, headless)");
 }
 
@@ -104,7 +84,8 @@ Result<Aspect> parse_aspect(const std::optional<std::string>& text) {
     if (!is_set(text)) return Aspect::SquarePixels;
     if (*text == "4:3") return Aspect::FourByThree;
     if (*text == "square") return Aspect::SquarePixels;
-    return failure(kAspectVariable, "unknown shape " + in_quotes(*text) + " (known: 4:3, square)");
+    return failure(kAspectVariable,
+                   "unknown shape " + quoted_value(*text) + " (known: 4:3, square)");
 }
 
 Result<CharsetChoice> parse_charset(const std::optional<std::string>& text) {
@@ -112,14 +93,14 @@ Result<CharsetChoice> parse_charset(const std::optional<std::string>& text) {
     if (*text == "cp437") return CharsetChoice::Cp437;
     if (*text == "utf-8") return CharsetChoice::Utf8;
     return failure(kCharsetVariable,
-                   "unknown character set " + in_quotes(*text) + " (known: cp437, utf-8)");
+                   "unknown character set " + quoted_value(*text) + " (known: cp437, utf-8)");
 }
 
 Result<TelnetChoice> parse_telnet(const std::optional<std::string>& text) {
     if (!is_set(text)) return TelnetChoice::Auto;
     if (*text == "yes") return TelnetChoice::Yes;
     if (*text == "no") return TelnetChoice::No;
-    return failure(kTelnetVariable, "unknown value " + in_quotes(*text) + " (known: yes, no)");
+    return failure(kTelnetVariable, "unknown value " + quoted_value(*text) + " (known: yes, no)");
 }
 
 Result<RecordedPixels> parse_pixels(const std::optional<std::string>& name) {
@@ -127,7 +108,7 @@ Result<RecordedPixels> parse_pixels(const std::optional<std::string>& name) {
     if (*name == "sixel") return RecordedPixels::Sixel;
     if (*name == "kitty") return RecordedPixels::Kitty;
     return failure(kPixelsVariable,
-                   "unknown picture protocol " + in_quotes(*name) + " (known: sixel, kitty)");
+                   "unknown picture protocol " + quoted_value(*name) + " (known: sixel, kitty)");
 }
 
 // The headless display records a GIF; the terminal displays record their output as an asciicast,
@@ -137,7 +118,8 @@ Status check_recording(const DisplaySettings& settings, const std::string& path)
     switch (settings.kind) {
         case DisplayKind::Headless:
             if (!asciicast) return {};
-            return failure(kRecordVariable, in_quotes(path) + ": the headless display records a " +
+            return failure(kRecordVariable, quoted_value(path) +
+                                                ": the headless display records a " +
                                                 "GIF; a .cast file is recorded by the terminal " +
                                                 "and ansi displays");
         case DisplayKind::Window:
@@ -151,7 +133,7 @@ Status check_recording(const DisplaySettings& settings, const std::string& path)
             break;
     }
     if (!asciicast) {
-        return failure(kRecordVariable, in_quotes(path) + ": the terminal and ansi displays " +
+        return failure(kRecordVariable, quoted_value(path) + ": the terminal and ansi displays " +
                                             "record an asciicast, FILE.cast (a GIF is recorded " +
                                             "by " + std::string(kDisplayVariable) + "=headless)");
     }
@@ -175,7 +157,7 @@ Result<std::vector<ScriptedKey>> parse_key_script(const std::string& text) {
         const auto key = parse_key_entry(entry);
         if (!key.ok()) return Failure{key.message()};
         if (!keys.empty() && key.value().at_ms < keys.back().at_ms) {
-            return failure(kKeysVariable, "time of " + in_quotes(entry) +
+            return failure(kKeysVariable, "time of " + quoted_value(entry) +
                                               " is before the time of " +
                                               "the key ahead of it (keep the keys in time order)");
         }
@@ -191,10 +173,10 @@ Result<std::vector<std::uint64_t>> parse_snapshot_times(const std::string& text)
         const auto ms = parse_ms(entry);
         if (!ms) {
             return failure(kSnapshotsVariable,
-                           "bad time " + in_quotes(entry) + " (milliseconds, digits only)");
+                           "bad time " + quoted_value(entry) + " (milliseconds, digits only)");
         }
         if (!times.empty() && *ms <= times.back()) {
-            return failure(kSnapshotsVariable, "time " + in_quotes(entry) +
+            return failure(kSnapshotsVariable, "time " + quoted_value(entry) +
                                                    " does not come after the one ahead of it " +
                                                    "(list each time once, in increasing order)");
         }
@@ -251,7 +233,7 @@ Result<DisplaySettings> parse_display_settings(const DisplayEnvironment& environ
 Status check_snapshot_dir(const std::filesystem::path& dir) {
     std::error_code error;
     if (!std::filesystem::is_directory(dir, error)) {
-        return failure(kSnapshotDirVariable, in_quotes(dir.string()) + " is not a directory");
+        return failure(kSnapshotDirVariable, quoted_value(dir.string()) + " is not a directory");
     }
     return {};
 }
@@ -260,11 +242,11 @@ Status check_record_path(const std::filesystem::path& path) {
     if (path.empty()) return {};
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) {
-        return failure(kRecordVariable, in_quotes(path.string()) + " is a directory");
+        return failure(kRecordVariable, quoted_value(path.string()) + " is a directory");
     }
     const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : ".";
     if (!std::filesystem::is_directory(dir, error)) {
-        return failure(kRecordVariable, "the directory " + in_quotes(dir.string()) +
+        return failure(kRecordVariable, "the directory " + quoted_value(dir.string()) +
                                             " of the recording is not there");
     }
     return {};

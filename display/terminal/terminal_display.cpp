@@ -37,10 +37,6 @@ constexpr std::uint64_t kAnswerWaitUs = 5'000'000;
 // Cursor position request: answered once everything written before it has been drawn.
 constexpr std::string_view kAskCursorPosition = "\x1b[6n";
 
-const char* display_name(DisplayKind kind) {
-    return kind == DisplayKind::Ansi ? "ANSI display" : "terminal display";
-}
-
 // A stop that fails the run, its message naming the display.
 pc::StopRun failure(DisplayKind kind, const std::string& what) {
     return pc::StopRun{kExitFailed, std::string(display_name(kind)) + ": " + what};
@@ -52,6 +48,10 @@ cells::CellScreenOptions cell_options(const output::TerminalFeatures& features) 
 }
 
 }  // namespace
+
+const char* display_name(DisplayKind kind) {
+    return kind == DisplayKind::Ansi ? "ANSI display" : "terminal display";
+}
 
 TerminalDisplay::TerminalDisplay(TerminalDisplayConfig config, TerminalLink& link,
                                  cells::Font8x8 font, input::TerminalInputDecoder decoder,

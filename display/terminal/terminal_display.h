@@ -36,6 +36,9 @@ namespace display::terminal {
 
 class AsciicastRecorder;
 
+// How messages name the display: "ANSI display" or "terminal display".
+const char* display_name(DisplayKind kind);
+
 struct TerminalDisplayConfig {
     DisplayKind kind = DisplayKind::Terminal;  // Terminal or Ansi
     output::TerminalFeatures features;

@@ -146,8 +146,7 @@ int run_terminal(const DisplaySettings& settings, const std::optional<std::strin
             auto opened = AsciicastRecorder::open(settings.script.record_path, kind,
                                                   config.features.characters);
             if (!opened.ok()) {
-                report(errors, std::string(kind == DisplayKind::Ansi ? "ANSI" : "terminal") +
-                                   " display: " + opened.message());
+                report(errors, std::string(display_name(kind)) + ": " + opened.message());
                 return kExitFailed;
             }
             recorder = std::move(opened.value());

@@ -70,19 +70,37 @@ bool is_utf8(const std::string& bytes) {
     return true;
 }
 
+// The advert served by socat on a loopback port as the telnet end, and inetutils telnet calling it
+// from a terminal of its own of the size given.
+struct TelnetCall {
+    TelnetCall(const test_support::TempDir& dir, int columns, int rows)
+        : port(test_support::free_loopback_port()),
+          socat({"socat", socat_listen(port, false), "EXEC:" + door_script(dir)},
+                door_environment({{"ADVERT_TELNET", "yes"}}), dir.file("socat.log")),
+          listening(test_support::wait_for_listener(port, 5s)),
+          telnet(client_script(dir, port), {{"TERM", "xterm"}}, dir.path().string(), columns,
+                 rows) {}
+
+    static std::string client_script(const test_support::TempDir& dir, int port) {
+        const std::string client = dir.write(
+            "telnet.sh", "#!/bin/sh\nexec telnet 127.0.0.1 " + std::to_string(port) + "\n");
+        chmod(client.c_str(), 0755);
+        return client;
+    }
+
+    int port;
+    test_support::SpawnedProgram socat;
+    bool listening;
+    test_support::PtyProgram telnet;
+};
+
 // inetutils telnet starts in line mode: only the door's offer lets Esc, Space and Enter through as
 // they are pressed. The client runs on a terminal of its own, which answers the door's questions.
 TEST(TelnetCaller, APlainTelnetClientPressesEscSpaceAndEnterAndEachEndsAScreen) {
     test_support::TempDir dir;
-    const int port = test_support::free_loopback_port();
-    test_support::SpawnedProgram socat(
-        {"socat", socat_listen(port, false), "EXEC:" + door_script(dir)},
-        door_environment({{"ADVERT_TELNET", "yes"}}), dir.file("socat.log"));
-    ASSERT_TRUE(test_support::wait_for_listener(port, 5s)) << dir.read("socat.log");
-    const std::string client =
-        dir.write("telnet.sh", "#!/bin/sh\nexec telnet 127.0.0.1 " + std::to_string(port) + "\n");
-    chmod(client.c_str(), 0755);
-    test_support::PtyProgram telnet(client, {{"TERM", "xterm"}}, dir.path().string(), 80, 25);
+    TelnetCall call(dir, 80, 25);
+    ASSERT_TRUE(call.listening) << dir.read("socat.log");
+    auto& telnet = call.telnet;
     CallerTerminal caller(telnet.master(), CharacterSet::Utf8, 0, CallerTerminal::Answers::All);
     const CallerRun run = play_through_advert(
         caller, [&] { return std::filesystem::exists(dir.file("ended")); }, {"\x1b", " ", "\r"},
@@ -97,15 +115,9 @@ TEST(TelnetCaller, APlainTelnetClientPressesEscSpaceAndEnterAndEachEndsAScreen) 
 // top-left of the screen, each row cut at column 60 rather than wrapped onto the next.
 TEST(TelnetCaller, ASmallWindowGetsWhatFitsByItsNawsSize) {
     test_support::TempDir dir;
-    const int port = test_support::free_loopback_port();
-    test_support::SpawnedProgram socat(
-        {"socat", socat_listen(port, false), "EXEC:" + door_script(dir)},
-        door_environment({{"ADVERT_TELNET", "yes"}}), dir.file("socat.log"));
-    ASSERT_TRUE(test_support::wait_for_listener(port, 5s)) << dir.read("socat.log");
-    const std::string client =
-        dir.write("telnet.sh", "#!/bin/sh\nexec telnet 127.0.0.1 " + std::to_string(port) + "\n");
-    chmod(client.c_str(), 0755);
-    test_support::PtyProgram telnet(client, {{"TERM", "xterm"}}, dir.path().string(), 60, 20);
+    TelnetCall call(dir, 60, 20);
+    ASSERT_TRUE(call.listening) << dir.read("socat.log");
+    auto& telnet = call.telnet;
     CallerTerminal caller(telnet.master(), CharacterSet::Utf8, 0, CallerTerminal::Answers::All, 60,
                           20);
     const std::string top = kShading.substr(0, 60);

@@ -13,6 +13,7 @@
 #include "asciicast_reader.h"
 #include "display/cells/cp437_characters.h"
 #include "pc/vga_timing.h"
+#include "snapshot_retrace.h"
 #include "support/temp_dir.h"
 
 namespace advert {
@@ -34,21 +35,14 @@ std::string AsUtf8(const std::string& cp437) {
     return utf8;
 }
 
-// The retrace a snapshot at ms is taken at: the first at or after ms.
-std::uint64_t SnapshotRetrace(std::uint64_t ms) {
-    const std::uint64_t ns = ms * 1'000'000;
-    std::uint64_t frame = pc::vga_timing::frame_at(ns);
-    if (pc::vga_timing::retrace_start_ns(frame) < ns) ++frame;
-    return frame;
-}
-
+// The machine time, in microseconds, of the retrace a snapshot at ms is taken at.
 std::uint64_t SnapshotRetraceUs(std::uint64_t ms) {
-    return pc::vga_timing::retrace_start_ns(SnapshotRetrace(ms)) / 1000;
+    return pc::vga_timing::retrace_start_ns(display::testing::snapshot_frame(ms)) / 1000;
 }
 
 // The machine time, in microseconds, of the retrace after the one a snapshot at ms is taken at.
 std::uint64_t NextRetraceUs(std::uint64_t ms) {
-    return pc::vga_timing::retrace_start_ns(SnapshotRetrace(ms) + 1) / 1000;
+    return pc::vga_timing::retrace_start_ns(display::testing::snapshot_frame(ms) + 1) / 1000;
 }
 
 bool AtASnapshot(std::uint64_t time_us) {

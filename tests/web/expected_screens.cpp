@@ -25,13 +25,14 @@
 #include "display/pictures/snapshot.h"
 #include "pc/vga_palettes.h"
 #include "pc/vga_rom.h"
-#include "pc/vga_timing.h"
+#include "snapshot_retrace.h"
 #include "vterm_screen.h"
 
 namespace {
 
 using namespace display::cells;
 using display::pictures::read_snapshot;
+using display::testing::snapshot_frame;
 
 constexpr std::uint64_t kBlinkHalfPeriodFrames = 16;
 
@@ -46,14 +47,6 @@ void append_json_string(std::string& json, std::string_view utf8) {
 
 std::string utf8_of(std::uint8_t code) {
     return std::string(terminal_bytes(CharacterSet::Utf8, code));
-}
-
-// The retrace at which a snapshot asked for at ms is taken.
-std::uint64_t snapshot_frame(std::uint64_t ms) {
-    const std::uint64_t ns = ms * 1'000'000;
-    std::uint64_t frame = pc::vga_timing::frame_at(ns);
-    if (pc::vga_timing::retrace_start_ns(frame) < ns) ++frame;
-    return frame;
 }
 
 // `at` is the snapshot's machine time in ms, or "end".

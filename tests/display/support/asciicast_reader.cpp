@@ -2,21 +2,10 @@
 
 #include <charconv>
 
+#include "utf8.h"
+
 namespace display::testing {
 namespace {
-
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 // "12.345678" to microseconds: the recorder writes six decimals.
 std::optional<std::uint64_t> parse_time(std::string_view text) {

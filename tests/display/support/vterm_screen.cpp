@@ -7,6 +7,7 @@
 
 #include "display/cells/cp437_characters.h"
 #include "display/terminal/output/terminal_pen.h"
+#include "utf8.h"
 
 namespace display::testing {
 namespace {
@@ -21,19 +22,6 @@ int pc_colour_of_ansi(int ansi) {
         if (terminal::output::kAnsiIndexOfPcColour[n] == (ansi & 7)) return n + (ansi & 8);
     }
     return 0;
-}
-
-void append_utf8(char32_t c, std::string& out) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 // "rgb:rr/gg/bb" as 0xRRGGBB.
@@ -140,7 +128,7 @@ void VtermScreen::feed(std::string_view bytes, cells::CharacterSet characters) {
         if (code < 0x80) {
             converted += byte;
         } else {
-            append_utf8(cells::cp437_to_unicode(code), converted);
+            append_utf8(converted, cells::cp437_to_unicode(code));
         }
     }
     vterm_input_write(vt_.get(), converted.data(), converted.size());
