@@ -154,6 +154,9 @@ output::TerminalFeatures features_from_replies(DisplayKind kind,
         output::TerminalFeatures features = output::kPlainAnsiFeatures;
         // A terminal that answers device attributes is of the VT100 line, which scrolls regions.
         features.scroll_region = replies.primary_attributes;
+        // A terminal of the VT100 line draws bold in the normal colour, or may: only CTerm and
+        // the terminals that answer no device attributes (ANSI.SYS and its kin) brighten it.
+        features.bright_as_bold = replies.cterm || !replies.primary_attributes;
         // CTerm takes palette changes, scroll regions and left and right margins.
         if (replies.cterm) {
             features.palette_updates = true;

@@ -216,7 +216,7 @@ bool TerminalEncoder::try_scroll(const VerticalScroll& scroll, bool with_margins
     candidate_.clear();
     const std::uint32_t background = incoming_background(scroll, next_, state.pen);
     ShortBytes sgr;
-    change_background(background, features_.colours, state.pen, sgr);
+    change_background(background, features_, state.pen, sgr);
     candidate_ += sgr.view();
     put_scroll(scroll, with_margins, candidate_);
     state.cursor = TerminalCursor{1, 1};  // resetting the region homes the cursor

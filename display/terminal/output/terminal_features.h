@@ -16,6 +16,10 @@ struct TerminalFeatures {
     bool palette_updates = false;     // OSC 4 sets the 16 colours (Standard16 screens only)
     bool scroll_region = false;       // DECSTBM, CSI t;b r
     bool left_right_margins = false;  // DECLRMM (CSI ? 69 h) with DECSLRM, CSI l;r s
+    // Standard16 only: the bright colours are drawn bold, as CP437 BBS terminals (ANSI.SYS, CTerm)
+    // brighten bold text; other terminals get them as SGR 90-97 and 100-107, as many of them
+    // (kitty among them) draw bold in the normal colour.
+    bool bright_as_bold = false;
     pixels::PixelProtocol pixels = pixels::PixelProtocol::None;
     int cell_width_px = 0;  // the size of a character cell in pixels, where the terminal says
     int cell_height_px = 0;
@@ -27,6 +31,7 @@ inline constexpr TerminalFeatures kPlainTerminalFeatures{.characters = cells::Ch
                                                          .colours = cells::CellColours::Rgb24,
                                                          .scroll_region = true};
 inline constexpr TerminalFeatures kPlainAnsiFeatures{.characters = cells::CharacterSet::Cp437,
-                                                     .colours = cells::CellColours::Standard16};
+                                                     .colours = cells::CellColours::Standard16,
+                                                     .bright_as_bold = true};
 
 }  // namespace display::terminal::output

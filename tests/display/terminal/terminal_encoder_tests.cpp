@@ -10,6 +10,7 @@
 
 #include "advert_like_screens.h"
 #include "display/cells/cp437_characters.h"
+#include "sgr_parameters.h"
 #include "vterm_screen.h"
 
 namespace display::terminal {
@@ -39,7 +40,15 @@ const FeatureCase kFeatureCases[] = {
       .colours = cells::CellColours::Standard16,
       .palette_updates = true,
       .scroll_region = true,
-      .left_right_margins = true}},
+      .left_right_margins = true,
+      .bright_as_bold = true}},
+    // A caller whose terminal answers as one of the xterm line: the bright colours are colours of
+    // their own.
+    {"XtermAnsi",
+     {.characters = cells::CharacterSet::Utf8,
+      .colours = cells::CellColours::Standard16,
+      .palette_updates = true,
+      .scroll_region = true}},
 };
 
 void PrintTo(const FeatureCase& feature_case, std::ostream* os) {
@@ -330,6 +339,34 @@ TEST(TerminalEncoderPalette, ChangedColoursAreRedefinedNotRepainted) {
         bytes.clear();
         encoder.encode(screen, bytes);
         EXPECT_LT(bytes.size(), 3 * 20u) << "three entries in one OSC 4 at level " << level;
+    }
+}
+
+// Every foreground on every background, changing from frame to frame: a terminal that brightens
+// bold text is sent bold for the bright colours, any other the colours 90-97 and never bold.
+TEST(TerminalEncoderBrightColours, BoldOnlyWhereTheTerminalBrightensIt) {
+    for (const FeatureCase& feature_case : kFeatureCases) {
+        if (feature_case.features.colours != cells::CellColours::Standard16) continue;
+        SCOPED_TRACE(feature_case.name);
+        output::TerminalEncoder encoder(feature_case.features);
+        std::string bytes;
+        cells::CellScreen screen = blank_screen();
+        for (int frame = 0; frame < 16; ++frame) {
+            for (int n = 0; n < 128; ++n) {
+                screen.cells[n * 13] =
+                    cells::Cell{'#', static_cast<std::uint32_t>((n + frame) % 16),
+                                static_cast<std::uint32_t>(n / 16)};
+            }
+            encoder.encode(screen, bytes);
+        }
+        const std::set<int> sent = testing::sgr_parameters(bytes);
+        const bool bold = feature_case.features.bright_as_bold;
+        EXPECT_EQ(sent.contains(1), bold);
+        for (int n = 0; n < 8; ++n) {
+            EXPECT_TRUE(sent.contains(30 + n)) << n;
+            EXPECT_TRUE(sent.contains(40 + n)) << n;
+            EXPECT_EQ(sent.contains(90 + n), !bold) << n;
+        }
     }
 }
 
