@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <fstream>
 #include <string_view>
 #include <utility>
@@ -34,6 +35,11 @@ constexpr int kFinishTimeoutMs = 10'000;
 // A terminal that has not answered a cursor position request for this long is taken to have
 // stopped answering; the link's own queue is then all there is to go by.
 constexpr std::uint64_t kAnswerWaitUs = 5'000'000;
+// How long the end waits for the terminal's last answer, and a stop (Ctrl-Z) for its answers.
+constexpr int kLastAnswerWaitMs = 2000;
+constexpr int kStopAnswerWaitMs = 500;
+// How long giving the terminal back before a stop may take.
+constexpr int kGiveBackTimeoutMs = 2000;
 // Cursor position request: answered once everything written before it has been drawn.
 constexpr std::string_view kAskCursorPosition = "\x1b[6n";
 
@@ -142,6 +148,7 @@ void TerminalDisplay::send_pixel_frame(const pc::VisibleState& state) {
         // The cells under the picture are left as they are; they are painted again afterwards.
         encoder_.forget_shown();
         showing_pixels_ = true;
+        TerminalSignals::pictures_shown(true);
     }
     pixel_encoder_->encode(picture_, frame_bytes_);
     last_pixel_frame_us_ = state.time_us;
@@ -151,9 +158,14 @@ void TerminalDisplay::send_pixel_frame(const pc::VisibleState& state) {
 
 void TerminalDisplay::leave_pixels() {
     frame_bytes_.clear();
-    pixel_encoder_->remove(frame_bytes_);
+    leave_pixels_into(frame_bytes_);
     send(frame_bytes_);
+}
+
+void TerminalDisplay::leave_pixels_into(std::string& out) {
+    pixel_encoder_->remove(out);
     showing_pixels_ = false;
+    TerminalSignals::pictures_shown(false);
 }
 
 void TerminalDisplay::deliver_keys(std::uint64_t now_us, pc::Keyboard& keyboard) {
@@ -204,10 +216,10 @@ void TerminalDisplay::ask_for_answer(std::uint64_t now_us) {
     asked_at_us_ = now_us;
 }
 
-// An answer still on its way when the program ends would land at the shell's prompt as typing.
-void TerminalDisplay::wait_for_last_answer() {
-    constexpr int kLastAnswerWaitMs = 2000;
-    read_answers_until(link_, decoder_, typed_keys_, kLastAnswerWaitMs,
+// An answer still on its way when the program ends or stops would land at the shell's prompt as
+// typing.
+void TerminalDisplay::wait_for_last_answer(int timeout_ms) {
+    read_answers_until(link_, decoder_, typed_keys_, timeout_ms,
                        [this] { return !answer_awaited(); });
 }
 
@@ -227,7 +239,7 @@ void TerminalDisplay::finish(const pc::VisibleState& final_state) {
     const Status recorded = finish_recording(final_state.time_us, frame_bytes_);
     const bool written = link_.write_all(unsent_, kFinishTimeoutMs);
     unsent_.clear();
-    if (written) wait_for_last_answer();
+    if (written) wait_for_last_answer(kLastAnswerWaitMs);
     if (keeps_transcript()) write_snapshot_files("end", shown);
     if (!written && StopSignals::requested() == 0 && !link_lost_) {
         throw failure(config_.kind, "the last screen could not be sent: the link went away");
@@ -238,6 +250,38 @@ void TerminalDisplay::finish(const pc::VisibleState& final_state) {
 void TerminalDisplay::check_for_requests() {
     // Asked from outside to end: the launcher gives the terminal back and ends by the signal.
     if (StopSignals::requested() != 0) throw pc::StopRun{kExitNormal, ""};
+    if (const int stop = TerminalSignals::take_stop(); stop != 0) stop_for(stop);
+}
+
+// A job-control stop (Ctrl-Z, or the terminal's stop of a job in the background): the terminal
+// is given back as at the end, the process stops, and once it goes on in the foreground the
+// terminal is taken again and painted anew. A repeatable run's output is a recording, into which
+// nothing of this goes.
+void TerminalDisplay::stop_for(int signal_number) {
+    if (config_.scripted) {
+        stop_by_signal(signal_number);
+        return;
+    }
+    if (link_.in_foreground()) wait_for_last_answer(kStopAnswerWaitMs);
+    frame_bytes_.clear();
+    if (showing_pixels_) leave_pixels_into(frame_bytes_);
+    encoder_.leave(frame_bytes_);
+    {
+        TerminalWritesAllowed from_the_background;
+        std::string out = std::move(unsent_);
+        append_for_link(frame_bytes_, out);
+        if (keeps_transcript()) transcript_.append(frame_bytes_);
+        link_.write_all(out, kGiveBackTimeoutMs);
+        link_.give_back();
+    }
+    unsent_.clear();
+    stop_by_signal(signal_number);
+    // Continued in the background, it would be stopped by the terminal at its first write.
+    if (!link_.in_foreground()) stop_by_signal(SIGTTOU);
+    link_.take_again();
+    encoder_.forget_shown();
+    // Questions the terminal did not answer before the stop are answered no more.
+    answers_asked_ = decoder_.replies().cursor_reports;
 }
 
 TerminalSize TerminalDisplay::telnet_window() const {

@@ -77,10 +77,11 @@ class TerminalDisplay final : public pc::Display {
 
   private:
     void check_for_requests();
+    void stop_for(int signal_number);
     void read_input(std::uint64_t now_us);
     bool ready_for_frame(std::uint64_t now_us);
     void ask_for_answer(std::uint64_t now_us);
-    void wait_for_last_answer();
+    void wait_for_last_answer(int timeout_ms);
     void update_size();
     // Sends the rest of a frame the link did not take at once; true when nothing is left.
     bool send_unsent();
@@ -97,6 +98,7 @@ class TerminalDisplay final : public pc::Display {
     bool pixel_frame_due(const pc::VisibleState& state) const;
     bool recording_passes_over(const pc::VisibleState& state) const;
     void leave_pixels();
+    void leave_pixels_into(std::string& out);
     bool keeps_transcript() const { return !snapshots_.empty(); }
     void write_snapshots(const pc::VisibleState& state);
     void write_snapshot_files(const std::string& name, const pc::VisibleState& state);

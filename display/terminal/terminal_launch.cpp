@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "display/cells/rom_glyphs.h"
+#include "display/pixels/pixel_frame_encoder.h"
 #include "display/run_machine.h"
 #include "display/terminal/asciicast_recorder.h"
 #include "display/terminal/terminal_display.h"
@@ -119,6 +120,9 @@ int run_terminal(const DisplaySettings& settings, const std::optional<std::strin
                 kind = choose_terminal_kind(!callers_link, term, decoder.replies());
         }
 
+        // A caller's door keeps Ctrl-Z as a key: the caller has no shell to come back to.
+        if (kind == DisplayKind::Terminal && !callers_link) link.let_suspend_key_stop();
+
         TerminalDisplayConfig config;
         config.kind = kind;
         config.script = settings.script;
@@ -140,6 +144,7 @@ int run_terminal(const DisplaySettings& settings, const std::optional<std::strin
         signals.prepare_crash_restore(link.output_fd(), crash_restore_bytes(config.features),
                                       link.saved_output_settings(), link.input_fd(),
                                       link.saved_input_settings());
+        signals.prepare_crash_picture_removal(pixels::picture_removal(config.features.pixels));
 
         std::unique_ptr<AsciicastRecorder> recorder;
         if (!settings.script.record_path.empty()) {
