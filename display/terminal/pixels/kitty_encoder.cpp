@@ -1,4 +1,4 @@
-#include "display/pixels/kitty_encoder.h"
+#include "display/terminal/pixels/kitty_encoder.h"
 
 #include <zlib.h>
 
@@ -7,9 +7,9 @@
 #include <span>
 #include <string_view>
 
-#include "display/pixels/base64.h"
+#include "display/terminal/pixels/base64.h"
 
-namespace display::pixels {
+namespace display::terminal::pixels {
 namespace {
 
 // The one picture of ours that a kitty terminal holds: each frame replaces it, so the terminal
@@ -94,4 +94,4 @@ std::string_view KittyEncoder::removal() {
     return kRemoval;
 }
 
-}  // namespace display::pixels
+}  // namespace display::terminal::pixels

@@ -11,7 +11,7 @@
 
 #include "display/pictures/rgb_image.h"
 
-namespace display::pixels {
+namespace display::terminal::pixels {
 
 class KittyEncoder {
   public:
@@ -34,4 +34,4 @@ class KittyEncoder {
     std::string text_;
 };
 
-}  // namespace display::pixels
+}  // namespace display::terminal::pixels

@@ -1,5 +1,5 @@
 #pragma once
-// display/pixels/: pictures for terminals that draw pixels.
+// display/terminal/pixels/: pictures for terminals that draw pixels.
 //
 // Mode 0x13 pictures for terminals that draw pixels (sixel, kitty graphics): the 320 x 200 frame
 // over the cells it covers, in the terminal's picture protocol.
@@ -9,11 +9,11 @@
 #include <string_view>
 
 #include "display/pictures/rgb_image.h"
-#include "display/pixels/kitty_encoder.h"
-#include "display/pixels/pixel_protocol.h"
-#include "display/pixels/sixel_encoder.h"
+#include "display/terminal/pixels/kitty_encoder.h"
+#include "display/terminal/pixels/pixel_protocol.h"
+#include "display/terminal/pixels/sixel_encoder.h"
 
-namespace display::pixels {
+namespace display::terminal::pixels {
 
 // The bytes that take a picture of `protocol` off the screen: kitty deletes it, a sixel picture is
 // cleared with the screen it was drawn into. Safe to send when there is no picture.
@@ -39,4 +39,4 @@ class PixelFrameEncoder {
     std::optional<KittyEncoder> kitty_;
 };
 
-}  // namespace display::pixels
+}  // namespace display::terminal::pixels
