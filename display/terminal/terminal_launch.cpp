@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "display/cells/rom_glyphs.h"
-#include "display/pixels/pixel_frame_encoder.h"
 #include "display/run_machine.h"
 #include "display/terminal/asciicast_recorder.h"
+#include "display/terminal/pixels/pixel_frame_encoder.h"
 #include "display/terminal/terminal_display.h"
 #include "display/terminal/terminal_probe.h"
 #include "display/terminal/terminal_signals.h"
