@@ -11,6 +11,7 @@
 #include "display/pictures/snapshot.h"
 #include "display/program.h"
 #include "display/terminal/asciicast_recorder.h"
+#include "display/terminal/screen_size_notes.h"
 #include "display/terminal/terminal_probe.h"
 #include "display/terminal/terminal_signals.h"
 #include "pc/keyboard.h"
@@ -284,16 +285,11 @@ void TerminalDisplay::stop_for(int signal_number) {
     answers_asked_ = decoder_.replies().cursor_reports;
 }
 
-TerminalSize TerminalDisplay::telnet_window() const {
-    const auto window = decoder_.telnet().window();
-    if (!window) return TerminalSize{pc::kTextColumns, pc::kTextRows};
-    return TerminalSize{window->columns, window->rows};
-}
-
 // The terminal's size as the kernel knows it, else as the caller's telnet client reported it.
 void TerminalDisplay::update_size() {
-    const TerminalSize size = link_.size().value_or(telnet_window());
-    if (size.columns < pc::kTextColumns || size.rows < pc::kTextRows) {
+    const TerminalSize size = far_screen_size(link_, decoder_.telnet())
+                                  .value_or(TerminalSize{pc::kTextColumns, pc::kTextRows});
+    if (smaller_than_the_pc_screen(size)) {
         TerminalSize smallest = clipped_to_.value_or(size);
         smallest.columns = std::min(smallest.columns, size.columns);
         smallest.rows = std::min(smallest.rows, size.rows);

@@ -92,7 +92,6 @@ class TerminalDisplay final : public pc::Display {
     void send(const std::string& bytes);
     void append_for_link(const std::string& bytes, std::string& out) const;
     void send_telnet_answers();
-    TerminalSize telnet_window() const;
     void send_text_frame(const pc::VisibleState& state);
     void send_pixel_frame(const pc::VisibleState& state);
     bool pixel_frame_due(const pc::VisibleState& state) const;

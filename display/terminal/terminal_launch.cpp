@@ -11,6 +11,7 @@
 #include "display/run_machine.h"
 #include "display/terminal/asciicast_recorder.h"
 #include "display/terminal/pixels/pixel_frame_encoder.h"
+#include "display/terminal/screen_size_notes.h"
 #include "display/terminal/terminal_display.h"
 #include "display/terminal/terminal_probe.h"
 #include "display/terminal/terminal_signals.h"
@@ -23,6 +24,8 @@ namespace {
 // milliseconds, a caller's terminal across the network within a round trip.
 constexpr int kAnswerTimeoutMs = 500;
 constexpr int kCallerAnswerTimeoutMs = 1500;
+// How long the line about a small screen stays before the greeting.
+constexpr int kSmallScreenLineMs = 3000;
 
 // Questions are asked only where the answers can come back: both ends on a terminal or a socket.
 bool can_answer(const TerminalLink& link) {
@@ -80,10 +83,23 @@ output::TerminalFeatures scripted_features(DisplayKind kind, RecordedPixels pixe
     return features;
 }
 
-std::string clipped_note(TerminalSize size) {
-    return "advert: the terminal has " + std::to_string(size.columns) + " x " +
-           std::to_string(size.rows) + " cells, fewer than the 80 x 25 of the screen, so only " +
-           "its top-left part was shown";
+// A screen smaller than the PC's is told so before the greeting, with a moment to read it. A key
+// cuts the moment short and is taken as read, not as a key for the advert.
+void tell_of_small_screen(TerminalLink& link, input::TerminalInputDecoder& decoder,
+                          std::vector<std::uint16_t>& keys) {
+    const auto size = far_screen_size(link, decoder.telnet());
+    if (!size || !smaller_than_the_pc_screen(*size)) return;
+    std::string out;
+    if (decoder.telnet().active()) {
+        input::TelnetSession::append_as_data(small_screen_line(*size), out);
+    } else {
+        out = small_screen_line(*size);
+    }
+    if (!link.write_all(out, kCallerAnswerTimeoutMs)) return;
+    const std::size_t typed = keys.size();
+    read_answers_until(link, decoder, keys, kSmallScreenLineMs,
+                       [&keys, typed] { return keys.size() > typed; });
+    keys.resize(typed);
 }
 
 }  // namespace
@@ -118,6 +134,7 @@ int run_terminal(const DisplaySettings& settings, const std::optional<std::strin
                          decoder, typed_keys, timeout);
             if (settings.kind == DisplayKind::Automatic)
                 kind = choose_terminal_kind(!callers_link, term, decoder.replies());
+            tell_of_small_screen(link, decoder, typed_keys);
         }
 
         // A caller's door keeps Ctrl-Z as a key: the caller has no shell to come back to.
