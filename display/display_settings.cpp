@@ -103,12 +103,13 @@ Result<TelnetChoice> parse_telnet(const std::optional<std::string>& text) {
     return failure(kTelnetVariable, "unknown value " + quoted_value(*text) + " (known: yes, no)");
 }
 
-Result<RecordedPixels> parse_pixels(const std::optional<std::string>& name) {
-    if (!is_set(name)) return RecordedPixels::None;
-    if (*name == "sixel") return RecordedPixels::Sixel;
-    if (*name == "kitty") return RecordedPixels::Kitty;
-    return failure(kPixelsVariable,
-                   "unknown picture protocol " + quoted_value(*name) + " (known: sixel, kitty)");
+Result<PixelsChoice> parse_pixels(const std::optional<std::string>& name) {
+    if (!is_set(name)) return PixelsChoice::Detect;
+    if (*name == "none") return PixelsChoice::None;
+    if (*name == "sixel") return PixelsChoice::Sixel;
+    if (*name == "kitty") return PixelsChoice::Kitty;
+    return failure(kPixelsVariable, "unknown picture protocol " + quoted_value(*name) +
+                                        " (known: none, sixel, kitty)");
 }
 
 // The headless display records a GIF; the terminal displays record their output as an asciicast,
@@ -219,13 +220,13 @@ Result<DisplaySettings> parse_display_settings(const DisplayEnvironment& environ
 
     const auto pixels = parse_pixels(environment.pixels);
     if (!pixels.ok()) return Failure{pixels.message()};
-    settings.script.pixels = pixels.value();
-    if (settings.script.pixels != RecordedPixels::None &&
-        (settings.kind != DisplayKind::Terminal || !settings.script.keys_given)) {
-        const std::string wanted = std::string(kDisplayVariable) + "=terminal and " + kKeysVariable;
-        return failure(
-            kPixelsVariable,
-            "only a scripted run of the terminal display writes pixels (set " + wanted + ")");
+    settings.pixels = pixels.value();
+    const bool terminal_display = settings.kind == DisplayKind::Terminal ||
+                                  settings.kind == DisplayKind::Ansi ||
+                                  settings.kind == DisplayKind::Automatic;
+    if (settings.pixels != PixelsChoice::Detect && !terminal_display) {
+        return failure(kPixelsVariable, "only the terminal and ANSI displays send pictures (set " +
+                                            std::string(kDisplayVariable) + "=terminal or ansi)");
     }
     return settings;
 }

@@ -36,9 +36,9 @@ enum class DisplayKind : std::uint8_t {
     Automatic,
 };
 
-// The pictures a scripted terminal run writes for its mode 0x13 screens: none (cells), sixel or
-// kitty graphics.
-enum class RecordedPixels : std::uint8_t { None, Sixel, Kitty };
+// The pictures the terminal displays send for the mode 0x13 screens: as the terminal's answers
+// say, none (cells), sixel or kitty graphics.
+enum class PixelsChoice : std::uint8_t { Detect, None, Sixel, Kitty };
 
 // The shape of the window's picture.
 enum class Aspect : std::uint8_t {
@@ -83,9 +83,6 @@ struct ScriptSettings {
     // ADVERT_RECORD: the whole run, as an animated GIF (headless) or an asciicast, FILE.cast (the
     // terminal and ANSI displays, with keys given); empty for none.
     std::filesystem::path record_path = {};
-    // ADVERT_PIXELS: the picture protocol of the terminal a scripted terminal run writes for, so
-    // that its mode 0x13 screens go out as pixels; None for the cells.
-    RecordedPixels pixels = RecordedPixels::None;
 };
 
 struct DisplaySettings {
@@ -94,6 +91,10 @@ struct DisplaySettings {
     Aspect aspect = Aspect::SquarePixels;
     CharsetChoice charset = CharsetChoice::Detect;  // ADVERT_CHARSET: "cp437" or "utf-8"
     TelnetChoice telnet = TelnetChoice::Auto;       // ADVERT_TELNET: "yes" or "no"
+    // ADVERT_PIXELS, on the terminal displays: "none" for the cells, "sixel" or "kitty" for the
+    // mode 0x13 screens as pictures of that protocol, whatever the terminal answers; unset, as
+    // the terminal answers (a scripted run asks nothing: the cells).
+    PixelsChoice pixels = PixelsChoice::Detect;
 };
 
 // ADVERT_KEYS: "MS:KEY,MS:KEY,..." with times that never decrease; KEY is a name of key_names.h

@@ -10,6 +10,7 @@
 #include "display/cells/rom_glyphs.h"
 #include "display/run_machine.h"
 #include "display/terminal/asciicast_recorder.h"
+#include "display/terminal/output/terminal_encoder.h"
 #include "display/terminal/pixels/pixel_frame_encoder.h"
 #include "display/terminal/screen_size_notes.h"
 #include "display/terminal/terminal_display.h"
@@ -40,17 +41,18 @@ bool can_answer(const TerminalLink& link) {
 std::string crash_restore_bytes(const output::TerminalFeatures& features) {
     std::string bytes = "\x1b[r";
     if (features.left_right_margins) bytes += "\x1b[?69l";
-    if (features.palette_updates) bytes += "\x1b]104\x1b\\";
+    if (features.palette_updates) output::append_palette_give_back(features, bytes);
     bytes += "\x1b[0m\x1b[?25h\r\n";
     return bytes;
 }
 
 // The size of a cell in pixels: as the kernel has it, or from the terminal's answers.
-TerminalSize cell_pixels(const TerminalLink& link, const input::TerminalReplies& replies) {
+TerminalSize cell_pixels(const TerminalLink& link, const input::TerminalInputDecoder& decoder) {
     if (const auto cell = link.cell_pixels()) return *cell;
+    const input::TerminalReplies& replies = decoder.replies();
     if (replies.cell_width_px > 0 && replies.cell_height_px > 0)
         return {replies.cell_width_px, replies.cell_height_px};
-    const auto size = link.size();
+    const auto size = far_screen_size(link, decoder.telnet());
     if (size && replies.window_width_px > 0 && replies.window_height_px > 0)
         return {replies.window_width_px / size->columns, replies.window_height_px / size->rows};
     return {};
@@ -67,20 +69,6 @@ input::TelnetMode telnet_mode(TelnetChoice choice, DisplayKind kind) {
             break;
     }
     return kind == DisplayKind::Ansi ? input::TelnetMode::Auto : input::TelnetMode::Off;
-}
-
-// A scripted run asks nothing: its terminal is taken to be a plain one of its kind, drawing
-// pixels in the protocol asked for, with the VGA's own cells of 8 x 16 pixels.
-output::TerminalFeatures scripted_features(DisplayKind kind, RecordedPixels pixels) {
-    output::TerminalFeatures features =
-        kind == DisplayKind::Ansi ? output::kPlainAnsiFeatures : output::kPlainTerminalFeatures;
-    if (pixels != RecordedPixels::None) {
-        features.pixels = pixels == RecordedPixels::Sixel ? pixels::PixelProtocol::Sixel
-                                                          : pixels::PixelProtocol::Kitty;
-        features.cell_width_px = 8;
-        features.cell_height_px = 16;
-    }
-    return features;
 }
 
 // A screen smaller than the PC's is told so before the greeting, with a moment to read it. A key
@@ -130,8 +118,8 @@ int run_terminal(const DisplaySettings& settings, const std::optional<std::strin
         if (asks) {
             decoder.telnet().set_mode(telnet_mode(settings.telnet, kind));
             const int timeout = callers_link ? kCallerAnswerTimeoutMs : kAnswerTimeoutMs;
-            ask_terminal(link, kind, is_xterm_type(term), settings.charset == CharsetChoice::Detect,
-                         decoder, typed_keys, timeout);
+            ask_terminal(link, kind, settings.charset == CharsetChoice::Detect, decoder, typed_keys,
+                         timeout);
             if (settings.kind == DisplayKind::Automatic)
                 kind = choose_terminal_kind(!callers_link, term, decoder.replies());
             tell_of_small_screen(link, decoder, typed_keys);
@@ -146,18 +134,19 @@ int run_terminal(const DisplaySettings& settings, const std::optional<std::strin
         config.scripted = scripted;
         // Every terminal that answered the cursor position is paced by its answers.
         config.terminal_answers = decoder.replies().cursor_reports > 0;
+        // A scripted run asks nothing: its terminal is taken to be a plain one of its kind.
+        const TerminalSize cell = scripted ? TerminalSize{} : cell_pixels(link, decoder);
         if (kind == DisplayKind::Ansi) {
             const cells::CharacterSet characters =
                 characters_from_replies(settings.charset, decoder.replies());
-            config.features =
-                ansi_features(decoder.replies(), characters, asks && is_direct_colour_type(term));
+            config.features = ansi_features(decoder.replies(), characters, cell.columns, cell.rows);
         } else if (scripted) {
-            config.features = scripted_features(kind, settings.script.pixels);
+            config.features = output::kPlainTerminalFeatures;
         } else {
-            const TerminalSize cell = cell_pixels(link, decoder.replies());
             config.features =
                 features_from_replies(kind, decoder.replies(), cell.columns, cell.rows);
         }
+        choose_pixels(settings.pixels, config.features);
         signals.prepare_crash_restore(link.output_fd(), crash_restore_bytes(config.features),
                                       link.saved_output_settings(), link.input_fd(),
                                       link.saved_input_settings());

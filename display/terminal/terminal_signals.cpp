@@ -20,7 +20,7 @@ constexpr std::array kJobStopSignals = {SIGTSTP, SIGTTIN, SIGTTOU};
 // Everything the crash handler needs, filled before any crash can come.
 struct CrashRestore {
     int output_fd = -1;
-    std::array<char, 256> bytes{};
+    std::array<char, 512> bytes{};
     std::size_t size = 0;
     std::array<char, 64> picture_removal{};
     std::size_t picture_removal_size = 0;

@@ -170,27 +170,34 @@ TEST(DisplaySettingsChoice, CharacterSetAndTelnet) {
     }
 }
 
-// Pixels are for recordings of the terminal display: a scripted run of it, nothing else.
-TEST(DisplaySettingsChoice, PixelsOfAScriptedTerminalRun) {
-    const std::pair<std::optional<std::string>, RecordedPixels> accepted[] = {
-        {std::nullopt, RecordedPixels::None},
-        {"", RecordedPixels::None},
-        {"sixel", RecordedPixels::Sixel},
-        {"kitty", RecordedPixels::Kitty},
+// Pictures are the terminal displays' own, live or scripted: the choice of a protocol, or of none,
+// goes over what the terminal answers.
+TEST(DisplaySettingsChoice, PixelsOfTheTerminalDisplays) {
+    struct Accepted {
+        DisplayEnvironment environment;
+        PixelsChoice choice;
     };
-    for (const auto& [pixels, protocol] : accepted) {
-        const auto settings =
-            parse_display_settings({.display = "terminal", .keys = "10:q", .pixels = pixels});
+    const Accepted accepted[] = {
+        {{.display = "terminal", .keys = "10:q"}, PixelsChoice::Detect},
+        {{.display = "terminal", .keys = "10:q", .pixels = ""}, PixelsChoice::Detect},
+        {{.display = "terminal", .keys = "10:q", .pixels = "sixel"}, PixelsChoice::Sixel},
+        {{.display = "terminal", .pixels = "kitty"}, PixelsChoice::Kitty},
+        {{.display = "ansi", .pixels = "none"}, PixelsChoice::None},
+        {{.display = "ansi", .keys = "10:q", .pixels = "sixel"}, PixelsChoice::Sixel},
+        {{.pixels = "kitty"}, PixelsChoice::Kitty},
+        {{.display = "headless", .keys = "10:q"}, PixelsChoice::Detect},
+    };
+    for (const auto& [environment, choice] : accepted) {
+        const auto settings = parse_display_settings(environment);
         ASSERT_TRUE(settings.ok()) << settings.message();
-        EXPECT_EQ(settings.value().script.pixels, protocol) << pixels.value_or("(unset)");
+        EXPECT_EQ(settings.value().pixels, choice) << environment.pixels.value_or("(unset)");
     }
     const DisplayEnvironment refused[] = {
         {.display = "terminal", .keys = "10:q", .pixels = "Sixel"},
         {.display = "terminal", .keys = "10:q", .pixels = "kitty\n"},
-        {.display = "terminal", .pixels = "kitty"},
-        {.display = "ansi", .keys = "10:q", .pixels = "sixel"},
+        {.display = "ansi", .pixels = "yes"},
         {.display = "headless", .keys = "10:q", .pixels = "sixel"},
-        {.keys = "10:q", .pixels = "sixel"},
+        {.display = "window", .pixels = "none"},
     };
     for (const DisplayEnvironment& environment : refused) {
         const auto settings = parse_display_settings(environment);

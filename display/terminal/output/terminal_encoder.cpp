@@ -31,6 +31,17 @@ void put_hex_byte(ShortBytes& bytes, std::uint32_t value) {
     bytes.put(kDigits[value & 0xF]);
 }
 
+void put_palette_entry(ShortBytes& entry, bool first, int index, std::uint32_t rgb) {
+    entry.put(first ? "\x1b]4;" : ";");
+    entry.put_number(index);
+    entry.put(";rgb:");
+    put_hex_byte(entry, rgb >> 16);
+    entry.put('/');
+    put_hex_byte(entry, rgb >> 8);
+    entry.put('/');
+    put_hex_byte(entry, rgb);
+}
+
 // The terminal's colour index of PC colour number n.
 int palette_index(int pc_colour) {
     return pc_colour < 8 ? kAnsiIndexOfPcColour[pc_colour]
@@ -95,6 +106,19 @@ std::uint32_t incoming_background(const VerticalScroll& scroll, const cells::Cel
 
 }  // namespace
 
+void append_palette_give_back(const TerminalFeatures& features, std::string& out) {
+    bool any = false;
+    for (int index = 0; index < 16; ++index) {
+        if ((features.terminal_palette_known >> index & 1) == 0) continue;
+        ShortBytes entry;
+        put_palette_entry(entry, !any, index, features.terminal_palette[index]);
+        out += entry.view();
+        any = true;
+    }
+    if (any) out += kStringTerminator;
+    out += kResetPalette;
+}
+
 TerminalEncoder::TerminalEncoder(TerminalFeatures features)
     : features_(features), painter_(features, PaintArea{}) {
     frame_.reserve(kFrameBytesReserved);
@@ -154,14 +178,7 @@ void TerminalEncoder::send_palette_changes() {
         const std::uint32_t rgb = next_.palette[n];
         if (palette_known_ && palette_sent_[n] == rgb) continue;
         ShortBytes entry;
-        entry.put(any ? ";" : "\x1b]4;");
-        entry.put_number(palette_index(n));
-        entry.put(";rgb:");
-        put_hex_byte(entry, rgb >> 16);
-        entry.put('/');
-        put_hex_byte(entry, rgb >> 8);
-        entry.put('/');
-        put_hex_byte(entry, rgb);
+        put_palette_entry(entry, !any, palette_index(n), rgb);
         frame_ += entry.view();
         any = true;
     }
@@ -251,7 +268,7 @@ void TerminalEncoder::leave(std::string& out) {
         state_.cursor = TerminalCursor{1, 1};
     }
     if (features_.left_right_margins) frame_ += kMarginsModeOff;
-    if (palette_changed_) frame_ += kResetPalette;
+    if (palette_changed_) append_palette_give_back(features_, frame_);
     palette_changed_ = false;
     frame_ += kResetColours;
     const int column = std::clamp<int>(shown_.cursor_column, 1, std::max(columns_, 1));

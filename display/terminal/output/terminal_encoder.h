@@ -20,6 +20,10 @@
 
 namespace display::terminal::output {
 
+// Appends what gives a terminal whose palette was changed its own colours back: the entries it
+// answered with, set again (some terminals take no reset alone), then the palette reset.
+void append_palette_give_back(const TerminalFeatures& features, std::string& out);
+
 class TerminalEncoder {
   public:
     explicit TerminalEncoder(TerminalFeatures features);
@@ -36,7 +40,8 @@ class TerminalEncoder {
     void encode(const cells::CellScreen& next, std::string& out);
 
     // Appends the bytes that give the terminal back as it was found, leaving what it shows in
-    // place: margins and scroll region reset, the palette reset if it was changed, colours reset,
+    // place: margins and scroll region reset, the palette given back if it was changed, colours
+    // reset,
     // the cursor shown at the shown screen's cursor position.
     void leave(std::string& out);
 

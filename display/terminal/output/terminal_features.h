@@ -2,6 +2,7 @@
 // What a terminal can do, as far as drawing the PC's screen goes: found out by asking the terminal,
 // or assumed for its kind when it may not be asked.
 
+#include <array>
 #include <cstdint>
 
 #include "display/cells/cell_screen.h"
@@ -23,6 +24,10 @@ struct TerminalFeatures {
     pixels::PixelProtocol pixels = pixels::PixelProtocol::None;
     int cell_width_px = 0;  // the size of a character cell in pixels, where the terminal says
     int cell_height_px = 0;
+    // The terminal's own colours of its first 16 palette entries, by ANSI index, as it answered
+    // (bit n of terminal_palette_known for entry n): put back when the terminal is given back.
+    std::array<std::uint32_t, 16> terminal_palette{};
+    std::uint16_t terminal_palette_known = 0;
     friend bool operator==(const TerminalFeatures&, const TerminalFeatures&) = default;
 };
 

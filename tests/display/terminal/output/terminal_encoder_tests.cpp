@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <random>
 #include <string>
@@ -339,6 +340,35 @@ TEST(TerminalEncoderPalette, ChangedColoursAreRedefinedNotRepainted) {
         bytes.clear();
         encoder.encode(screen, bytes);
         EXPECT_LT(bytes.size(), 3 * 20u) << "three entries in one OSC 4 at level " << level;
+    }
+}
+
+// A terminal that takes no palette reset alone (mlterm) is given its own colours back first: each
+// entry it answered with (entry 9 here did not answer), then the reset. One that answered none
+// gets the reset alone.
+TEST(TerminalEncoderPalette, LeavingPutsTheAnsweredColoursBackBeforeTheReset) {
+    output::TerminalFeatures xterm = kFeatureCases[4].features;
+    ASSERT_TRUE(xterm.palette_updates);
+    std::string answered_sets = "\x1b]4;";
+    for (int n = 0; n < 16; ++n) {
+        xterm.terminal_palette[n] = 0x102030u + static_cast<unsigned>(n);
+        if (n == 9) continue;
+        char entry[32];
+        std::snprintf(entry, sizeof entry, "%s%d;rgb:10/20/%02x", n == 0 ? "" : ";", n, 0x30 + n);
+        answered_sets += entry;
+    }
+    answered_sets += "\x1b\\\x1b]104\x1b\\";
+    for (const bool answered : {true, false}) {
+        output::TerminalFeatures features = xterm;
+        features.terminal_palette_known = answered ? 0xFFFF & ~(1 << 9) : 0;
+        output::TerminalEncoder encoder(features);
+        std::string bytes;
+        encoder.encode(FramedScreen(6).next_frame(), bytes);
+        bytes.clear();
+        encoder.leave(bytes);
+        EXPECT_NE(bytes.find(answered ? answered_sets : "\x1b]104\x1b\\"), std::string::npos)
+            << bytes;
+        EXPECT_EQ(bytes.find("\x1b]4;") != std::string::npos, answered);
     }
 }
 
