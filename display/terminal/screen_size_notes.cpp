@@ -11,13 +11,6 @@ std::string cells_text(TerminalSize size) {
 
 }  // namespace
 
-std::optional<TerminalSize> far_screen_size(const TerminalLink& link,
-                                            const input::TelnetSession& telnet) {
-    if (const auto size = link.size()) return size;
-    if (const auto window = telnet.window()) return TerminalSize{window->columns, window->rows};
-    return std::nullopt;
-}
-
 bool smaller_than_the_pc_screen(TerminalSize size) {
     return size.columns < pc::kTextColumns || size.rows < pc::kTextRows;
 }

@@ -2,18 +2,11 @@
 // What the person or the caller is told when their screen is smaller than the PC's 80 x 25: one
 // line before the greeting, on their screen, and for the sysop's log a note after the run.
 
-#include <optional>
 #include <string>
 
-#include "display/terminal/input/telnet_session.h"
 #include "display/terminal/terminal_link.h"
 
 namespace display::terminal {
-
-// The size of the terminal at the link's other end: as the kernel knows it, else as the caller's
-// telnet client reported it; unknown where neither says.
-std::optional<TerminalSize> far_screen_size(const TerminalLink& link,
-                                            const input::TelnetSession& telnet);
 
 bool smaller_than_the_pc_screen(TerminalSize size);
 

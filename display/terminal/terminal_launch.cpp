@@ -5,7 +5,6 @@
 #include <memory>
 #include <sstream>
 #include <utility>
-#include <vector>
 
 #include "display/cells/rom_glyphs.h"
 #include "display/run_machine.h"
@@ -47,47 +46,41 @@ std::string crash_restore_bytes(const output::TerminalFeatures& features) {
 }
 
 // The size of a cell in pixels: as the kernel has it, or from the terminal's answers.
-TerminalSize cell_pixels(const TerminalLink& link, const input::TerminalInputDecoder& decoder) {
-    if (const auto cell = link.cell_pixels()) return *cell;
-    const input::TerminalReplies& replies = decoder.replies();
+TerminalSize cell_pixels(const TerminalConnection& connection) {
+    if (const auto cell = connection.link().cell_pixels()) return *cell;
+    const input::TerminalReplies& replies = connection.replies();
     if (replies.cell_width_px > 0 && replies.cell_height_px > 0)
         return {replies.cell_width_px, replies.cell_height_px};
-    const auto size = far_screen_size(link, decoder.telnet());
+    const auto size = connection.reported_size();
     if (size && replies.window_width_px > 0 && replies.window_height_px > 0)
         return {replies.window_width_px / size->columns, replies.window_height_px / size->rows};
     return {};
 }
 
 // The ANSI display is a caller's: it speaks telnet once the caller does. Elsewhere only when told.
-input::TelnetMode telnet_mode(TelnetChoice choice, DisplayKind kind) {
+TelnetMode telnet_mode(TelnetChoice choice, DisplayKind kind) {
     switch (choice) {
         case TelnetChoice::Yes:
-            return input::TelnetMode::On;
+            return TelnetMode::On;
         case TelnetChoice::No:
-            return input::TelnetMode::Off;
+            return TelnetMode::Off;
         case TelnetChoice::Auto:
             break;
     }
-    return kind == DisplayKind::Ansi ? input::TelnetMode::Auto : input::TelnetMode::Off;
+    return kind == DisplayKind::Ansi ? TelnetMode::Auto : TelnetMode::Off;
 }
 
 // A screen smaller than the PC's is told so before the greeting, with a moment to read it. A key
 // cuts the moment short and is taken as read, not as a key for the advert.
-void tell_of_small_screen(TerminalLink& link, input::TerminalInputDecoder& decoder,
-                          std::vector<std::uint16_t>& keys) {
-    const auto size = far_screen_size(link, decoder.telnet());
+void tell_of_small_screen(TerminalConnection& connection) {
+    const auto size = connection.reported_size();
     if (!size || !smaller_than_the_pc_screen(*size)) return;
-    std::string out;
-    if (decoder.telnet().active()) {
-        input::TelnetSession::append_as_data(small_screen_line(*size), out);
-    } else {
-        out = small_screen_line(*size);
-    }
-    if (!link.write_all(out, kCallerAnswerTimeoutMs)) return;
-    const std::size_t typed = keys.size();
-    read_answers_until(link, decoder, keys, kSmallScreenLineMs,
-                       [&keys, typed] { return keys.size() > typed; });
-    keys.resize(typed);
+    if (!connection.send_all(small_screen_line(*size), kCallerAnswerTimeoutMs)) return;
+    const std::size_t waiting = connection.keys_waiting_count();
+    connection.read_answers_until(kSmallScreenLineMs, [&connection, waiting] {
+        return connection.keys_waiting_count() > waiting;
+    });
+    connection.drop_keys_after(waiting);
 }
 
 }  // namespace
@@ -100,7 +93,8 @@ int run_terminal(const DisplaySettings& settings, const std::optional<std::strin
     std::optional<TerminalSize> clipped_to;
     {
         TerminalSignals signals;
-        TerminalLink link(STDIN_FILENO, STDOUT_FILENO, !scripted);
+        TerminalConnection connection(STDIN_FILENO, STDOUT_FILENO, !scripted);
+        const TerminalLink& link = connection.link();
         // The terminal is raw from here on: a signal that dumps core while it is being asked about
         // itself must give it back too, before its features are known.
         signals.prepare_crash_restore(link.output_fd(), crash_restore_bytes({}),
@@ -112,39 +106,36 @@ int run_terminal(const DisplaySettings& settings, const std::optional<std::strin
         const bool callers_link = !output_is_terminal || settings.telnet == TelnetChoice::Yes;
         DisplayKind kind = settings.kind;
         if (kind == DisplayKind::Automatic) kind = choose_terminal_kind(!callers_link, term, {});
-        input::TerminalInputDecoder decoder;
-        std::vector<std::uint16_t> typed_keys;
         const bool asks = !scripted && can_answer(link);
         if (asks) {
-            decoder.telnet().set_mode(telnet_mode(settings.telnet, kind));
+            connection.set_telnet_mode(telnet_mode(settings.telnet, kind));
             const int timeout = callers_link ? kCallerAnswerTimeoutMs : kAnswerTimeoutMs;
-            ask_terminal(link, kind, settings.charset == CharsetChoice::Detect, decoder, typed_keys,
-                         timeout);
+            ask_terminal(connection, kind, settings.charset == CharsetChoice::Detect, timeout);
             if (settings.kind == DisplayKind::Automatic)
-                kind = choose_terminal_kind(!callers_link, term, decoder.replies());
-            tell_of_small_screen(link, decoder, typed_keys);
+                kind = choose_terminal_kind(!callers_link, term, connection.replies());
+            tell_of_small_screen(connection);
         }
-
         // A caller's door keeps Ctrl-Z as a key: the caller has no shell to come back to.
-        if (kind == DisplayKind::Terminal && !callers_link) link.let_suspend_key_stop();
+        if (kind == DisplayKind::Terminal && !callers_link)
+            connection.link().let_suspend_key_stop();
+        const input::TerminalReplies& replies = connection.replies();
 
         TerminalDisplayConfig config;
         config.kind = kind;
         config.script = settings.script;
         config.scripted = scripted;
         // Every terminal that answered the cursor position is paced by its answers.
-        config.terminal_answers = decoder.replies().cursor_reports > 0;
+        config.terminal_answers = replies.cursor_reports > 0;
         // A scripted run asks nothing: its terminal is taken to be a plain one of its kind.
-        const TerminalSize cell = scripted ? TerminalSize{} : cell_pixels(link, decoder);
+        const TerminalSize cell = scripted ? TerminalSize{} : cell_pixels(connection);
         if (kind == DisplayKind::Ansi) {
             const cells::CharacterSet characters =
-                characters_from_replies(settings.charset, decoder.replies());
-            config.features = ansi_features(decoder.replies(), characters, cell.columns, cell.rows);
+                characters_from_replies(settings.charset, replies);
+            config.features = ansi_features(replies, characters, cell.columns, cell.rows);
         } else if (scripted) {
             config.features = output::kPlainTerminalFeatures;
         } else {
-            config.features =
-                features_from_replies(kind, decoder.replies(), cell.columns, cell.rows);
+            config.features = features_from_replies(kind, replies, cell.columns, cell.rows);
         }
         choose_pixels(settings.pixels, config.features);
         signals.prepare_crash_restore(link.output_fd(), crash_restore_bytes(config.features),
@@ -162,8 +153,8 @@ int run_terminal(const DisplaySettings& settings, const std::optional<std::strin
             }
             recorder = std::move(opened.value());
         }
-        auto display = std::make_unique<TerminalDisplay>(config, link, cells::font_8x8_of(rom),
-                                                         std::move(decoder), std::move(typed_keys));
+        auto display =
+            std::make_unique<TerminalDisplay>(config, connection, cells::font_8x8_of(rom));
         if (recorder) display->record_to(std::move(recorder));
         std::unique_ptr<pc::Clock> clock;
         if (scripted) {

@@ -1,8 +1,5 @@
 #include "display/terminal/terminal_probe.h"
 
-#include <algorithm>
-#include <array>
-#include <chrono>
 #include <string_view>
 
 namespace display::terminal {
@@ -39,12 +36,6 @@ constexpr int kCtermCellHeightPx = 16;
 // The VGA's own cells, for a sixel picture where the terminal gives no size.
 constexpr int kVgaCellWidthPx = 8;
 constexpr int kVgaCellHeightPx = 16;
-
-int elapsed_ms(std::chrono::steady_clock::time_point start) {
-    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                std::chrono::steady_clock::now() - start)
-                                .count());
-}
 
 // Pictures for a terminal that answered the kitty query, or has sixel among its device attributes
 // and cells of a known size. A kitty terminal scales the picture to the cells itself; sixel
@@ -100,48 +91,25 @@ bool asks_follow_up(DisplayKind kind, const input::TerminalReplies& replies) {
     return kind == DisplayKind::Ansi && (replies.primary_attributes || replies.cterm);
 }
 
-input::TerminalReplies ask_terminal(TerminalLink& link, DisplayKind kind, bool ask_characters,
-                                    input::TerminalInputDecoder& decoder,
-                                    std::vector<std::uint16_t>& keys, int timeout_ms) {
-    std::string out;
-    decoder.telnet().move_answers(out);
-    out.append(all_questions(kind, ask_characters));
-    if (!link.write_all(out, timeout_ms)) return decoder.replies();
+input::TerminalReplies ask_terminal(TerminalConnection& connection, DisplayKind kind,
+                                    bool ask_characters, int timeout_ms) {
+    if (!connection.ask(all_questions(kind, ask_characters), timeout_ms))
+        return connection.replies();
     const int positions = kind == DisplayKind::Ansi && ask_characters ? kCharacterTestReports : 1;
-    const auto& replies = decoder.replies();
-    read_answers_until(link, decoder, keys, timeout_ms, [&replies, positions] {
+    const auto& replies = connection.replies();
+    connection.read_answers_until(timeout_ms, [&replies, positions] {
         return replies.primary_attributes || replies.cursor_reports >= positions;
     });
     if (!replies.primary_attributes && replies.cursor_reports >= positions) {
-        read_answers_until(link, decoder, keys, kAttributesGraceMs,
-                           [&replies] { return replies.primary_attributes; });
+        connection.read_answers_until(kAttributesGraceMs,
+                                      [&replies] { return replies.primary_attributes; });
     }
-    if (!asks_follow_up(kind, replies)) return decoder.replies();
+    if (!asks_follow_up(kind, replies)) return connection.replies();
     const int reports_before = replies.cursor_reports;
-    if (!link.write_all(follow_up_questions(), timeout_ms)) return decoder.replies();
-    read_answers_until(link, decoder, keys, timeout_ms, [&replies, reports_before] {
-        return replies.cursor_reports > reports_before;
-    });
-    return decoder.replies();
-}
-
-void read_answers_until(TerminalLink& link, input::TerminalInputDecoder& decoder,
-                        std::vector<std::uint16_t>& keys, int timeout_ms,
-                        const std::function<bool()>& answered) {
-    const auto start = std::chrono::steady_clock::now();
-    std::array<std::uint8_t, 512> buffer{};
-    while (!answered()) {
-        const int left_ms = timeout_ms - elapsed_ms(start);
-        if (left_ms <= 0 || !link.wait_for_input(left_ms)) break;
-        const std::size_t got = link.read_some(buffer);
-        if (got == 0 && link.input_closed()) break;
-        decoder.decode(std::span<const std::uint8_t>(buffer.data(), got), keys);
-        if (decoder.telnet().has_answers()) {
-            std::string answers;
-            decoder.telnet().move_answers(answers);
-            if (!link.write_all(answers, std::max(left_ms, 0))) break;
-        }
-    }
+    if (!connection.ask(follow_up_questions(), timeout_ms)) return connection.replies();
+    connection.read_answers_until(
+        timeout_ms, [&replies, reports_before] { return replies.cursor_reports > reports_before; });
+    return connection.replies();
 }
 
 bool is_bbs_terminal_type(const std::optional<std::string>& term) {

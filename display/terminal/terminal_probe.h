@@ -6,16 +6,13 @@
 // UTF-8 character, so that the cursor's move tells a UTF-8 terminal (one column) from a
 // single-byte one. Keys typed meanwhile are kept for the program.
 
-#include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "display/display_settings.h"
-#include "display/terminal/input/terminal_input.h"
+#include "display/terminal/input/terminal_replies.h"
 #include "display/terminal/output/terminal_features.h"
-#include "display/terminal/terminal_link.h"
+#include "display/terminal/terminal_connection.h"
 
 namespace display::terminal {
 
@@ -40,17 +37,9 @@ bool asks_follow_up(DisplayKind kind, const input::TerminalReplies& replies);
 // for the device attributes to come back (the other answers come before them), or for the cursor
 // positions and a moment more where the terminal answers those alone; then, where
 // asks_follow_up() says so, the second round, up to timeout_ms for its cursor position. Keys
-// typed meanwhile go to `keys`.
-input::TerminalReplies ask_terminal(TerminalLink& link, DisplayKind kind, bool ask_characters,
-                                    input::TerminalInputDecoder& decoder,
-                                    std::vector<std::uint16_t>& keys, int timeout_ms);
-
-// Reads and takes apart what the terminal sends until `answered` holds, the input ends or
-// timeout_ms have passed. Keys typed meanwhile go to `keys`; what the telnet session has to answer
-// is sent at once.
-void read_answers_until(TerminalLink& link, input::TerminalInputDecoder& decoder,
-                        std::vector<std::uint16_t>& keys, int timeout_ms,
-                        const std::function<bool()>& answered);
+// typed meanwhile wait in the connection for the program.
+input::TerminalReplies ask_terminal(TerminalConnection& connection, DisplayKind kind,
+                                    bool ask_characters, int timeout_ms);
 
 // TERM values of BBS terminals, which take code page 437 and ANSI colour.
 bool is_bbs_terminal_type(const std::optional<std::string>& term);

@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "display/cells/character_set.h"
+#include "door_flood.h"
 #include "support/temp_dir.h"
 #include "vterm_screen.h"
 
@@ -237,6 +238,55 @@ INSTANTIATE_TEST_SUITE_P(Links, DoorLink,
                          ::testing::Values(ConnectionCase{"Socket", SocketConnection},
                                            ConnectionCase{"Pipe", PipeConnection}),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// A caller who sends far more than the door takes, as fast as the door reads: the keys beyond a
+// small queue are dropped, and telnet requests from a caller who never reads the answers end the
+// door as a lost link once the unsent answers reach their bound. The door's memory stays within
+// 16 MiB of its start either way (it grew by 90 MiB and more when everything was kept).
+struct FloodCase {
+    testing::DoorFlood flood;
+    bool lost_link = false;
+    friend void PrintTo(const FloodCase& c, std::ostream* os) { *os << c.flood.name; }
+};
+
+constexpr std::size_t kMiB = 1024 * 1024;
+constexpr std::size_t kMemoryBoundKib = 16 * 1024;
+
+class DoorFloods : public ::testing::TestWithParam<FloodCase> {};
+
+TEST_P(DoorFloods, KeepTheDoorsMemoryFlat) {
+    const FloodCase& c = GetParam();
+    const testing::DoorFloodResult result = testing::flood_door(ADVERT_BINARY, c.flood, 2s, 5s);
+    ASSERT_GT(result.start_kib, 0u) << result.errors;
+    EXPECT_LE(result.growth_kib(), kMemoryBoundKib)
+        << "from " << result.start_kib << " KiB to " << result.peak_kib << " KiB";
+    if (!c.lost_link) {
+        EXPECT_EQ(result.sent, c.flood.bytes) << "the door stopped reading: " << result.errors;
+        // The keys may take the advert through its screens to its normal end.
+        if (result.exit_status) {
+            EXPECT_TRUE(WIFEXITED(*result.exit_status) && WEXITSTATUS(*result.exit_status) == 0)
+                << result.errors;
+        }
+        return;
+    }
+    ASSERT_TRUE(result.exit_status.has_value()) << "the door went on after the flood";
+    ASSERT_TRUE(WIFEXITED(*result.exit_status));
+    EXPECT_EQ(WEXITSTATUS(*result.exit_status), 1);
+    EXPECT_EQ(result.errors,
+              "ANSI display: the link went away (the caller reads nothing of what is sent)\n");
+}
+
+const std::string kTelnetRequest = "\xff\xfb\x63";  // IAC WILL 99, an option nobody offered
+
+INSTANTIATE_TEST_SUITE_P(
+    Callers, DoorFloods,
+    ::testing::Values(
+        FloodCase{{"Keys", "x", 64 * kMiB}}, FloodCase{{"CursorKeys", "\x1b[A", 64 * kMiB}},
+        FloodCase{{"KeysToACallerWhoNeverReads", "x", 64 * kMiB, false}},
+        FloodCase{{"TelnetRequestsNeverReadTelnetUnset", kTelnetRequest, 63 * kMiB, false}, true},
+        FloodCase{{"TelnetRequestsNeverReadTelnetYes", kTelnetRequest, 63 * kMiB, false, "yes"},
+                  true}),
+    [](const auto& test) { return std::string(test.param.flood.name); });
 
 }  // namespace
 }  // namespace advert
