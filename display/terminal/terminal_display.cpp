@@ -121,6 +121,8 @@ void TerminalDisplay::send_pixel_frame(const pc::VisibleState& state) {
         pixels_.showing = true;
         TerminalSignals::pictures_shown(true);
     }
+    // The text screen's cursor would show over the picture, where the PC has none.
+    encoder_.hide_cursor(frame_bytes_);
     pixels_.encoder->encode(pixels_.picture, frame_bytes_);
     pixels_.last_frame_us = state.time_us;
     connection_.ask_for_answer(frame_bytes_, state.time_us);

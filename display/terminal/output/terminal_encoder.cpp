@@ -261,6 +261,11 @@ void TerminalEncoder::place_cursor() {
     cursor_shown_ = true;
 }
 
+void TerminalEncoder::hide_cursor(std::string& out) {
+    if (cursor_shown_) out += kHideCursor;
+    cursor_shown_ = false;
+}
+
 void TerminalEncoder::leave(std::string& out) {
     frame_.clear();
     if (features_.scroll_region) {

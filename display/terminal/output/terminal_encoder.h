@@ -39,6 +39,9 @@ class TerminalEncoder {
     // paints every cell. Nothing is appended when nothing changed.
     void encode(const cells::CellScreen& next, std::string& out);
 
+    // Appends the hiding of the cursor where it shows: over a picture there is no cursor.
+    void hide_cursor(std::string& out);
+
     // Appends the bytes that give the terminal back as it was found, leaving what it shows in
     // place: margins and scroll region reset, the palette given back if it was changed, colours
     // reset,
