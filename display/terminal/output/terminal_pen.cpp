@@ -53,6 +53,16 @@ int ansi_index(std::uint32_t pc_colour) {
     return kAnsiIndexOfPcColour[pc_colour & 7];
 }
 
+void takes_foreground(TerminalPen& pen, std::uint32_t colour) {
+    pen.foreground_known = true;
+    pen.foreground = colour;
+}
+
+void takes_background(TerminalPen& pen, std::uint32_t colour) {
+    pen.background_known = true;
+    pen.background = colour;
+}
+
 // ANSI-BBS colour: bright foregrounds are bold, backgrounds the eight dark colours.
 void change_bold_bright(const cells::Cell& cell, bool set_foreground, bool set_background,
                         TerminalPen& pen, ShortBytes& sgr) {
@@ -70,13 +80,11 @@ void change_bold_bright(const cells::Cell& cell, bool set_foreground, bool set_b
             parameters.add("3", ansi_index(cell.foreground));
         }
         pen.bold = bright;
-        pen.foreground_known = true;
-        pen.foreground = cell.foreground;
+        takes_foreground(pen, cell.foreground);
     }
     if (set_background) {
         parameters.add("4", ansi_index(cell.background));
-        pen.background_known = true;
-        pen.background = cell.background;
+        takes_background(pen, cell.background);
     }
 }
 
@@ -86,13 +94,11 @@ void change_sixteen(const cells::Cell& cell, bool set_foreground, bool set_backg
     SgrParameters parameters(sgr);
     if (set_foreground) {
         parameters.add(cell.foreground >= 8 ? "9" : "3", ansi_index(cell.foreground));
-        pen.foreground_known = true;
-        pen.foreground = cell.foreground;
+        takes_foreground(pen, cell.foreground);
     }
     if (set_background) {
         parameters.add(cell.background >= 8 ? "10" : "4", ansi_index(cell.background));
-        pen.background_known = true;
-        pen.background = cell.background;
+        takes_background(pen, cell.background);
     }
 }
 
@@ -101,13 +107,11 @@ void change_rgb24(const cells::Cell& cell, bool set_foreground, bool set_backgro
     SgrParameters parameters(sgr);
     if (set_foreground) {
         parameters.add_rgb("38;2;", cell.foreground);
-        pen.foreground_known = true;
-        pen.foreground = cell.foreground;
+        takes_foreground(pen, cell.foreground);
     }
     if (set_background) {
         parameters.add_rgb("48;2;", cell.background);
-        pen.background_known = true;
-        pen.background = cell.background;
+        takes_background(pen, cell.background);
     }
 }
 
