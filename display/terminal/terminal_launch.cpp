@@ -78,6 +78,14 @@ output::TerminalFeatures scripted_features(DisplayKind kind, RecordedPixels pixe
     return features;
 }
 
+// A caller who types nothing is let go after ADVERT_IDLE seconds, by default on the ANSI display
+// only: a door must not be held for ever by a caller who has gone without hanging up.
+std::uint64_t idle_limit_us(const DisplaySettings& settings, DisplayKind kind) {
+    const std::uint64_t seconds =
+        settings.idle_seconds.value_or(kind == DisplayKind::Ansi ? kAnsiIdleSeconds : 0);
+    return seconds * 1'000'000;
+}
+
 std::string clipped_note(TerminalSize size) {
     return "advert: the terminal has " + std::to_string(size.columns) + " x " +
            std::to_string(size.rows) + " cells, fewer than the 80 x 25 of the screen, so only " +
@@ -117,6 +125,7 @@ int run_terminal(const DisplaySettings& settings, const std::optional<std::strin
                 kind = choose_terminal_kind(!callers_link, term, connection.replies());
         }
         const input::TerminalReplies& replies = connection.replies();
+        connection.set_idle_limit_us(idle_limit_us(settings, kind));
 
         TerminalDisplayConfig config;
         config.kind = kind;
