@@ -9,6 +9,7 @@
 #include "display/cells/rom_glyphs.h"
 #include "display/run_machine.h"
 #include "display/terminal/asciicast_recorder.h"
+#include "display/terminal/output/terminal_reset.h"
 #include "display/terminal/terminal_display.h"
 #include "display/terminal/terminal_probe.h"
 #include "display/terminal/terminal_signals.h"
@@ -33,10 +34,13 @@ bool can_answer(const TerminalLink& link) {
 // What the crash handler writes: the terminal's modes back to their usual state, whatever the
 // display had set when the crash came.
 std::string crash_restore_bytes(const output::TerminalFeatures& features) {
-    std::string bytes = "\x1b[r";
-    if (features.left_right_margins) bytes += "\x1b[?69l";
-    if (features.palette_updates) bytes += "\x1b]104\x1b\\";
-    bytes += "\x1b[0m\x1b[?25h\r\n";
+    std::string bytes;
+    output::append_terminal_reset({.scroll_region = true,
+                                   .margins_mode = features.left_right_margins,
+                                   .palette = features.palette_updates},
+                                  bytes);
+    bytes += output::kShowCursor;
+    bytes += "\r\n";
     return bytes;
 }
 
