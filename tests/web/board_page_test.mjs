@@ -105,6 +105,21 @@ function recordAdvert(dir) {
   return shots;
 }
 
+// A board's value that the advert refuses stops the recording with its message: no file.
+function checkRefusedRecording(dir) {
+  const cast = path.join(dir, "refused.cast");
+  let status = 0, message = "";
+  try {
+    execFileSync(path.join(args.source, "docs/web/record-cast"), [args.advert, cast], {
+      stdio: ["ignore", "ignore", "pipe"], env: { PATH: process.env.PATH, ADVERT_PHONE: "+1 5555 1234-5678" } });
+  } catch (error) {
+    status = error.status;
+    message = error.stderr.toString();
+  }
+  check(status === 2 && message.includes("room for 12 characters"), `a refused phone number: exit ${status}, ${JSON.stringify(message)}`);
+  check(!fs.existsSync(cast), "a refused phone number left a recording");
+}
+
 // The example bulletin with one more caller, in the bulletin's own bytes (code page 437).
 function bulletinWithPictures(dir) {
   const example = fs.readFileSync(path.join(args.source, "docs/web/bulletin.ans"), "latin1");
@@ -310,6 +325,7 @@ const dir = fs.mkdtempSync(path.join(os.tmpdir(), "board-page-"));
 let browser, server;
 try {
   const shots = recordAdvert(dir);
+  checkRefusedRecording(dir);
   const bulletin = bulletinWithPictures(dir);
   const web = buildPage(dir, bulletin);
   server = await serve(web);
