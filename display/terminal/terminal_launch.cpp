@@ -9,7 +9,7 @@
 #include "display/cells/rom_glyphs.h"
 #include "display/run_machine.h"
 #include "display/terminal/asciicast_recorder.h"
-#include "display/terminal/output/terminal_encoder.h"
+#include "display/terminal/output/terminal_reset.h"
 #include "display/terminal/pixels/pixel_frame_encoder.h"
 #include "display/terminal/screen_size_notes.h"
 #include "display/terminal/terminal_display.h"
@@ -38,10 +38,15 @@ bool can_answer(const TerminalLink& link) {
 // What the crash handler writes: the terminal's modes back to their usual state, whatever the
 // display had set when the crash came.
 std::string crash_restore_bytes(const output::TerminalFeatures& features) {
-    std::string bytes = "\x1b[r";
-    if (features.left_right_margins) bytes += "\x1b[?69l";
-    if (features.palette_updates) output::append_palette_give_back(features, bytes);
-    bytes += "\x1b[0m\x1b[?25h\r\n";
+    std::string bytes;
+    output::append_terminal_reset({.scroll_region = true,
+                                   .margins_mode = features.left_right_margins,
+                                   .palette = features.palette_updates,
+                                   .terminal_palette = features.terminal_palette,
+                                   .terminal_palette_known = features.terminal_palette_known},
+                                  bytes);
+    bytes += output::kShowCursor;
+    bytes += "\r\n";
     return bytes;
 }
 
@@ -68,6 +73,14 @@ TelnetMode telnet_mode(TelnetChoice choice, DisplayKind kind) {
             break;
     }
     return kind == DisplayKind::Ansi ? TelnetMode::Auto : TelnetMode::Off;
+}
+
+// A caller who types nothing is let go after ADVERT_IDLE seconds, by default on the ANSI display
+// only: a door must not be held for ever by a caller who has gone without hanging up.
+std::uint64_t idle_limit_us(const DisplaySettings& settings, DisplayKind kind) {
+    const std::uint64_t seconds =
+        settings.idle_seconds.value_or(kind == DisplayKind::Ansi ? kAnsiIdleSeconds : 0);
+    return seconds * 1'000'000;
 }
 
 // A screen smaller than the PC's is told so before the greeting, with a moment to read it. A key
@@ -119,6 +132,7 @@ int run_terminal(const DisplaySettings& settings, const std::optional<std::strin
         if (kind == DisplayKind::Terminal && !callers_link)
             connection.link().let_suspend_key_stop();
         const input::TerminalReplies& replies = connection.replies();
+        connection.set_idle_limit_us(idle_limit_us(settings, kind));
 
         TerminalDisplayConfig config;
         config.kind = kind;

@@ -105,10 +105,11 @@ input::TerminalReplies ask_terminal(TerminalConnection& connection, DisplayKind 
                                       [&replies] { return replies.primary_attributes; });
     }
     if (!asks_follow_up(kind, replies)) return connection.replies();
-    const int reports_before = replies.cursor_reports;
+    // The round ends with the answer to its own cursor position question, which comes after those
+    // of the first round, whether or not they have come yet.
     if (!connection.ask(follow_up_questions(), timeout_ms)) return connection.replies();
     connection.read_answers_until(
-        timeout_ms, [&replies, reports_before] { return replies.cursor_reports > reports_before; });
+        timeout_ms, [&replies, positions] { return replies.cursor_reports > positions; });
     return connection.replies();
 }
 

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "caller_terminal.h"
 #include "display/cells/character_set.h"
@@ -111,8 +112,8 @@ Connection PipeConnection() {
 // The advert started as a door on the connection's door ends, with its messages into a file.
 class Door {
   public:
-    // `term` is the TERM the BBS runs the door with (null: unset).
-    Door(Connection& connection, const test_support::TempDir& dir, const char* term = nullptr)
+    using Environment = std::vector<std::pair<const char*, const char*>>;
+    Door(Connection& connection, const test_support::TempDir& dir, const Environment& more = {})
         : dir_(dir) {
         pid_ = fork();
         if (pid_ < 0) std::abort();
@@ -123,13 +124,11 @@ class Door {
             if (!freopen(errors.c_str(), "w", stderr)) _exit(126);
             setenv("ADVERT_DISPLAY", "ansi", 1);
             for (const char* name : {"ADVERT_KEYS", "ADVERT_SNAPSHOTS", "ADVERT_RECORD",
-                                     "ADVERT_PIXELS", "ADVERT_CHARSET", "ADVERT_TELNET"})
+                                     "ADVERT_TELNET", "ADVERT_IDLE", "ADVERT_PIXELS",
+                                     "ADVERT_CHARSET", "TERM"})
                 unsetenv(name);
-            if (term) {
-                setenv("TERM", term, 1);
-            } else {
-                unsetenv("TERM");
-            }
+            for (const auto& [name, value] : more)
+                setenv(name, value, 1);
             execl(ADVERT_BINARY, ADVERT_BINARY, static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -303,7 +302,9 @@ TEST_P(DoorCaller, GetsTheColoursPaletteAndPicturesItsTerminalAnswersFor) {
     const DoorCallerCase& c = GetParam();
     test_support::TempDir dir;
     Connection connection = SocketConnection();
-    Door door(connection, dir, c.term);
+    Door::Environment environment;
+    if (c.term) environment.emplace_back("TERM", c.term);
+    Door door(connection, dir, environment);
     testing::CallerTerminal caller(connection.caller_reads.get(), c.characters, 0, c.answers);
     const testing::CallerRun run = testing::play_through_advert(
         caller, [&] { return door.exit_status().has_value(); }, {"\r", " ", "x"}, 90s);
@@ -337,6 +338,66 @@ TEST_P(DoorCaller, GetsTheColoursPaletteAndPicturesItsTerminalAnswersFor) {
 
 INSTANTIATE_TEST_SUITE_P(Callers, DoorCaller, ::testing::ValuesIn(kDoorCallers),
                          [](const auto& test) { return std::string(test.param.name); });
+
+
+// Plays the caller's terminal, sending nothing, until the door ends or `limit` has passed.
+void RunUntilEndWithin(const Connection& connection, Door& door, VtermScreen& terminal,
+                       std::chrono::seconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!door.exit_status() && std::chrono::steady_clock::now() < until)
+        ReadScreen(connection, terminal);
+}
+
+// A caller who has gone without hanging up holds the door no longer than ADVERT_IDLE; a value that
+// is no number of seconds stops the door before anything runs.
+TEST(DoorIdle, ACallerWhoTypesNothingIsLetGoAndAWrongValueIsABadSetting) {
+    struct Case {
+        const char* idle;
+        int exit_code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"3", 1, "ANSI display: the caller typed nothing for 3 s and was let go\n"},
+        {"soon", 2,
+         "ADVERT_IDLE: \"soon\" is not a number of seconds (digits only; 0 for no limit)\n"},
+    };
+    for (const Case& c : cases) {
+        test_support::TempDir dir;
+        Connection connection = SocketConnection();
+        Door door(connection, dir, {{"ADVERT_IDLE", c.idle}});
+        VtermScreen terminal;
+        RunUntilEndWithin(connection, door, terminal, 15s);
+        const auto status = door.exit_status();
+        ASSERT_TRUE(status.has_value()) << c.idle << ": the door went on";
+        ASSERT_TRUE(WIFEXITED(*status));
+        EXPECT_EQ(WEXITSTATUS(*status), c.exit_code) << door.errors();
+        EXPECT_EQ(door.errors(), c.message);
+    }
+}
+
+// Under a BBS that speaks telnet itself the door sees no telnet, only the caller's bytes: a byte
+// 255 followed by another makes the door send no telnet offer.
+TEST(DoorTelnet, AByte255FromACallerStartsNoTelnet) {
+    test_support::TempDir dir;
+    Connection connection = SocketConnection();
+    Door door(connection, dir);
+    ASSERT_EQ(write(connection.caller_writes.get(), "\xff\x61", 2), 2);
+    std::string received;
+    const auto until = std::chrono::steady_clock::now() + 3s;
+    char buffer[65536];
+    while (std::chrono::steady_clock::now() < until) {
+        pollfd in{connection.caller_reads.get(), POLLIN, 0};
+        if (poll(&in, 1, 10) <= 0) continue;
+        const ssize_t got = read(connection.caller_reads.get(), buffer, sizeof buffer);
+        if (got <= 0) break;
+        received.append(buffer, static_cast<std::size_t>(got));
+    }
+    ASSERT_FALSE(door.exit_status().has_value()) << door.errors();
+    EXPECT_NE(received.find("\x1b[6n"), std::string::npos) << "the door's questions came";
+    using namespace std::string_view_literals;
+    for (const std::string_view telnet : {"\xff\xfb"sv, "\xff\xfd"sv, "\r\0"sv})
+        EXPECT_EQ(received.find(telnet), std::string::npos) << "telnet in the door's output";
+}
 
 // A caller who sends far more than the door takes, as fast as the door reads: the keys beyond a
 // small queue are dropped, and telnet requests from a caller who never reads the answers end the

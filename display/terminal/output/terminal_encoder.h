@@ -20,10 +20,6 @@
 
 namespace display::terminal::output {
 
-// Appends what gives a terminal whose palette was changed its own colours back: the entries it
-// answered with, set again (some terminals take no reset alone), then the palette reset.
-void append_palette_give_back(const TerminalFeatures& features, std::string& out);
-
 class TerminalEncoder {
   public:
     explicit TerminalEncoder(TerminalFeatures features);
@@ -34,9 +30,10 @@ class TerminalEncoder {
     // What the terminal shows is unknown: the next frame paints every cell.
     void forget_shown();
 
-    // Appends to `out` the bytes that turn what the terminal shows into `next` and takes `next`
-    // as shown. The first frame sets the terminal up (cursor hidden, margins mode where used) and
-    // paints every cell. Nothing is appended when nothing changed.
+    // Appends to `out` the bytes that turn what the terminal shows into `next` (normalised cells,
+    // as the cell screen builder makes them) and takes `next` as shown. The first frame sets the
+    // terminal up (cursor hidden, margins mode where used) and paints every cell. Nothing is
+    // appended when nothing changed.
     void encode(const cells::CellScreen& next, std::string& out);
 
     // Appends the hiding of the cursor where it shows: over a picture there is no cursor.
@@ -52,12 +49,13 @@ class TerminalEncoder {
 
   private:
     void set_up_terminal();
-    void send_palette_changes();
-    void draw_cells();
+    void send_palette_changes(const cells::CellScreen& next);
+    void draw_cells(const cells::CellScreen& next);
     void try_scroll_variants(const VerticalScroll& scroll, const PaintArea& area,
-                             std::size_t& best_size);
-    bool try_scroll(const VerticalScroll& scroll, bool with_margins, std::size_t& best_size);
-    void place_cursor();
+                             const cells::CellScreen& next, std::size_t& best_size);
+    bool try_scroll(const VerticalScroll& scroll, bool with_margins, const cells::CellScreen& next,
+                    std::size_t& best_size);
+    void place_cursor(const cells::CellScreen& next);
     PaintArea paint_area() const;
 
     TerminalFeatures features_;
@@ -66,7 +64,6 @@ class TerminalEncoder {
     int rows_ = pc::kTextRows;
     bool shown_known_ = false;
 
-    cells::CellScreen next_{};      // the frame being drawn, normalised
     cells::CellScreen scrolled_{};  // the shown screen after a scroll being weighed
     CellPainter painter_;
     TerminalState state_{};

@@ -101,6 +101,23 @@ TEST(TelnetSession, AutoStartsAtTheCallersFirstCommandAndOffNeverAnswers) {
     EXPECT_EQ(off.keys.size(), 0u);
 }
 
+// Over a link that speaks no telnet a byte 255 is a caller's data: only a negotiation or a
+// subnegotiation is taken for the caller's telnet client.
+TEST(TelnetSession, AutoStartsOnlyAtANegotiation) {
+    const std::string not_negotiations[] = {"\xff\x61", "\xff\xf1", "\xff\xf6", "\xff\xf0"};
+    for (const std::string& bytes : not_negotiations) {
+        Caller caller(TelnetMode::Auto);
+        EXPECT_EQ(caller.sends(bytes + "q"), "");
+        EXPECT_FALSE(caller.input.telnet().active());
+    }
+    for (const std::string& negotiation : {command(kDo, kTtype), command(kDont, kEcho),
+                                           command(kWont, kNaws), naws({0, 80, 0, 25})}) {
+        Caller caller(TelnetMode::Auto);
+        EXPECT_NE(caller.sends(negotiation), "");
+        EXPECT_TRUE(caller.input.telnet().active());
+    }
+}
+
 TEST(TelnetSession, WindowSizeComesFromNawsWithItsDoubled255) {
     struct Case {
         std::string from_caller;
