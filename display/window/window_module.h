@@ -15,7 +15,8 @@
 namespace display::window {
 
 // The module's place, from the directory that holds the advert.
-inline constexpr char kWindowModuleFromBinDir[] = "../lib/quillmoor-bbs-tools/displays/advert-window.so";
+inline constexpr char kWindowModuleFromBinDir[] =
+    "../lib/quillmoor-bbs-tools/displays/advert-window.so";
 
 // What the module exports, unmangled, so that the loader finds it by name.
 inline constexpr char kModuleVersionSymbol[] = "quillmoor_window_module_version";
