@@ -47,6 +47,7 @@ const std::set<std::string> kToolsFiles = {
     "usr/bin/zemfeed",
     "usr/lib/quillmoor-bbs-tools/build-page",
     "usr/lib/quillmoor-bbs-tools/bulletin_html",
+    "usr/lib/quillmoor-bbs-tools/record-cast",
     "usr/share/doc/quillmoor-bbs-tools/README.md",
     "usr/share/doc/quillmoor-bbs-tools/changelog.gz",
     "usr/share/doc/quillmoor-bbs-tools/copyright",
