@@ -112,9 +112,15 @@ TEST_P(LivePixelTerminal, ShowsTheScrollerAsItsPicture) {
     EXPECT_EQ(status, "exit=0\n") << dir.read("stderr.txt");
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminals, LivePixelTerminal,
-                         ::testing::Combine(::testing::ValuesIn(kTerminals),
-                                            ::testing::Values(Reach::Itself, Reach::DoorOverSocat)),
+// Through a door the terminal itself must tell its cell size: xterm does not (its window
+// operations are off by default), so it gets the scroller as letters there.
+const std::tuple<TerminalCase, Reach> kReaches[] = {
+    {kTerminals[0], Reach::Itself},        {kTerminals[1], Reach::Itself},
+    {kTerminals[2], Reach::Itself},        {kTerminals[0], Reach::DoorOverSocat},
+    {kTerminals[2], Reach::DoorOverSocat},
+};
+
+INSTANTIATE_TEST_SUITE_P(Terminals, LivePixelTerminal, ::testing::ValuesIn(kReaches),
                          [](const auto& test) {
                              return std::string(std::get<0>(test.param).name) +
                                     (std::get<1>(test.param) == Reach::Itself ? ""
