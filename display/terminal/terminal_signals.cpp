@@ -123,7 +123,7 @@ void TerminalSignals::prepare_crash_restore(int output_fd, std::string_view byte
 void TerminalSignals::prepare_crash_picture_removal(std::string_view bytes) {
     crash_restore.picture_removal_size = 0;
     const std::size_t size = std::min(bytes.size(), crash_restore.picture_removal.size());
-    std::memcpy(crash_restore.picture_removal.data(), bytes.data(), size);
+    std::copy_n(bytes.begin(), size, crash_restore.picture_removal.begin());
     crash_restore.picture_removal_size = size;
 }
 
