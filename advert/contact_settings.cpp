@@ -21,24 +21,24 @@ constexpr std::string_view kNetworkLineMiddle = " RANet ";
 constexpr std::string_view kRingNowStart = " RING NOW - ";
 constexpr std::string_view kRingNowEnd = " : The Quillmoor BBS";
 
-bool IsDigit(char c) {
+bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
-bool AllDigits(std::string_view text) {
-    return !text.empty() && std::ranges::all_of(text, IsDigit);
+bool all_digits(std::string_view text) {
+    return !text.empty() && std::ranges::all_of(text, is_digit);
 }
 
-bool IsSet(const std::optional<std::string>& value) {
+bool is_set(const std::optional<std::string>& value) {
     return value && !value->empty();
 }
 
-std::string Refusal(const char* variable, const std::string& value, const char* form) {
+std::string refusal(const char* variable, const std::string& value, const char* form) {
     return std::string(variable) + ": " + display::quoted_value(value) + " is not " + form;
 }
 
 // Every character followed by a blank, one blank more after each code: "+ 4 4  0 1 6 3 2  ...".
-FixedText<kPhoneNumberSpacedLength> SpacedNumber(std::string_view phone) {
+FixedText<kPhoneNumberSpacedLength> spaced_phone_number_text(std::string_view phone) {
     std::string spaced;
     for (const char c : phone) {
         if (c == ' ') {
@@ -51,14 +51,14 @@ FixedText<kPhoneNumberSpacedLength> SpacedNumber(std::string_view phone) {
     return FixedText<kPhoneNumberSpacedLength>::from(spaced);
 }
 
-FixedText<kRingNowLineLength> RingNowLine(std::string_view phone) {
+FixedText<kRingNowLineLength> build_ring_now_line(std::string_view phone) {
     std::string line(kRingNowStart);
     line += phone.substr(kAreaStart);  // the national form: "AAAAA LLLLLL"
     line += kRingNowEnd;
     return FixedText<kRingNowLineLength>::from(line);
 }
 
-FixedText<kNetworkLineLength> NetworkLine(std::string_view fidonet, std::string_view ranet) {
+FixedText<kNetworkLineLength> build_network_line(std::string_view fidonet, std::string_view ranet) {
     std::string line(kNetworkLineStart);
     line += fidonet;
     line += kNetworkLineMiddle;
@@ -68,17 +68,17 @@ FixedText<kNetworkLineLength> NetworkLine(std::string_view fidonet, std::string_
 }
 
 // The node addresses as the built-in network line has them.
-std::string_view BuiltInFidoNet() {
-    return BuiltInContact.NetworkLine.view().substr(kNetworkLineStart.size(),
-                                                    kFidoNetAddressLength);
+std::string_view built_in_fidonet_address() {
+    return kBuiltInContact.network_line.view().substr(kNetworkLineStart.size(),
+                                                      kFidoNetAddressLength);
 }
-std::string_view BuiltInRaNet() {
-    return BuiltInContact.NetworkLine.view().substr(
+std::string_view built_in_ranet_address() {
+    return kBuiltInContact.network_line.view().substr(
         kNetworkLineStart.size() + kFidoNetAddressLength + kNetworkLineMiddle.size(),
         kRaNetAddressLength);
 }
 
-std::optional<std::string> Variable(const char* name) {
+std::optional<std::string> environment_value(const char* name) {
     const char* value = std::getenv(name);
     if (value == nullptr) return std::nullopt;
     return std::string(value);
@@ -86,59 +86,61 @@ std::optional<std::string> Variable(const char* name) {
 
 }  // namespace
 
-bool IsPhoneNumber(std::string_view text) {
+bool is_phone_number(std::string_view text) {
     return text.size() == kPhoneLength && text[0] == '+' && text[kAreaStart - 1] == ' ' &&
-           text[kLocalStart - 1] == ' ' && AllDigits(text.substr(1, kCountryDigits)) &&
-           AllDigits(text.substr(kAreaStart, kAreaDigits)) &&
-           AllDigits(text.substr(kLocalStart, kLocalDigits));
+           text[kLocalStart - 1] == ' ' && all_digits(text.substr(1, kCountryDigits)) &&
+           all_digits(text.substr(kAreaStart, kAreaDigits)) &&
+           all_digits(text.substr(kLocalStart, kLocalDigits));
 }
 
-bool IsNodeAddress(std::string_view text, std::size_t length) {
+bool is_node_address(std::string_view text, std::size_t length) {
     if (text.size() != length) return false;
     const std::size_t colon = text.find(':');
     const std::size_t slash = text.find('/');
     if (colon == std::string_view::npos || slash == std::string_view::npos || slash < colon)
         return false;
-    return AllDigits(text.substr(0, colon)) &&
-           AllDigits(text.substr(colon + 1, slash - colon - 1)) &&
-           AllDigits(text.substr(slash + 1));
+    return all_digits(text.substr(0, colon)) &&
+           all_digits(text.substr(colon + 1, slash - colon - 1)) &&
+           all_digits(text.substr(slash + 1));
 }
 
-ContactSettings ParseContactSettings(const ContactEnvironment& environment) {
+ContactSettings parse_contact_settings(const ContactEnvironment& environment) {
     ContactSettings settings;
-    if (IsSet(environment.phone)) {
-        if (!IsPhoneNumber(*environment.phone)) {
+    if (is_set(environment.phone)) {
+        if (!is_phone_number(*environment.phone)) {
             settings.message =
-                Refusal(kPhoneVariable, *environment.phone,
+                refusal(kPhoneVariable, *environment.phone,
                         "a phone number of the form +CC AAAAA LLLLLL (country code, area code in "
                         "national form, local number; such as +44 01632 960123)");
             return settings;
         }
-        settings.texts.PhoneNumberSpaced = SpacedNumber(*environment.phone);
-        settings.texts.RingNowLine = RingNowLine(*environment.phone);
+        settings.texts.spaced_phone_number = spaced_phone_number_text(*environment.phone);
+        settings.texts.ring_now_line = build_ring_now_line(*environment.phone);
     }
-    if (IsSet(environment.fidonet) && !IsNodeAddress(*environment.fidonet, kFidoNetAddressLength)) {
-        settings.message = Refusal(kFidoNetVariable, *environment.fidonet,
+    if (is_set(environment.fidonet) &&
+        !is_node_address(*environment.fidonet, kFidoNetAddressLength)) {
+        settings.message = refusal(kFidoNetVariable, *environment.fidonet,
                                    "a node address of the form zone:net/node in 9 characters "
                                    "(such as 2:250/999)");
         return settings;
     }
-    if (IsSet(environment.ranet) && !IsNodeAddress(*environment.ranet, kRaNetAddressLength)) {
-        settings.message = Refusal(kRaNetVariable, *environment.ranet,
+    if (is_set(environment.ranet) && !is_node_address(*environment.ranet, kRaNetAddressLength)) {
+        settings.message = refusal(kRaNetVariable, *environment.ranet,
                                    "a node address of the form zone:net/node in 11 characters "
                                    "(such as 88:4401/999)");
         return settings;
     }
-    if (IsSet(environment.fidonet) || IsSet(environment.ranet)) {
-        settings.texts.NetworkLine =
-            NetworkLine(IsSet(environment.fidonet) ? *environment.fidonet : BuiltInFidoNet(),
-                        IsSet(environment.ranet) ? *environment.ranet : BuiltInRaNet());
+    if (is_set(environment.fidonet) || is_set(environment.ranet)) {
+        settings.texts.network_line = build_network_line(
+            is_set(environment.fidonet) ? *environment.fidonet : built_in_fidonet_address(),
+            is_set(environment.ranet) ? *environment.ranet : built_in_ranet_address());
     }
     return settings;
 }
 
-ContactEnvironment ReadContactEnvironment() {
-    return {Variable(kPhoneVariable), Variable(kFidoNetVariable), Variable(kRaNetVariable)};
+ContactEnvironment read_contact_environment() {
+    return {environment_value(kPhoneVariable), environment_value(kFidoNetVariable),
+            environment_value(kRaNetVariable)};
 }
 
 }  // namespace advert

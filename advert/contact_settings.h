@@ -28,18 +28,18 @@ struct ContactEnvironment {
 };
 
 struct ContactSettings {
-    ContactTexts texts = BuiltInContact;
+    ContactTexts texts = kBuiltInContact;
     std::string message = {};  // empty when the settings are good
     bool ok() const { return message.empty(); }
 };
 
 // "+CC AAAAA LLLLLL": a two-digit country code, a five-digit area code in national form, a
 // six-digit local number.
-bool IsPhoneNumber(std::string_view text);
+bool is_phone_number(std::string_view text);
 // "zone:net/node" of digits, exactly `length` characters.
-bool IsNodeAddress(std::string_view text, std::size_t length);
+bool is_node_address(std::string_view text, std::size_t length);
 
-ContactSettings ParseContactSettings(const ContactEnvironment& environment);
-ContactEnvironment ReadContactEnvironment();
+ContactSettings parse_contact_settings(const ContactEnvironment& environment);
+ContactEnvironment read_contact_environment();
 
 }  // namespace advert

@@ -26,13 +26,13 @@ bool given(const std::optional<std::string>& value) {
 
 void check_refusal(const std::string& message, const ContactEnvironment& environment) {
     const char* first = nullptr;
-    if (given(environment.phone) && !advert::IsPhoneNumber(*environment.phone)) {
+    if (given(environment.phone) && !advert::is_phone_number(*environment.phone)) {
         first = advert::kPhoneVariable;
     } else if (given(environment.fidonet) &&
-               !advert::IsNodeAddress(*environment.fidonet, advert::kFidoNetAddressLength)) {
+               !advert::is_node_address(*environment.fidonet, advert::kFidoNetAddressLength)) {
         first = advert::kFidoNetVariable;
     } else if (given(environment.ranet) &&
-               !advert::IsNodeAddress(*environment.ranet, advert::kRaNetAddressLength)) {
+               !advert::is_node_address(*environment.ranet, advert::kRaNetAddressLength)) {
         first = advert::kRaNetVariable;
     }
     if (first == nullptr) std::abort();
@@ -43,9 +43,9 @@ void check_refusal(const std::string& message, const ContactEnvironment& environ
 }
 
 void check_texts(const advert::ContactTexts& texts, const ContactEnvironment& environment) {
-    const std::string_view spaced = texts.PhoneNumberSpaced.view();
-    const std::string_view network = texts.NetworkLine.view();
-    const std::string_view ring = texts.RingNowLine.view();
+    const std::string_view spaced = texts.spaced_phone_number.view();
+    const std::string_view network = texts.network_line.view();
+    const std::string_view ring = texts.ring_now_line.view();
     if (!network.starts_with(" Fido ") || network.substr(15, 7) != " RANet " ||
         !network.ends_with(' ') || !ring.starts_with(" RING NOW - ") ||
         !ring.ends_with(" : The Quillmoor BBS") || spaced[0] != '+')
@@ -68,7 +68,7 @@ void check_texts(const advert::ContactTexts& texts, const ContactEnvironment& en
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto values = values_of(std::string_view(reinterpret_cast<const char*>(data), size), 3);
     const ContactEnvironment environment{values[0], values[1], values[2]};
-    const auto settings = advert::ParseContactSettings(environment);
+    const auto settings = advert::parse_contact_settings(environment);
     if (settings.ok()) {
         check_texts(settings.texts, environment);
     } else {

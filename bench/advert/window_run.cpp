@@ -134,5 +134,5 @@ int main(int argc, char** argv) {
     pc::RealClock clock;
     display::window::WindowDisplay window(*screen.value(), clock, signals, settings, font);
     MeasuringDisplay measuring(window, phase_ms * 1000);
-    return display::run_machine(clock, measuring, std::move(rom), advert::RunAdvert, std::cerr);
+    return display::run_machine(clock, measuring, std::move(rom), advert::run_advert, std::cerr);
 }

@@ -13,21 +13,21 @@ namespace {
 TEST(ContactSettings, UnsetOrEmptyKeepTheBuiltInTexts) {
     for (const ContactEnvironment& environment :
          {ContactEnvironment{}, ContactEnvironment{.phone = "", .fidonet = "", .ranet = ""}}) {
-        const ContactSettings settings = ParseContactSettings(environment);
+        const ContactSettings settings = parse_contact_settings(environment);
         ASSERT_TRUE(settings.ok()) << settings.message;
-        EXPECT_EQ(settings.texts.PhoneNumberSpaced.view(), "+ 4 4  0 1 6 3 2  9 6 0 1 2 3 ");
-        EXPECT_EQ(settings.texts.NetworkLine.view(), " Fido 2:250/999 RANet 88:4401/999 ");
-        EXPECT_EQ(settings.texts.RingNowLine.view(),
+        EXPECT_EQ(settings.texts.spaced_phone_number.view(), "+ 4 4  0 1 6 3 2  9 6 0 1 2 3 ");
+        EXPECT_EQ(settings.texts.network_line.view(), " Fido 2:250/999 RANet 88:4401/999 ");
+        EXPECT_EQ(settings.texts.ring_now_line.view(),
                   " RING NOW - 01632 960123 : The Quillmoor BBS");
     }
 }
 
 TEST(ContactSettings, ThePhoneNumberMakesTheSpacedNumberAndTheRingNowLine) {
-    const ContactSettings settings = ParseContactSettings({.phone = "+31 07153 120456"});
+    const ContactSettings settings = parse_contact_settings({.phone = "+31 07153 120456"});
     ASSERT_TRUE(settings.ok()) << settings.message;
-    EXPECT_EQ(settings.texts.PhoneNumberSpaced.view(), "+ 3 1  0 7 1 5 3  1 2 0 4 5 6 ");
-    EXPECT_EQ(settings.texts.RingNowLine.view(), " RING NOW - 07153 120456 : The Quillmoor BBS");
-    EXPECT_EQ(settings.texts.NetworkLine.view(), " Fido 2:250/999 RANet 88:4401/999 ");
+    EXPECT_EQ(settings.texts.spaced_phone_number.view(), "+ 3 1  0 7 1 5 3  1 2 0 4 5 6 ");
+    EXPECT_EQ(settings.texts.ring_now_line.view(), " RING NOW - 07153 120456 : The Quillmoor BBS");
+    EXPECT_EQ(settings.texts.network_line.view(), " Fido 2:250/999 RANet 88:4401/999 ");
 }
 
 TEST(ContactSettings, EachNodeAddressTakesItsPlaceInTheNetworkLine) {
@@ -41,10 +41,10 @@ TEST(ContactSettings, EachNodeAddressTakesItsPlaceInTheNetworkLine) {
              Case{{.fidonet = "2:5020/12", .ranet = "100:200/300"},
                   " Fido 2:5020/12 RANet 100:200/300 "},
          }) {
-        const ContactSettings settings = ParseContactSettings(c.environment);
+        const ContactSettings settings = parse_contact_settings(c.environment);
         ASSERT_TRUE(settings.ok()) << settings.message;
-        EXPECT_EQ(settings.texts.NetworkLine.view(), c.line);
-        EXPECT_EQ(settings.texts.RingNowLine.view(), BuiltInContact.RingNowLine.view());
+        EXPECT_EQ(settings.texts.network_line.view(), c.line);
+        EXPECT_EQ(settings.texts.ring_now_line.view(), kBuiltInContact.ring_now_line.view());
     }
 }
 
@@ -93,9 +93,9 @@ TEST(ContactSettings, OnlyTheFormsOfTheLayoutAreTaken) {
         {"884401/9999", false, false, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(IsPhoneNumber(c.value), c.phone) << c.value;
-        EXPECT_EQ(IsNodeAddress(c.value, kFidoNetAddressLength), c.fidonet) << c.value;
-        EXPECT_EQ(IsNodeAddress(c.value, kRaNetAddressLength), c.ranet) << c.value;
+        EXPECT_EQ(is_phone_number(c.value), c.phone) << c.value;
+        EXPECT_EQ(is_node_address(c.value, kFidoNetAddressLength), c.fidonet) << c.value;
+        EXPECT_EQ(is_node_address(c.value, kRaNetAddressLength), c.ranet) << c.value;
     }
 }
 
@@ -112,7 +112,7 @@ TEST(ContactSettings, ABadValueIsOneLineThatNamesTheVariableAndTheForm) {
              Case{{.ranet = "2:250/999"}, "ADVERT_RANET", "zone:net/node in 11 characters"},
              Case{{.phone = "+44 01632 960123", .fidonet = "x"}, "ADVERT_FIDONET", "zone:net/node"},
          }) {
-        const ContactSettings settings = ParseContactSettings(c.environment);
+        const ContactSettings settings = parse_contact_settings(c.environment);
         ASSERT_FALSE(settings.ok()) << c.variable;
         EXPECT_EQ(settings.message.rfind(c.variable + ": ", 0), 0u) << settings.message;
         EXPECT_NE(settings.message.find(c.form), std::string::npos) << settings.message;
