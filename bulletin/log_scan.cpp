@@ -7,6 +7,7 @@
 #include "bulletin/cuts.h"
 #include "bulletin/failure_sites.h"
 #include "bulletin/text_order.h"
+#include "common/result.h"
 
 namespace bbs::zembran {
 
@@ -182,11 +183,11 @@ RunResult<Search> sysop_search(TextReader& F, RunState& state) {
 RunStatus run_pass(TextReader& F, RunState& state, CallListing& listing, bool first_pass,
                    IncomingCallLine& line) {
     if (first_pass) {
-        if (auto skipped = month_skip(F, state); !skipped) return skipped;
+        BBS_TRY(month_skip(F, state));
     }
-    if (auto skipped = day_skip(F, state); !skipped) return skipped;
+    BBS_TRY(day_skip(F, state));
 
-    if (auto read = read_incoming_call_line(F, state, line); !read) return read;
+    BBS_TRY(read_incoming_call_line(F, state, line));
     if (!same_text(state.INC, kIncoming)) return {};
     state.SPEED = speed_cut(state.CON);
 
@@ -206,7 +207,7 @@ RunStatus run_pass(TextReader& F, RunState& state, CallListing& listing, bool fi
         !read)
         return read;
     text_cut(state.LOCAT);
-    if (auto listed = listing.list_call(state); !listed) return listed;
+    BBS_TRY(listing.list_call(state));
     ++state.N;
     return {};
 }
@@ -219,7 +220,7 @@ RunStatus scan_log(TextReader& F, RunState& state, CallListing& listing) {
         auto end = F.at_end();
         if (!end) return failed(Unexpected{end.error()}, sites::kLogEndTest);
         if (*end) return {};
-        if (auto pass = run_pass(F, state, listing, first_pass, line); !pass) return pass;
+        BBS_TRY(run_pass(F, state, listing, first_pass, line));
     }
 }
 
