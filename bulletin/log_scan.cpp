@@ -174,7 +174,7 @@ RunResult<Search> sysop_search(TextReader& F, RunState& state) {
         if (auto read = read_line(F, sites::kReadSysOpLine, state.TIM, state.V, state.SND,
                                   state.SYS, state.LIN);
             !read)
-            return Unexpected{read.error()};
+            return error_of(read);
         if (state.SYS == state.SYSO) return Search::Found;
     }
 }
@@ -196,8 +196,7 @@ RunStatus run_pass(TextReader& F, RunState& state, CallListing& listing, bool fi
         return read;
     if (!is_listed_kind(state.REM)) return {};
 
-    auto search = sysop_search(F, state);
-    if (!search) return Unexpected{search.error()};
+    BBS_TRY_LET(search, sysop_search(F, state));
     if (*search == Search::LogEnded) return {};
 
     text_cut(state.LIN);
