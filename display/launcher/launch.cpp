@@ -87,25 +87,25 @@ int launch_with(const LaunchEnvironment& environment, const Program& program,
         return kExitBadSettings;
     }
     pc::VgaRomLoad load = load_rom(environment.vga_rom);
-    if (!load.rom) {
+    if (!load.ok()) {
         // A ROM the user named is a bad setting; a missing installed one is a broken installation.
         if (is_given(environment.vga_rom)) {
-            report(errors, std::string(pc::kVgaRomPathVariable) + ": " + load.error);
+            report(errors, std::string(pc::kVgaRomPathVariable) + ": " + load.error().text);
             return kExitBadSettings;
         }
-        report(errors, load.error + " (install the seabios package or name an image in " +
+        report(errors, load.error().text + " (install the seabios package or name an image in " +
                            std::string(pc::kVgaRomPathVariable) + ")");
         return kExitFailed;
     }
     switch (settings.value().kind) {
         case DisplayKind::Headless:
-            return run_headless(settings.value().script, std::move(*load.rom), program, errors);
+            return run_headless(settings.value().script, std::move(*load), program, errors);
         case DisplayKind::Window:
-            return window::run_window(settings.value(), std::move(*load.rom), program, errors);
+            return window::run_window(settings.value(), std::move(*load), program, errors);
         case DisplayKind::Terminal:
         case DisplayKind::Ansi:
         case DisplayKind::Automatic:
-            return terminal::run_terminal(settings.value(), environment.term, std::move(*load.rom),
+            return terminal::run_terminal(settings.value(), environment.term, std::move(*load),
                                           program, errors);
     }
     return kExitFailed;
