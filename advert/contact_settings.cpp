@@ -105,37 +105,36 @@ bool is_node_address(std::string_view text, std::size_t length) {
 }
 
 ContactSettings parse_contact_settings(const ContactEnvironment& environment) {
-    ContactSettings settings;
+    ContactTexts texts = kBuiltInContact;
     if (is_set(environment.phone)) {
         if (!is_phone_number(*environment.phone)) {
-            settings.message =
+            return bbs::error_message(
                 refusal(kPhoneVariable, *environment.phone,
                         "a phone number of the form +CC AAAAA LLLLLL (country code, area code in "
-                        "national form, local number; such as +44 01632 960123)");
-            return settings;
+                        "national form, local number; such as +44 01632 960123)"));
         }
-        settings.texts.spaced_phone_number = spaced_phone_number_text(*environment.phone);
-        settings.texts.ring_now_line = build_ring_now_line(*environment.phone);
+        texts.spaced_phone_number = spaced_phone_number_text(*environment.phone);
+        texts.ring_now_line = build_ring_now_line(*environment.phone);
     }
     if (is_set(environment.fidonet) &&
         !is_node_address(*environment.fidonet, kFidoNetAddressLength)) {
-        settings.message = refusal(kFidoNetVariable, *environment.fidonet,
-                                   "a node address of the form zone:net/node in 9 characters "
-                                   "(such as 2:250/999)");
-        return settings;
+        return bbs::error_message(
+            refusal(kFidoNetVariable, *environment.fidonet,
+                    "a node address of the form zone:net/node in 9 characters "
+                    "(such as 2:250/999)"));
     }
     if (is_set(environment.ranet) && !is_node_address(*environment.ranet, kRaNetAddressLength)) {
-        settings.message = refusal(kRaNetVariable, *environment.ranet,
-                                   "a node address of the form zone:net/node in 11 characters "
-                                   "(such as 88:4401/999)");
-        return settings;
+        return bbs::error_message(
+            refusal(kRaNetVariable, *environment.ranet,
+                    "a node address of the form zone:net/node in 11 characters "
+                    "(such as 88:4401/999)"));
     }
     if (is_set(environment.fidonet) || is_set(environment.ranet)) {
-        settings.texts.network_line = build_network_line(
+        texts.network_line = build_network_line(
             is_set(environment.fidonet) ? *environment.fidonet : built_in_fidonet_address(),
             is_set(environment.ranet) ? *environment.ranet : built_in_ranet_address());
     }
-    return settings;
+    return texts;
 }
 
 ContactEnvironment read_contact_environment() {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "advert/contact_texts.h"
+#include "common/result.h"
 
 namespace advert {
 
@@ -27,11 +28,8 @@ struct ContactEnvironment {
     std::optional<std::string> ranet = {};
 };
 
-struct ContactSettings {
-    ContactTexts texts = kBuiltInContact;
-    std::string message = {};  // empty when the settings are good
-    bool ok() const { return message.empty(); }
-};
+// The texts the screens show, or the one-line message.
+using ContactSettings = bbs::MessageResult<ContactTexts>;
 
 // "+CC AAAAA LLLLLL": a two-digit country code, a five-digit area code in national form, a
 // six-digit local number.

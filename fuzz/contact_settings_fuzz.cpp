@@ -70,9 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ContactEnvironment environment{values[0], values[1], values[2]};
     const auto settings = advert::parse_contact_settings(environment);
     if (settings.ok()) {
-        check_texts(settings.texts, environment);
+        check_texts(*settings, environment);
     } else {
-        check_refusal(settings.message, environment);
+        check_refusal(settings.error().text, environment);
     }
     return 0;
 }

@@ -14,20 +14,19 @@ TEST(ContactSettings, UnsetOrEmptyKeepTheBuiltInTexts) {
     for (const ContactEnvironment& environment :
          {ContactEnvironment{}, ContactEnvironment{.phone = "", .fidonet = "", .ranet = ""}}) {
         const ContactSettings settings = parse_contact_settings(environment);
-        ASSERT_TRUE(settings.ok()) << settings.message;
-        EXPECT_EQ(settings.texts.spaced_phone_number.view(), "+ 4 4  0 1 6 3 2  9 6 0 1 2 3 ");
-        EXPECT_EQ(settings.texts.network_line.view(), " Fido 2:250/999 RANet 88:4401/999 ");
-        EXPECT_EQ(settings.texts.ring_now_line.view(),
-                  " RING NOW - 01632 960123 : The Quillmoor BBS");
+        ASSERT_TRUE(settings.ok()) << settings.error().text;
+        EXPECT_EQ(settings->spaced_phone_number.view(), "+ 4 4  0 1 6 3 2  9 6 0 1 2 3 ");
+        EXPECT_EQ(settings->network_line.view(), " Fido 2:250/999 RANet 88:4401/999 ");
+        EXPECT_EQ(settings->ring_now_line.view(), " RING NOW - 01632 960123 : The Quillmoor BBS");
     }
 }
 
 TEST(ContactSettings, ThePhoneNumberMakesTheSpacedNumberAndTheRingNowLine) {
     const ContactSettings settings = parse_contact_settings({.phone = "+31 07153 120456"});
-    ASSERT_TRUE(settings.ok()) << settings.message;
-    EXPECT_EQ(settings.texts.spaced_phone_number.view(), "+ 3 1  0 7 1 5 3  1 2 0 4 5 6 ");
-    EXPECT_EQ(settings.texts.ring_now_line.view(), " RING NOW - 07153 120456 : The Quillmoor BBS");
-    EXPECT_EQ(settings.texts.network_line.view(), " Fido 2:250/999 RANet 88:4401/999 ");
+    ASSERT_TRUE(settings.ok()) << settings.error().text;
+    EXPECT_EQ(settings->spaced_phone_number.view(), "+ 3 1  0 7 1 5 3  1 2 0 4 5 6 ");
+    EXPECT_EQ(settings->ring_now_line.view(), " RING NOW - 07153 120456 : The Quillmoor BBS");
+    EXPECT_EQ(settings->network_line.view(), " Fido 2:250/999 RANet 88:4401/999 ");
 }
 
 TEST(ContactSettings, EachNodeAddressTakesItsPlaceInTheNetworkLine) {
@@ -42,9 +41,9 @@ TEST(ContactSettings, EachNodeAddressTakesItsPlaceInTheNetworkLine) {
                   " Fido 2:5020/12 RANet 100:200/300 "},
          }) {
         const ContactSettings settings = parse_contact_settings(c.environment);
-        ASSERT_TRUE(settings.ok()) << settings.message;
-        EXPECT_EQ(settings.texts.network_line.view(), c.line);
-        EXPECT_EQ(settings.texts.ring_now_line.view(), kBuiltInContact.ring_now_line.view());
+        ASSERT_TRUE(settings.ok()) << settings.error().text;
+        EXPECT_EQ(settings->network_line.view(), c.line);
+        EXPECT_EQ(settings->ring_now_line.view(), kBuiltInContact.ring_now_line.view());
     }
 }
 
@@ -114,10 +113,10 @@ TEST(ContactSettings, ABadValueIsOneLineThatNamesTheVariableAndTheForm) {
          }) {
         const ContactSettings settings = parse_contact_settings(c.environment);
         ASSERT_FALSE(settings.ok()) << c.variable;
-        EXPECT_EQ(settings.message.rfind(c.variable + ": ", 0), 0u) << settings.message;
-        EXPECT_NE(settings.message.find(c.form), std::string::npos) << settings.message;
-        for (const char byte : settings.message)
-            EXPECT_GE(static_cast<unsigned char>(byte), 32) << settings.message;
+        EXPECT_EQ(settings.error().text.rfind(c.variable + ": ", 0), 0u) << settings.error().text;
+        EXPECT_NE(settings.error().text.find(c.form), std::string::npos) << settings.error().text;
+        for (const char byte : settings.error().text)
+            EXPECT_GE(static_cast<unsigned char>(byte), 32) << settings.error().text;
     }
 }
 
