@@ -35,6 +35,7 @@ WindowDisplay::WindowDisplay(SdlScreen& screen, const pc::Clock& clock, const St
       signals_(signals),
       settings_(settings),
       font_(font),
+      scripted_keys_(settings.script.keys),
       snapshots_(settings.script.snapshot_ms) {}
 
 void WindowDisplay::show_frame(const pc::VisibleState& state) {
@@ -56,10 +57,9 @@ void WindowDisplay::show_frame(const pc::VisibleState& state) {
 
 void WindowDisplay::deliver_keys(std::uint64_t now_us, pc::Keyboard& keyboard) {
     poll_and_check_stop();
+    // A scripted run in the window never gives up waiting for a key: whoever watches it closes it.
     if (settings_.script.keys_given) {
-        const auto& keys = settings_.script.keys;
-        while (next_scripted_key_ < keys.size() && keys[next_scripted_key_].at_ms * 1000 <= now_us)
-            keyboard.press(keys[next_scripted_key_++].key);
+        scripted_keys_.press_due(now_us, keyboard);
         return;
     }
     // A full BIOS buffer drops the rest, as on the PC.
