@@ -1,12 +1,15 @@
 #include "advert/contact_settings.h"
 
 #include <algorithm>
-#include <cstdlib>
 
+#include "display/environment_value.h"
 #include "display/quoted_value.h"
 
 namespace advert {
 namespace {
+
+using display::environment_value;
+using display::is_set;
 
 constexpr std::size_t kCountryDigits = 2;
 constexpr std::size_t kAreaDigits = 5;
@@ -27,10 +30,6 @@ bool is_digit(char c) {
 
 bool all_digits(std::string_view text) {
     return !text.empty() && std::ranges::all_of(text, is_digit);
-}
-
-bool is_set(const std::optional<std::string>& value) {
-    return value && !value->empty();
 }
 
 std::string refusal(const char* variable, const std::string& value, const char* form) {
@@ -76,12 +75,6 @@ std::string_view built_in_ranet_address() {
     return kBuiltInContact.network_line.view().substr(
         kNetworkLineStart.size() + kFidoNetAddressLength + kNetworkLineMiddle.size(),
         kRaNetAddressLength);
-}
-
-std::optional<std::string> environment_value(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr) return std::nullopt;
-    return std::string(value);
 }
 
 }  // namespace

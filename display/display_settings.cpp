@@ -4,6 +4,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "display/environment_value.h"
 #include "display/quoted_value.h"
 #include "pc/key_names.h"
 
@@ -28,10 +29,6 @@ std::optional<std::uint64_t> parse_ms(std::string_view text) {
         value = value * 10 + digit;
     }
     return value;
-}
-
-bool is_set(const std::optional<std::string>& value) {
-    return value && !value->empty();
 }
 
 // Splits "a,b,c" into its entries. In a key script an entry "MS:" followed by a comma that ends

@@ -1,11 +1,11 @@
 #include "display/launcher/launch.h"
 
-#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "display/environment_value.h"
 #include "display/headless/headless_display.h"
 #include "display/launcher/launch_run.h"
 #include "display/pictures/gif_recorder.h"
@@ -21,34 +21,24 @@
 namespace display::launcher {
 namespace {
 
-std::optional<std::string> variable(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr) return std::nullopt;
-    return std::string(value);
-}
-
 LaunchEnvironment read_environment() {
     LaunchEnvironment environment;
-    environment.display.display = variable(kDisplayVariable);
-    environment.display.keys = variable(kKeysVariable);
-    environment.display.snapshots = variable(kSnapshotsVariable);
-    environment.display.snapshot_dir = variable(kSnapshotDirVariable);
-    environment.display.aspect = variable(kAspectVariable);
-    environment.display.record = variable(kRecordVariable);
-    environment.display.charset = variable(kCharsetVariable);
-    environment.display.telnet = variable(kTelnetVariable);
-    environment.display.pixels = variable(kPixelsVariable);
-    environment.vga_rom = variable(std::string(pc::kVgaRomPathVariable).c_str());
-    environment.term = variable("TERM");
+    environment.display.display = environment_value(kDisplayVariable);
+    environment.display.keys = environment_value(kKeysVariable);
+    environment.display.snapshots = environment_value(kSnapshotsVariable);
+    environment.display.snapshot_dir = environment_value(kSnapshotDirVariable);
+    environment.display.aspect = environment_value(kAspectVariable);
+    environment.display.record = environment_value(kRecordVariable);
+    environment.display.charset = environment_value(kCharsetVariable);
+    environment.display.telnet = environment_value(kTelnetVariable);
+    environment.display.pixels = environment_value(kPixelsVariable);
+    environment.vga_rom = environment_value(std::string(pc::kVgaRomPathVariable).c_str());
+    environment.term = environment_value("TERM");
     return environment;
 }
 
-bool is_given(const std::optional<std::string>& value) {
-    return value && !value->empty();
-}
-
 pc::VgaRomLoad load_rom(const std::optional<std::string>& path) {
-    return pc::load_vga_rom(is_given(path) ? *path : std::string(pc::kDefaultVgaRomPath));
+    return pc::load_vga_rom(is_set(path) ? *path : std::string(pc::kDefaultVgaRomPath));
 }
 
 int run_headless(const ScriptSettings& settings, pc::VgaRom rom, const Program& program,
@@ -89,7 +79,7 @@ int launch_with(const LaunchEnvironment& environment, const Program& program,
     pc::VgaRomLoad load = load_rom(environment.vga_rom);
     if (!load.ok()) {
         // A ROM the user named is a bad setting; a missing installed one is a broken installation.
-        if (is_given(environment.vga_rom)) {
+        if (is_set(environment.vga_rom)) {
             report(errors, std::string(pc::kVgaRomPathVariable) + ": " + load.error().text);
             return kExitBadSettings;
         }

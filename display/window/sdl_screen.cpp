@@ -2,11 +2,11 @@
 
 #include <SDL.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <utility>
 
+#include "display/environment_value.h"
 #include "display/window/sdl_keys.h"
 
 namespace display::window {
@@ -59,24 +59,21 @@ void set_hints() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
 }
 
-bool is_set(const char* variable) {
-    const char* value = std::getenv(variable);
-    return value != nullptr && *value != '\0';
-}
-
 // SDL falls back to drivers that draw nowhere (offscreen, dummy) and tries Wayland with messages of
 // its own; a window is only asked of the desktop that the environment names. A driver the user
 // chose through SDL_VIDEODRIVER is taken as it is.
 Status choose_video_driver() {
-    if (is_set("SDL_VIDEODRIVER") || is_set("WAYLAND_DISPLAY")) return {};
-    if (!is_set("DISPLAY"))
+    if (is_set(environment_value("SDL_VIDEODRIVER")) ||
+        is_set(environment_value("WAYLAND_DISPLAY")))
+        return {};
+    if (!is_set(environment_value("DISPLAY")))
         return Failure{"no desktop: neither DISPLAY nor WAYLAND_DISPLAY is set"};
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     return {};
 }
 
 bool shows_on_a_desktop() {
-    if (is_set("SDL_VIDEODRIVER")) return true;
+    if (is_set(environment_value("SDL_VIDEODRIVER"))) return true;
     const std::string_view driver = SDL_GetCurrentVideoDriver();
     return driver != "offscreen" && driver != "dummy";
 }
