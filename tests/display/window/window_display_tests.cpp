@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "display/launcher/launch.h"
-#include "display/launcher/launch_run.h"
+#include "display/launcher/launch_with.h"
 #include "display/pictures/png_file.h"
 #include "display/pictures/rom_font.h"
 #include "display/pictures/screen_renderer.h"
