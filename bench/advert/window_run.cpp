@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
     auto screen = display::window::SdlScreen::open(
         {display::window::kWindowTitle, {}, display::window::window_shape(settings.aspect)});
     if (!screen.ok()) {
-        std::cerr << screen.message() << '\n';
+        std::cerr << screen.error().text << '\n';
         return 2;
     }
     std::printf("renderer %s, vsync %s\n", screen.value()->renderer_name().c_str(),

@@ -85,7 +85,7 @@ void RecordedFrames(benchmark::State& bench) {
     const auto font = display::pictures::font_8x16_of(b.pc->rom());
     auto recorder = display::pictures::GifRecorder::open("/dev/null", font);
     if (!recorder.ok()) {
-        bench.SkipWithError(recorder.message().c_str());
+        bench.SkipWithError(recorder.error().text.c_str());
         return;
     }
     advert::WaveScroller scroller;

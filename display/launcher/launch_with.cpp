@@ -30,7 +30,7 @@ int run_headless(const ScriptSettings& settings, pc::VgaRom rom, const Program& 
     if (!settings.record_path.empty()) {
         auto opened = pictures::GifRecorder::open(settings.record_path, font);
         if (!opened.ok()) {
-            report(errors, "headless display: " + opened.message());
+            report(errors, "headless display: " + opened.error().text);
             return kExitFailed;
         }
         recorder = std::move(opened.value());
@@ -47,15 +47,15 @@ int launch_with(const LaunchEnvironment& environment, const Program& program,
                 std::ostream& errors) {
     const auto settings = parse_display_settings(environment.display);
     if (!settings.ok()) {
-        report(errors, settings.message());
+        report(errors, settings.error().text);
         return kExitBadSettings;
     }
     if (Status dir = check_snapshot_dir(settings.value().script.snapshot_dir); !dir.ok()) {
-        report(errors, dir.message());
+        report(errors, dir.error().text);
         return kExitBadSettings;
     }
     if (Status record = check_record_path(settings.value().script.record_path); !record.ok()) {
-        report(errors, record.message());
+        report(errors, record.error().text);
         return kExitBadSettings;
     }
     pc::VgaRomLoad load = load_rom(environment.vga_rom);

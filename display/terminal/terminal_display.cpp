@@ -232,7 +232,7 @@ void TerminalDisplay::finish(const pc::VisibleState& final_state) {
     if (!written && StopSignals::requested() == 0 && !link_lost_) {
         throw failure(config_.kind, "the last screen could not be sent: the link went away");
     }
-    if (!recorded.ok()) throw failure(config_.kind, recorded.message());
+    if (!recorded.ok()) throw failure(config_.kind, recorded.error().text);
 }
 
 void TerminalDisplay::check_for_requests() {
@@ -320,7 +320,7 @@ void TerminalDisplay::record_output(std::string_view bytes) {
     const Status recorded = recorder_->record(frame_time_us_, bytes);
     if (recorded.ok()) return;
     recorder_.reset();  // given up, so that the end does not report it again
-    throw failure(config_.kind, recorded.message());
+    throw failure(config_.kind, recorded.error().text);
 }
 
 // The last screen goes into the recording and the file is closed; a failure is reported once the
@@ -341,7 +341,7 @@ void TerminalDisplay::write_snapshots(const pc::VisibleState& state) {
 void TerminalDisplay::write_snapshot_files(const std::string& name, const pc::VisibleState& state) {
     const auto& dir = config_.script.snapshot_dir;
     if (Status status = pictures::write_snapshot(dir / (name + ".vga"), state); !status.ok())
-        throw failure(config_.kind, status.message());
+        throw failure(config_.kind, status.error().text);
     std::ofstream out(dir / (name + ".out"), std::ios::binary | std::ios::trunc);
     out.write(transcript_.data(), static_cast<std::streamsize>(transcript_.size()));
     if (!out.flush())

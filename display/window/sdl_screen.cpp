@@ -48,8 +48,8 @@ class VideoSubsystem {
     bool up_;
 };
 
-Failure sdl_failure(const std::string& what) {
-    return Failure{what + ": " + SDL_GetError()};
+bbs::Unexpected<bbs::ErrorMessage> sdl_failure(const std::string& what) {
+    return bbs::error_message(what + ": " + SDL_GetError());
 }
 
 void set_hints() {
@@ -67,7 +67,7 @@ Status choose_video_driver() {
         is_set(environment_value("WAYLAND_DISPLAY")))
         return {};
     if (!is_set(environment_value("DISPLAY")))
-        return Failure{"no desktop: neither DISPLAY nor WAYLAND_DISPLAY is set"};
+        return bbs::error_message("no desktop: neither DISPLAY nor WAYLAND_DISPLAY is set");
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     return {};
 }
@@ -174,10 +174,10 @@ SdlScreen::~SdlScreen() = default;
 
 Result<std::unique_ptr<SdlScreen>> SdlScreen::open(const WindowOptions& options) {
     set_hints();
-    if (Status driver = choose_video_driver(); !driver.ok()) return Failure{driver.message()};
+    BBS_TRY(choose_video_driver());
     auto parts = std::make_unique<Parts>();
     if (!parts->video.up()) return sdl_failure("no video");
-    if (!shows_on_a_desktop()) return Failure{"no desktop to show a window on"};
+    if (!shows_on_a_desktop()) return bbs::error_message("no desktop to show a window on");
     const PictureShape& shape = options.shape;
     const int scale = initial_scale(shape);
     parts->window.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,

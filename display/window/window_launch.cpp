@@ -24,7 +24,7 @@ int run_window(const DisplaySettings& settings, pc::VgaRom rom, const Program& p
         SdlScreen::open({kWindowTitle, make_window_icon(font, 'Q'), window_shape(settings.aspect)});
     if (!screen.ok()) {
         report(errors, std::string(kDisplayVariable) + ": the window cannot open (" +
-                           screen.message() + ")");
+                           screen.error().text + ")");
         return kExitBadSettings;
     }
     pc::RealClock clock;
