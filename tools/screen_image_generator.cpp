@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/result.h"
+
 namespace {
 
 constexpr int kColumns = 80;
@@ -42,12 +44,16 @@ struct Picture {
     std::array<bool, kRows> defined{};
 };
 
-// The first problem found, with the line it is on; empty while all is well.
+// The first problem found, with the line it is on (0 for one of the whole description).
 struct Problem {
     int line = 0;
     std::string message;
-    explicit operator bool() const { return !message.empty(); }
 };
+using Checked = bbs::Result<void, Problem>;
+
+bbs::Unexpected<Problem> problem_at(int line, std::string message) {
+    return bbs::Unexpected{Problem{line, std::move(message)}};
+}
 
 std::string_view trim(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
@@ -130,25 +136,25 @@ std::vector<Entry> read_entries(std::istream& in) {
 }
 
 // Applies one "COLUMNS CC/AA" or "COLUMNS "TEXT"/AA" item to a row, marking the columns it sets.
-Problem apply_item(std::string_view item, Row& row, std::array<int, kColumns>& times_set) {
+Checked apply_item(std::string_view item, Row& row, std::array<int, kColumns>& times_set) {
     const auto blank = item.find(' ');
     const auto slash = item.rfind('/');
     if (blank == std::string_view::npos || slash == std::string_view::npos || slash < blank)
-        return {0, "expected COLUMNS CC/AA in \"" + std::string(item) + "\""};
+        return problem_at(0, "expected COLUMNS CC/AA in \"" + std::string(item) + "\"");
     const auto columns = parse_range(item.substr(0, blank), kColumns);
     const std::string_view characters = trim(item.substr(blank + 1, slash - blank - 1));
     const auto attribute = parse_hex_byte(trim(item.substr(slash + 1)));
-    if (!columns) return {0, "bad columns in \"" + std::string(item) + "\""};
-    if (!attribute) return {0, "bad attribute in \"" + std::string(item) + "\""};
+    if (!columns) return problem_at(0, "bad columns in \"" + std::string(item) + "\"");
+    if (!attribute) return problem_at(0, "bad attribute in \"" + std::string(item) + "\"");
 
     const int width = columns->last - columns->first + 1;
     const bool is_text =
         characters.size() >= 2 && characters.front() == '"' && characters.back() == '"';
     const std::string_view text = is_text ? characters.substr(1, characters.size() - 2) : "";
     const auto code = is_text ? std::optional<std::uint8_t>(0) : parse_hex_byte(characters);
-    if (!code) return {0, "bad character code in \"" + std::string(item) + "\""};
+    if (!code) return problem_at(0, "bad character code in \"" + std::string(item) + "\"");
     if (is_text && static_cast<int>(text.size()) != width)
-        return {0, "text does not fill its columns in \"" + std::string(item) + "\""};
+        return problem_at(0, "text does not fill its columns in \"" + std::string(item) + "\"");
 
     for (int column = columns->first; column <= columns->last; ++column) {
         const int text_index = column - columns->first;
@@ -161,11 +167,11 @@ Problem apply_item(std::string_view item, Row& row, std::array<int, kColumns>& t
 }
 
 // Builds the row of one entry ("ROWS: ITEMS") and stores it in every row of its range.
-Problem apply_entry(const Entry& entry, Picture& picture) {
+Checked apply_entry(const Entry& entry, Picture& picture) {
     const auto colon = entry.text.find(':');
-    if (colon == std::string::npos) return {entry.line, "expected ROWS: ITEMS"};
+    if (colon == std::string::npos) return problem_at(entry.line, "expected ROWS: ITEMS");
     const auto rows = parse_range(trim(std::string_view(entry.text).substr(0, colon)), kRows);
-    if (!rows) return {entry.line, "bad rows"};
+    if (!rows) return problem_at(entry.line, "bad rows");
 
     auto items = split_items(std::string_view(entry.text).substr(colon + 1));
     Row row{};
@@ -174,39 +180,37 @@ Problem apply_entry(const Entry& entry, Picture& picture) {
     if (items.front().starts_with("as ")) {
         const auto source = parse_number(trim(items.front().substr(3)));
         if (!source || *source < 1 || *source > kRows || !picture.defined[*source - 1])
-            return {entry.line, "\"as\" names a row that is not described before"};
+            return problem_at(entry.line, "\"as\" names a row that is not described before");
         row = picture.rows[*source - 1];
         copied = true;
         items.erase(items.begin());
     }
     for (std::string_view item : items) {
-        if (Problem problem = apply_item(item, row, times_set)) {
-            problem.line = entry.line;
-            return problem;
-        }
+        if (const Checked applied = apply_item(item, row, times_set); !applied)
+            return problem_at(entry.line, applied.error().message);
     }
     for (int column = 1; column <= kColumns; ++column) {
         const int times = times_set[column - 1];
         if (times > 1 || (times == 0 && !copied))
-            return {entry.line, "column " + std::to_string(column) + " given " +
-                                    std::to_string(times) + " times"};
+            return problem_at(entry.line, "column " + std::to_string(column) + " given " +
+                                              std::to_string(times) + " times");
     }
     for (int row_number = rows->first; row_number <= rows->last; ++row_number) {
         if (picture.defined[row_number - 1])
-            return {entry.line, "row " + std::to_string(row_number) + " given twice"};
+            return problem_at(entry.line, "row " + std::to_string(row_number) + " given twice");
         picture.rows[row_number - 1] = row;
         picture.defined[row_number - 1] = true;
     }
     return {};
 }
 
-Problem build_picture(const std::vector<Entry>& entries, Picture& picture) {
+Checked build_picture(const std::vector<Entry>& entries, Picture& picture) {
     for (const Entry& entry : entries) {
-        if (Problem problem = apply_entry(entry, picture)) return problem;
+        BBS_TRY(apply_entry(entry, picture));
     }
     for (int row_number = 1; row_number <= kRows; ++row_number) {
         if (!picture.defined[row_number - 1])
-            return {0, "row " + std::to_string(row_number) + " is missing"};
+            return problem_at(0, "row " + std::to_string(row_number) + " is missing");
     }
     return {};
 }
@@ -244,8 +248,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     Picture picture;
-    if (const Problem problem = build_picture(read_entries(in), picture)) {
-        std::cerr << argv[1] << ':' << problem.line << ": " << problem.message << '\n';
+    if (const Checked built = build_picture(read_entries(in), picture); !built) {
+        std::cerr << argv[1] << ':' << built.error().line << ": " << built.error().message << '\n';
         return 1;
     }
     std::ostringstream source;
