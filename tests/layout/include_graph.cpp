@@ -3,20 +3,38 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
-#include <regex>
+#include <optional>
+#include <string_view>
 
 namespace layout {
 namespace fs = std::filesystem;
 
 namespace {
 
+// The name in a line `#include "name"`, or nothing.
+std::optional<std::string> quoted_include(std::string_view line) {
+    const auto skip_blanks = [&line] {
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            line.remove_prefix(1);
+    };
+    skip_blanks();
+    if (!line.starts_with('#')) return std::nullopt;
+    line.remove_prefix(1);
+    skip_blanks();
+    if (!line.starts_with("include")) return std::nullopt;
+    line.remove_prefix(std::string_view("include").size());
+    skip_blanks();
+    if (!line.starts_with('"')) return std::nullopt;
+    const std::size_t end = line.find('"', 1);
+    if (end == std::string_view::npos) return std::nullopt;
+    return std::string(line.substr(1, end - 1));
+}
+
 std::vector<std::string> includes_of(const fs::path& file) {
-    static const std::regex kInclude(R"re(^\s*#\s*include\s+"([^"]+)")re");
     std::vector<std::string> names;
     std::ifstream in(file);
-    std::smatch match;
     for (std::string line; std::getline(in, line);)
-        if (std::regex_search(line, match, kInclude)) names.push_back(match[1]);
+        if (const auto name = quoted_include(line)) names.push_back(*name);
     return names;
 }
 
