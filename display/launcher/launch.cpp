@@ -21,6 +21,7 @@ LaunchEnvironment read_environment() {
     environment.display.charset = environment_value(kCharsetVariable);
     environment.display.telnet = environment_value(kTelnetVariable);
     environment.display.pixels = environment_value(kPixelsVariable);
+    environment.display.idle = environment_value(kIdleVariable);
     environment.vga_rom = environment_value(std::string(pc::kVgaRomPathVariable).c_str());
     environment.term = environment_value("TERM");
     return environment;
