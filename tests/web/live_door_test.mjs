@@ -1,0 +1,218 @@
+// The live door in a real browser: the advert as the telnet end behind socat, websockify in front
+// of it, and live.html opened in chromium with ?ws= naming the gateway. The visitor's terminal
+// must get the door's screens in UTF-8 without waiting on an unanswered question, its keys must
+// move the advert on, the contact screen's texts must stand at the PC's cells, the end of the call
+// must be said on the page with an offer to call again, and a visitor who closes the page must end
+// the door as a caller who hangs up does.
+
+import { spawn } from "node:child_process";
+import fs from "node:fs";
+import net from "node:net";
+import os from "node:os";
+import path from "node:path";
+import { parseArgs } from "node:util";
+import { check, finish, launchChromium, openPage, serve } from "./browser_support.mjs";
+
+const { values: args } = parseArgs({
+  options: {
+    advert: { type: "string" },
+    page: { type: "string" },
+    chromium: { type: "string" },
+    websockify: { type: "string" },
+    socat: { type: "string" },
+  },
+});
+
+// The board's own contact data, so that the contact screen's lines follow from them.
+const BOARD = { phone: "+49 04521 123456", fidonet: "2:240/123", ranet: "88:4402/777" };
+const RING_NOW = " RING NOW - 04521 123456 : The Quillmoor BBS";
+const NETWORK = " Fido 2:240/123 RANet 88:4402/777 ";
+// The framed screen's top row: the image's shading, light, medium, dark and back.
+const SHADING = "░".repeat(14) + "▒".repeat(16) + "▓".repeat(20) + "▒".repeat(16) + "░".repeat(14);
+// The door asks its questions within 1.5 s; a screen later than this waited for an answer.
+const FIRST_SCREEN_MS = 1200;
+const HANG_UP_MS = 1000;
+
+function freePort() {
+  return new Promise((resolve) => {
+    const server = net.createServer().listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+// Whether something listens on 127.0.0.1:port, found without connecting to it (a connection to
+// socat would start a door): /proc/net/tcp lists the local address as hexadecimal address:port,
+// and the state 0A for listening.
+async function waitForListener(port) {
+  const wanted = `0100007F:${port.toString(16).toUpperCase().padStart(4, "0")}`;
+  for (let tries = 0; tries < 200; tries += 1) {
+    const listening = fs.readFileSync("/proc/net/tcp", "utf8").split("\n").slice(1)
+      .some((line) => { const fields = line.trim().split(/\s+/); return fields[1] === wanted && fields[3] === "0A"; });
+    if (listening) return;
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  throw new Error(`nothing listens on 127.0.0.1:${port}`);
+}
+
+// Each call's door writes its exit code, once it has ended, into status.PID.
+function writeDoorScript(dir) {
+  const script = path.join(dir, "door.sh");
+  fs.writeFileSync(script, '#!/bin/sh\n"$LIVE_DOOR_ADVERT" 2>>"$LIVE_DOOR_DIR/door.log"\n' +
+                           'echo $? >"$LIVE_DOOR_DIR/status.$$"\n');
+  fs.chmodSync(script, 0o755);
+  return script;
+}
+
+// The exit code of the next door to end, or null after timeout_ms; `ended` holds the status files
+// of the doors seen ending before.
+async function nextDoorExit(dir, ended, timeout_ms) {
+  const start = Date.now();
+  for (;;) {
+    const status = fs.readdirSync(dir).find((name) => name.startsWith("status.") && !ended.has(name));
+    if (status !== undefined) {
+      ended.add(status);
+      return fs.readFileSync(path.join(dir, status), "utf8").trim();
+    }
+    if (Date.now() - start > timeout_ms) return null;
+    await new Promise((resolve) => setTimeout(resolve, 10));
+  }
+}
+
+// The terminal's rows as the page shows them, 80 cells each.
+async function shownRows(page) {
+  return page.evaluate(() => [...document.querySelectorAll("#door-terminal .xterm-rows > div")]
+    .map((row) => row.textContent.replaceAll("\u00a0", " ").padEnd(80)));
+}
+
+// Waits until `wanted(rows)` holds; the page's clock in ms when it did, or null after timeout_ms.
+async function whenShown(page, wanted, timeout_ms) {
+  try {
+    const handle = await page.waitForFunction((source) => {
+      const rows = [...document.querySelectorAll("#door-terminal .xterm-rows > div")]
+        .map((row) => row.textContent.replaceAll("\u00a0", " ").padEnd(80));
+      return new Function("rows", `return (${source})(rows)`)(rows) ? performance.now() : false;
+    }, { timeout: timeout_ms, polling: 10 }, wanted.toString());
+    return handle.jsonValue();
+  } catch {
+    return null;
+  }
+}
+
+async function statusLine(page) {
+  return page.evaluate(() => ({
+    text: document.getElementById("call-status-text").textContent,
+    offersCall: !document.getElementById("call-again").hidden,
+  }));
+}
+
+// The page's clock in ms when the gateway took the call; the test goes no further without it.
+async function connectedAt(page) {
+  const handle = await page.waitForFunction(
+    () => document.getElementById("call-status-text").textContent.startsWith("Connected") &&
+          performance.now(), { timeout: 10000, polling: 5 }).catch(() => null);
+  if (handle === null) throw new Error(`the call never began: ${JSON.stringify(await statusLine(page))}`);
+  return handle.jsonValue();
+}
+
+const at = (rows, row, column, length) => rows[row - 1].slice(column - 1, column - 1 + length);
+
+// A whole call: greeting, framed screen, contact screen, scroller and the closing line, moved on
+// by the visitor's keys, and the page's line at the end.
+async function wholeCall(page, dir, ended) {
+  const opened = await connectedAt(page);
+  const greeted = await whenShown(page, (rows) => rows[1].includes(" Detected"), 5000);
+  check(greeted !== null, "no greeting came");
+  if (greeted !== null) {
+    check(greeted - opened < FIRST_SCREEN_MS,
+          `the greeting came ${Math.round(greeted - opened)} ms after the call began`);
+    console.log(`greeting ${Math.round(greeted - opened)} ms after the call began`);
+  }
+  const framed = await whenShown(page, (rows) => rows[0].startsWith("░░"), 10000);
+  check(framed !== null, "no framed screen came");
+  const rows = await shownRows(page);
+  check(rows[0] === SHADING, `the framed screen's top row is ${JSON.stringify(rows[0])}`);
+  check(rows.length === 25, `the terminal shows ${rows.length} rows`);
+
+  await page.keyboard.press("Space");
+  const contact = await whenShown(page, (rows) => rows[4].includes("RING NOW"), 15000);
+  check(contact !== null, "Space did not move on to the contact screen");
+  const contactRows = await shownRows(page);
+  check(at(contactRows, 5, 15, RING_NOW.length) === RING_NOW,
+        `row 5 from column 15: ${JSON.stringify(contactRows[4])}`);
+  check(at(contactRows, 16, 20, NETWORK.length) === NETWORK,
+        `row 16 from column 20: ${JSON.stringify(contactRows[15])}`);
+
+  await page.keyboard.press("Enter");
+  // The scroller follows 2 s and two fades later; its letters in cells are no test of it here,
+  // only that a key there ends the advert with the closing line on row 12.
+  await new Promise((resolve) => setTimeout(resolve, 12000));
+  await page.keyboard.press("Enter");
+  const closed = await whenShown(page, (rows) => rows[11].includes("RING NOW"), 15000);
+  check(closed !== null, "no closing line came after the scroller's key");
+  if (closed !== null) {
+    const closing = await shownRows(page);
+    check(at(closing, 12, 15, RING_NOW.length) === RING_NOW,
+          `row 12 from column 15: ${JSON.stringify(closing[11])}`);
+  }
+  await page.waitForFunction(() => !document.getElementById("call-again").hidden,
+                             { timeout: 5000 }).catch(() => {});
+  const line = await statusLine(page);
+  check(line.text === "The call has ended." && line.offersCall,
+        `after the door ended the page says ${JSON.stringify(line)}`);
+  const exit = await nextDoorExit(dir, ended, 5000);
+  check(exit === "0", `the door that ran the whole advert ended with ${exit}`);
+}
+
+// Calls again from the same page, then closes it mid-screen: the door must end as on a hang-up.
+async function hangUp(page, dir, ended) {
+  await page.click("#call-again");
+  const opened = await connectedAt(page);
+  const greeted = await whenShown(page, (rows) => rows[1].includes(" Detected"), 5000);
+  check(greeted !== null, "calling again brought no greeting");
+  check(greeted === null || greeted - opened < FIRST_SCREEN_MS, "calling again waited for an answer");
+  const closedAt = Date.now();
+  await page.close();
+  const exit = await nextDoorExit(dir, ended, 5000);
+  const took = Date.now() - closedAt;
+  check(exit === "1" && took < HANG_UP_MS,
+        `the door ended with ${exit} ${took} ms after the page closed`);
+  console.log(`the door ended with ${exit} ${took} ms after the page closed`);
+}
+
+const dir = fs.mkdtempSync(path.join(os.tmpdir(), "live-door-"));
+const children = [];
+let browser, server;
+try {
+  const doorPort = await freePort();
+  const gatewayPort = await freePort();
+  children.push(spawn(args.socat, [`TCP-LISTEN:${doorPort},bind=127.0.0.1,reuseaddr,fork`,
+                                   `EXEC:${writeDoorScript(dir)}`], {
+    stdio: "ignore",
+    env: {
+      PATH: process.env.PATH, LIVE_DOOR_ADVERT: args.advert, LIVE_DOOR_DIR: dir,
+      ADVERT_DISPLAY: "ansi", ADVERT_TELNET: "yes", ADVERT_PHONE: BOARD.phone,
+      ADVERT_FIDONET: BOARD.fidonet, ADVERT_RANET: BOARD.ranet,
+    },
+  }));
+  children.push(spawn(args.websockify, [`127.0.0.1:${gatewayPort}`, `127.0.0.1:${doorPort}`],
+                      { stdio: ["ignore", "ignore", "ignore"] }));
+  await waitForListener(doorPort);
+  await waitForListener(gatewayPort);
+  server = await serve(args.page);
+  browser = await launchChromium(args.chromium);
+  const page = await openPage(browser, `http://127.0.0.1:${server.address().port}/live.html` +
+                                       `?ws=${encodeURIComponent(`ws://127.0.0.1:${gatewayPort}/`)}`);
+  const ended = new Set();
+  await wholeCall(page, dir, ended);
+  await hangUp(page, dir, ended);
+} finally {
+  await browser?.close();
+  server?.close();
+  for (const child of children) child.kill();
+  const log = path.join(dir, "door.log");
+  if (fs.existsSync(log)) process.stdout.write("the doors' messages:\n" + fs.readFileSync(log, "utf8"));
+  fs.rmSync(dir, { recursive: true, force: true });
+}
+finish("the live door shows the advert's screens in the browser and hangs up with the page");
