@@ -1,5 +1,6 @@
 // The live door in a real browser: the advert as the telnet end behind socat, websockify in front
-// of it, and live.html opened in chromium with ?ws= naming the gateway. The visitor's terminal
+// of it, and live.html opened in chromium with ?ws= naming the gateway. The door's TERM is of the
+// xterm line, as the web door is set up, so it asks the palette too. The visitor's terminal
 // must get the door's screens in UTF-8 without waiting on an unanswered question, its keys must
 // move the advert on, the contact screen's texts must stand at the PC's cells, the end of the call
 // must be said on the page with an offer to call again, and a visitor who closes the page must end
@@ -192,7 +193,7 @@ try {
     stdio: "ignore",
     env: {
       PATH: process.env.PATH, LIVE_DOOR_ADVERT: args.advert, LIVE_DOOR_DIR: dir,
-      ADVERT_DISPLAY: "ansi", ADVERT_TELNET: "yes", ADVERT_PHONE: BOARD.phone,
+      ADVERT_DISPLAY: "ansi", ADVERT_TELNET: "yes", TERM: "xterm-256color", ADVERT_PHONE: BOARD.phone,
       ADVERT_FIDONET: BOARD.fidonet, ADVERT_RANET: BOARD.ranet,
     },
   }));
