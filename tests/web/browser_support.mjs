@@ -50,10 +50,16 @@ export function launchChromium(executablePath) {
   });
 }
 
-// A page whose script failing fails the test.
-export async function openPage(browser, url) {
+// A new page whose script failing fails the test.
+export async function checkedPage(browser) {
   const page = await browser.newPage();
   page.on("pageerror", (error) => check(false, "the page's script failed: " + error.message));
+  return page;
+}
+
+// A checked page at a desktop's size, `url` loaded.
+export async function openPage(browser, url) {
+  const page = await checkedPage(browser);
   await page.setViewport({ width: 1280, height: 1024 });
   await page.goto(url, { waitUntil: "load" });
   return page;
