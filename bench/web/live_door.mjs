@@ -11,7 +11,7 @@ import net from "node:net";
 import os from "node:os";
 import path from "node:path";
 import { parseArgs } from "node:util";
-import { launchChromium, openPage, serve } from "../../tests/web/browser_support.mjs";
+import { freePort, launchChromium, openPage, serve, waitForListener } from "../../tests/web/browser_support.mjs";
 
 const { values: args } = parseArgs({
   options: { advert: { type: "string" }, page: { type: "string" }, caller: { type: "string" },
@@ -22,12 +22,6 @@ const FRAME_END = Buffer.from("\x1b[6n");
 
 function listen(server) {
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server.address().port)));
-}
-async function freePort() {
-  const server = net.createServer();
-  const port = await listen(server);
-  await new Promise((resolve) => server.close(resolve));
-  return port;
 }
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -104,6 +98,8 @@ async function doorEnd(dir, script, term, children, servers) {
   const relayPort = await listen(relay);
   const gatewayPort = await freePort();
   children.push(spawn("websockify", [`127.0.0.1:${gatewayPort}`, `127.0.0.1:${relayPort}`], { stdio: "ignore" }));
+  await waitForListener(doorPort);
+  await waitForListener(gatewayPort);
   return { calls, relayPort, gatewayPort };
 }
 
@@ -116,7 +112,6 @@ try {
   fs.chmodSync(script, 0o755);
   const plain = await doorEnd(dir, script, null, children, servers);
   const xterm = await doorEnd(dir, script, "xterm-256color", children, servers);
-  await sleep(1000);
 
   const ended = new Set();
   const rows = [];

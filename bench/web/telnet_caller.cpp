@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
     std::size_t next_key = 0;
     while (!caller.closed() && std::chrono::steady_clock::now() - start < 90s) {
         caller.step();
-        if (next_key < std::size(keys) && std::chrono::steady_clock::now() - start >= keys[next_key]) {
+        if (next_key < std::size(keys) &&
+            std::chrono::steady_clock::now() - start >= keys[next_key]) {
             caller.type("\r");
             ++next_key;
         }

@@ -1,8 +1,10 @@
-// What the browser tests share: their checks, a static server of a page's folder on 127.0.0.1,
-// and chromium started headless through puppeteer-core.
+// What the browser tests and benchmarks share: their checks, a static server of a page's folder
+// on 127.0.0.1, ports there for the programs they start, and chromium started headless through
+// puppeteer-core.
 
 import fs from "node:fs";
 import http from "node:http";
+import net from "node:net";
 import path from "node:path";
 import puppeteer from "puppeteer-core";
 
@@ -38,6 +40,30 @@ export function serve(root) {
     response.end(fs.readFileSync(file));
   });
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
+}
+
+// A port on 127.0.0.1 that nothing listened on a moment ago.
+export function freePort() {
+  return new Promise((resolve) => {
+    const server = net.createServer().listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+// Whether something listens on 127.0.0.1:port, found without connecting to it (a connection to
+// socat would start a door): /proc/net/tcp lists the local address as hexadecimal address:port,
+// and the state 0A for listening.
+export async function waitForListener(port) {
+  const wanted = `0100007F:${port.toString(16).toUpperCase().padStart(4, "0")}`;
+  for (let tries = 0; tries < 200; tries += 1) {
+    const listening = fs.readFileSync("/proc/net/tcp", "utf8").split("\n").slice(1)
+      .some((line) => { const fields = line.trim().split(/\s+/); return fields[1] === wanted && fields[3] === "0A"; });
+    if (listening) return;
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  throw new Error(`nothing listens on 127.0.0.1:${port}`);
 }
 
 export function launchChromium(executablePath) {

@@ -8,11 +8,10 @@
 
 import { spawn } from "node:child_process";
 import fs from "node:fs";
-import net from "node:net";
 import os from "node:os";
 import path from "node:path";
 import { parseArgs } from "node:util";
-import { check, finish, launchChromium, openPage, serve } from "./browser_support.mjs";
+import { check, finish, freePort, launchChromium, openPage, serve, waitForListener } from "./browser_support.mjs";
 
 const { values: args } = parseArgs({
   options: {
@@ -33,29 +32,6 @@ const SHADING = "░".repeat(14) + "▒".repeat(16) + "▓".repeat(20) + "▒".r
 // The door asks its questions within 1.5 s; a screen later than this waited for an answer.
 const FIRST_SCREEN_MS = 1200;
 const HANG_UP_MS = 1000;
-
-function freePort() {
-  return new Promise((resolve) => {
-    const server = net.createServer().listen(0, "127.0.0.1", () => {
-      const { port } = server.address();
-      server.close(() => resolve(port));
-    });
-  });
-}
-
-// Whether something listens on 127.0.0.1:port, found without connecting to it (a connection to
-// socat would start a door): /proc/net/tcp lists the local address as hexadecimal address:port,
-// and the state 0A for listening.
-async function waitForListener(port) {
-  const wanted = `0100007F:${port.toString(16).toUpperCase().padStart(4, "0")}`;
-  for (let tries = 0; tries < 200; tries += 1) {
-    const listening = fs.readFileSync("/proc/net/tcp", "utf8").split("\n").slice(1)
-      .some((line) => { const fields = line.trim().split(/\s+/); return fields[1] === wanted && fields[3] === "0A"; });
-    if (listening) return;
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-  throw new Error(`nothing listens on 127.0.0.1:${port}`);
-}
 
 // Each call's door writes its exit code, once it has ended, into status.PID.
 function writeDoorScript(dir) {
@@ -87,14 +63,16 @@ async function shownRows(page) {
     .map((row) => row.textContent.replaceAll("\u00a0", " ").padEnd(80)));
 }
 
-// Waits until `wanted(rows)` holds; the page's clock in ms when it did, or null after timeout_ms.
-async function whenShown(page, wanted, timeout_ms) {
+// Waits until `wanted(rows, value)` holds (it runs in the page: it sees nothing of the test but
+// `value`); the page's clock in ms when it did, or null after timeout_ms.
+async function whenShown(page, wanted, timeout_ms, value = null) {
   try {
-    const handle = await page.waitForFunction((source) => {
+    const handle = await page.waitForFunction((source, value) => {
       const rows = [...document.querySelectorAll("#door-terminal .xterm-rows > div")]
         .map((row) => row.textContent.replaceAll("\u00a0", " ").padEnd(80));
-      return new Function("rows", `return (${source})(rows)`)(rows) ? performance.now() : false;
-    }, { timeout: timeout_ms, polling: 10 }, wanted.toString());
+      return new Function("rows", "value", `return (${source})(rows, value)`)(rows, value) &&
+             performance.now();
+    }, { timeout: timeout_ms, polling: 10 }, wanted.toString(), value);
     return handle.jsonValue();
   } catch {
     return null;
@@ -120,7 +98,7 @@ async function connectedAt(page) {
 const at = (rows, row, column, length) => rows[row - 1].slice(column - 1, column - 1 + length);
 
 // A whole call: greeting, framed screen, contact screen, scroller and the closing line, moved on
-// by the visitor's keys, and the page's line at the end.
+// by the visitor's keys (Space, a letter, Esc), and the page's line at the end.
 async function wholeCall(page, dir, ended) {
   const opened = await connectedAt(page);
   const greeted = await whenShown(page, (rows) => rows[1].includes(" Detected"), 5000);
@@ -145,11 +123,13 @@ async function wholeCall(page, dir, ended) {
   check(at(contactRows, 16, 20, NETWORK.length) === NETWORK,
         `row 16 from column 20: ${JSON.stringify(contactRows[15])}`);
 
-  await page.keyboard.press("Enter");
-  // The scroller follows 2 s and two fades later; its letters in cells are no test of it here,
-  // only that a key there ends the advert with the closing line on row 12.
-  await new Promise((resolve) => setTimeout(resolve, 12000));
-  await page.keyboard.press("Enter");
+  // A letter ends the contact screen; the scroller's letters come 2 s and two fades after the
+  // screen is cleared, and Esc, a lone ESC byte from the terminal, ends it.
+  await page.keyboard.press("q");
+  const cleared = await whenShown(page, (rows) => rows.every((row) => row.trim() === ""), 15000);
+  const scroller = cleared && await whenShown(page, (rows) => rows.some((row) => row.trim() !== ""), 15000);
+  check(scroller, "the scroller did not follow the contact screen's key");
+  await page.keyboard.press("Escape");
   const closed = await whenShown(page, (rows) => rows[11].includes("RING NOW"), 15000);
   check(closed !== null, "no closing line came after the scroller's key");
   if (closed !== null) {
@@ -166,13 +146,20 @@ async function wholeCall(page, dir, ended) {
   check(exit === "0", `the door that ran the whole advert ended with ${exit}`);
 }
 
-// Calls again from the same page, then closes it mid-screen: the door must end as on a hang-up.
+// Calls again from the same page, ends the framed screen with Enter, then closes the page on the
+// fade: the door must end as on a hang-up.
 async function hangUp(page, dir, ended) {
   await page.click("#call-again");
   const opened = await connectedAt(page);
   const greeted = await whenShown(page, (rows) => rows[1].includes(" Detected"), 5000);
   check(greeted !== null, "calling again brought no greeting");
   check(greeted === null || greeted - opened < FIRST_SCREEN_MS, "calling again waited for an answer");
+  check(await whenShown(page, (rows, shading) => rows[0] === shading, 10000, SHADING) !== null,
+        "calling again brought no framed screen");
+  await page.keyboard.press("Enter");
+  // The window inside the frame is cleared once the key is taken.
+  const cleared = await whenShown(page, (rows) => rows.slice(5, 15).every((row) => row.slice(7, 71).trim() === ""), 5000);
+  check(cleared !== null, "Enter did not end the framed screen");
   const closedAt = Date.now();
   await page.close();
   const exit = await nextDoorExit(dir, ended, 5000);
