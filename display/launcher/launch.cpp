@@ -13,6 +13,7 @@
 #include "display/run_machine.h"
 #include "display/terminal/terminal_launch.h"
 #include "display/window/window_launch.h"
+#include "display/window/window_module_loader.h"
 #include "pc/clock.h"
 #include "pc/machine.h"
 #include "pc/stop_run.h"
@@ -101,7 +102,10 @@ int launch_with(const LaunchEnvironment& environment, const Program& program,
         case DisplayKind::Headless:
             return run_headless(settings.value().script, std::move(*load.rom), program, errors);
         case DisplayKind::Window:
-            return window::run_window(settings.value(), std::move(*load.rom), program, errors);
+            return window::run_window(
+                settings.value(),
+                environment.window_module.value_or(window::installed_window_module()),
+                std::move(*load.rom), program, errors);
         case DisplayKind::Terminal:
         case DisplayKind::Ansi:
         case DisplayKind::Automatic:
