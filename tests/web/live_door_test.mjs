@@ -33,10 +33,13 @@ const SHADING = "░".repeat(14) + "▒".repeat(16) + "▓".repeat(20) + "▒".r
 const FIRST_SCREEN_MS = 1200;
 const HANG_UP_MS = 1000;
 
-// Each call's door writes its exit code, once it has ended, into status.PID.
+// Each call's door writes its exit code, once it has ended, into status.PID. socat ends its child
+// with SIGTERM half a second after the caller's side closed; the script outlives that to tell how
+// the door ended, whenever it did.
 function writeDoorScript(dir) {
   const script = path.join(dir, "door.sh");
-  fs.writeFileSync(script, '#!/bin/sh\n"$LIVE_DOOR_ADVERT" 2>>"$LIVE_DOOR_DIR/door.log"\n' +
+  fs.writeFileSync(script, "#!/bin/sh\ntrap '' TERM\n" +
+                           '"$LIVE_DOOR_ADVERT" 2>>"$LIVE_DOOR_DIR/door.log"\n' +
                            'echo $? >"$LIVE_DOOR_DIR/status.$$"\n');
   fs.chmodSync(script, 0o755);
   return script;
