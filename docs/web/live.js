@@ -15,13 +15,18 @@ const PC_THEME = {
   brightBlue: "#5555ff", brightMagenta: "#ff55ff", brightCyan: "#55ffff", brightWhite: "#ffffff",
 };
 
-// The door's address: ?ws=ADDRESS, or /door on the page's own host.
+// The door's address: ?ws=ADDRESS, or /door on the page's own host; null for one that is no
+// WebSocket address.
 function doorAddress() {
   const given = new URLSearchParams(location.search).get("ws");
   const fallback = `${location.protocol === "https:" ? "wss:" : "ws:"}//${location.host}/door`;
-  const address = new URL(given ?? fallback, location.href);
-  if (address.protocol !== "ws:" && address.protocol !== "wss:") return null;
-  return address.href;
+  let address;
+  try {
+    address = new URL(given ?? fallback, location.href);
+  } catch {
+    return null;
+  }
+  return address.protocol === "ws:" || address.protocol === "wss:" ? address.href : null;
 }
 
 // A door served as a telnet end opens with telnet commands; the terminal is no telnet client, so

@@ -4,7 +4,7 @@
 // must get the door's screens in UTF-8 without waiting on an unanswered question, its keys must
 // move the advert on, the contact screen's texts must stand at the PC's cells, the end of the call
 // must be said on the page with an offer to call again, and a visitor who closes the page must end
-// the door as a caller who hangs up does.
+// the door as a caller who hangs up does. An address of another kind is never called.
 
 import { spawn } from "node:child_process";
 import fs from "node:fs";
@@ -172,6 +172,19 @@ async function hangUp(page, dir, ended) {
   console.log(`the door ended with ${exit} ${took} ms after the page closed`);
 }
 
+// A link to the page may name any address: only a WebSocket's is called, the rest is refused on
+// the page's line, with nothing to call again.
+async function refusedAddresses(browser, pageUrl) {
+  for (const address of ["javascript:alert(1)", "http://127.0.0.1:1/door", "file:///etc/passwd",
+                         "ws://[bad", "data:text/html,<script>1</script>"]) {
+    const page = await openPage(browser, `${pageUrl}?ws=${encodeURIComponent(address)}`);
+    const line = await statusLine(page);
+    check(line.text === "The door's address must begin with ws:// or wss://." && !line.offersCall,
+          `?ws=${address}: the page says ${JSON.stringify(line)}`);
+    await page.close();
+  }
+}
+
 const dir = fs.mkdtempSync(path.join(os.tmpdir(), "live-door-"));
 const children = [];
 let browser, server;
@@ -193,8 +206,9 @@ try {
   await waitForListener(gatewayPort);
   server = await serve(args.page);
   browser = await launchChromium(args.chromium);
-  const page = await openPage(browser, `http://127.0.0.1:${server.address().port}/live.html` +
-                                       `?ws=${encodeURIComponent(`ws://127.0.0.1:${gatewayPort}/`)}`);
+  const pageUrl = `http://127.0.0.1:${server.address().port}/live.html`;
+  await refusedAddresses(browser, pageUrl);
+  const page = await openPage(browser, `${pageUrl}?ws=${encodeURIComponent(`ws://127.0.0.1:${gatewayPort}/`)}`);
   const ended = new Set();
   await wholeCall(page, dir, ended);
   await hangUp(page, dir, ended);
