@@ -77,7 +77,22 @@ const terminal = new Terminal({
   fontSize: 16,
   cursorBlink: false,
 });
-terminal.open(document.getElementById("door-terminal"));
+const terminalBox = document.getElementById("door-terminal");
+terminal.open(terminalBox);
+
+// On a screen narrower than the 80 columns the letters get smaller, down to a size still read
+// with a zoom, so the PC's whole screen shows; a monospace cell is about 0.6 of the font's size.
+const LARGEST_FONT_PX = 16, SMALLEST_FONT_PX = 6, CELL_WIDTH_EM = 0.61;
+function fitFont() {
+  const style = getComputedStyle(terminalBox);
+  const frame = ["paddingLeft", "paddingRight", "borderLeftWidth", "borderRightWidth"]
+    .reduce((sum, side) => sum + parseFloat(style[side]), 0);
+  const room = terminalBox.parentElement.clientWidth - frame;
+  const size = Math.floor(room / (terminal.cols * CELL_WIDTH_EM));
+  terminal.options.fontSize = Math.max(SMALLEST_FONT_PX, Math.min(LARGEST_FONT_PX, size));
+}
+fitFont();
+window.addEventListener("resize", fitFont);
 
 const statusText = document.getElementById("call-status-text");
 const callAgain = document.getElementById("call-again");

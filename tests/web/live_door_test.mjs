@@ -4,14 +4,15 @@
 // must get the door's screens in UTF-8 without waiting on an unanswered question, its keys must
 // move the advert on, the contact screen's texts must stand at the PC's cells, the end of the call
 // must be said on the page with an offer to call again, and a visitor who closes the page must end
-// the door as a caller who hangs up does. An address of another kind is never called.
+// the door as a caller who hangs up does. An address of another kind is never called, and a
+// phone shows the whole screen.
 
 import { spawn } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { parseArgs } from "node:util";
-import { check, finish, freePort, launchChromium, openPage, serve, waitForListener } from "./browser_support.mjs";
+import { check, checkedPage, finish, freePort, launchChromium, openPage, serve, waitForListener } from "./browser_support.mjs";
 
 const { values: args } = parseArgs({
   options: {
@@ -185,6 +186,22 @@ async function refusedAddresses(browser, pageUrl) {
   }
 }
 
+// On a phone the whole 80 x 25 screen shows, its letters smaller, and the page never scrolls
+// sideways.
+async function fitsPhone(browser, pageUrl) {
+  const page = await checkedPage(browser);
+  await page.setViewport({ width: 360, height: 740, isMobile: true, hasTouch: true });
+  await page.goto(`${pageUrl}?ws=${encodeURIComponent("ws://127.0.0.1:1/")}`, { waitUntil: "load" });
+  const shown = await page.evaluate(() => ({
+    pageWidth: document.documentElement.scrollWidth,
+    viewWidth: document.documentElement.clientWidth,
+    screenRight: document.querySelector("#door-terminal .xterm-screen").getBoundingClientRect().right,
+  }));
+  check(shown.pageWidth <= shown.viewWidth && shown.screenRight <= shown.viewWidth,
+        `on a phone: ${JSON.stringify(shown)}`);
+  await page.close();
+}
+
 const dir = fs.mkdtempSync(path.join(os.tmpdir(), "live-door-"));
 const children = [];
 let browser, server;
@@ -208,6 +225,7 @@ try {
   browser = await launchChromium(args.chromium);
   const pageUrl = `http://127.0.0.1:${server.address().port}/live.html`;
   await refusedAddresses(browser, pageUrl);
+  await fitsPhone(browser, pageUrl);
   const page = await openPage(browser, `${pageUrl}?ws=${encodeURIComponent(`ws://127.0.0.1:${gatewayPort}/`)}`);
   const ended = new Set();
   await wholeCall(page, dir, ended);
