@@ -39,6 +39,7 @@ LaunchEnvironment read_environment() {
     environment.display.charset = variable(kCharsetVariable);
     environment.display.telnet = variable(kTelnetVariable);
     environment.display.pixels = variable(kPixelsVariable);
+    environment.display.idle = variable(kIdleVariable);
     environment.vga_rom = variable(std::string(pc::kVgaRomPathVariable).c_str());
     environment.term = variable("TERM");
     return environment;
