@@ -187,7 +187,7 @@ std::optional<TerminalSize> TerminalConnection::reported_size() const {
 
 Status TerminalConnection::lose(std::string what) {
     lost_ = true;
-    return Failure{std::move(what)};
+    return bbs::error_message(std::move(what));
 }
 
 }  // namespace display::terminal

@@ -218,7 +218,7 @@ void TerminalDisplay::stop_for(int signal_number) {
 }
 
 void TerminalDisplay::check(const Status& status) const {
-    if (!status.ok()) throw failure(config_.kind, status.message());
+    if (!status.ok()) throw failure(config_.kind, status.error().text);
 }
 
 // The terminal's size as the kernel knows it, else as the caller's telnet client reported it.
