@@ -488,6 +488,7 @@ TEST(CrashedRun, TakesAKittyPictureOffTheTerminal) {
     const auto status = live.wait_for_exit(5s);
     ASSERT_TRUE(status.has_value());
     EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGABRT);
+    live.run_for(200ms);  // what the handler wrote as the process ended
     const std::string& received = live.received();
     const std::size_t removal = received.rfind("\x1b_Ga=d,d=I,i=4013");
     ASSERT_NE(removal, std::string::npos);
