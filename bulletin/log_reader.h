@@ -1,12 +1,7 @@
 #pragma once
-// Reads a DOS text file the way the programs expect:
-// - a line ends at CR (13); an LF (10) right after the CR belongs to the line end, a lone LF is an
-//   ordinary character;
-// - the file ends at its physical end or before its first end-of-file mark (26); nothing after the
-//   mark is read.
-// Reading is buffered in large blocks, so walking a file line by line costs one system call per
-// block. A block is looked through for the mark piece by piece as it is read, by the searches that
-// walk it where they can, so that each byte is looked at once.
+// The mailer's log as the scan reads it: a DOS text file (common/text_reader.h) with skips over
+// whole runs of lines. A mailer's log holds thousands of lines of other days before today's, and
+// the skips pass them with block-wise searches for their line ends instead of a read per line.
 
 #include <algorithm>
 #include <array>
@@ -14,18 +9,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
-#include <new>
 #include <string_view>
 #include <type_traits>
 
-#include "common/carriage_return_search.h"
+#include "bulletin/carriage_return_search.h"
+#include "bulletin/line_run_search.h"
 #include "common/dos_error.h"
 #include "common/file_descriptor.h"
-#include "common/line_run_search.h"
 #include "common/short_string.h"
+#include "common/text_reader.h"
 
-namespace bbs {
+namespace bbs::zembran {
 
 // Which lines skip_lines passes without asking go_on, once go_on has passed a line like them:
 // those that begin with the same Key characters as that line (Key up to kMaxRunPrefix; 0 for
@@ -39,38 +33,10 @@ struct RunRule {
     static constexpr char kException = Exception;
 };
 
-class TextReader {
+class LogReader : public TextReader {
   public:
-    static constexpr std::size_t kDefaultBufferSize = 256 * 1024;
-
-    explicit TextReader(FileDescriptor file, std::size_t buffer_size = kDefaultBufferSize);
-
-    // Fixed-width read: takes the next characters of the current line, up to max of them, stopping
-    // before a CR, before the end-of-file mark and at the physical end. At the end of a line or of
-    // the file it takes nothing and does not move.
-    DosResult<std::size_t> read_field(char* out, std::size_t max);
-    template <std::size_t N>
-    DosStatus read(ShortString<N>& field) {
-        auto taken = read_field(field.data(), N);
-        if (!taken) return Unexpected{taken.error()};
-        field.set_length(*taken);
-        return {};
-    }
-
-    // Skips everything up to and including the next CR and one LF right after it; at the end of the
-    // file it does nothing.
-    DosStatus next_line();
-
-    // True at the physical end or at the end-of-file mark.
-    DosResult<bool> at_end() {
-        if (buffered()) return false;
-        return at_end_after_refill();
-    }
-
-    // Fixed-width read of at most max characters, then next line: the way a program reads the
-    // fields at the start of a line and passes over the rest. One search when the line lies whole
-    // in the buffer.
-    DosResult<std::size_t> read_line_start(char* out, std::size_t max);
+    static_assert(kSearchBlockSize <= kRoomBehindBuffer);
+    using TextReader::TextReader;
 
     // Reads line after line, each as a fixed-width read of at most N characters into field and a
     // move to the next line, as long as go_on(field) holds; the line that ends it is read too. At
@@ -108,8 +74,6 @@ class TextReader {
         return skip_lines_by<FieldRule<N>>(field, go_on, crosses);
     }
 
-    DosStatus close() { return file_.close(); }
-
   private:
     // The runs of a go_on that depends on the field alone: lines with the same field, when the
     // field is short enough to compare at once.
@@ -118,19 +82,12 @@ class TextReader {
 
     template <class Rule, std::size_t N, class GoOn, class Crosses>
     DosStatus skip_lines_by(ShortString<N>& field, GoOn go_on, Crosses crosses);
-    // Makes at least one unread byte available unless the file has ended; false at the end.
-    DosResult<bool> refill();
-    bool buffered() const { return position_ < limit_; }
-    // Looks through the next piece of the block for the end-of-file mark, moving the limit on;
-    // false when the whole block has been looked through already.
-    bool check_more_for_mark();
     // Takes what a run search found out about the mark.
     void take_mark_check(const RunEnd& end);
     // Looks for the mark block by block until the limit reaches `end`, or what was read or the
     // mark stops it; true when it reaches. For the walks of skip_lines, which look at a few
     // blocks more at a time.
     bool check_for_mark_up_to(std::size_t end);
-    DosResult<bool> at_end_after_refill();
     // The fast part of skip_lines: true when go_on ended the skip, false when the next line does
     // not lie whole in the buffer (with the byte after its CR, which may be its LF). passed holds
     // the first Rule::kKey characters of the last line that go_on passed, when it had that many;
@@ -156,28 +113,10 @@ class TextReader {
         static constexpr std::size_t kWidth = 0;
         bool operator()(std::string_view) const { return false; }
     };
-
-    // The buffer starts on a page boundary. Reads of whole blocks then copy from the system's page
-    // cache to the same offset within a page, which some processors copy several times faster
-    // than to a buffer that starts a few bytes into a page.
-    static constexpr std::align_val_t kBufferAlignment{4096};
-    struct AlignedDelete {
-        void operator()(char* buffer) const { ::operator delete[](buffer, kBufferAlignment); }
-    };
-
-    FileDescriptor file_;
-    std::unique_ptr<char[], AlignedDelete> buffer_;
-    std::size_t capacity_;
-    std::size_t position_ = 0;
-    // End of the readable bytes in the buffer: those before it hold no end-of-file mark.
-    std::size_t limit_ = 0;
-    // End of the bytes read into the buffer; when a mark is found, both ends move to it.
-    std::size_t filled_ = 0;
-    bool ended_ = false;  // physical end reached or end-of-file mark seen
 };
 
 template <class Rule, std::size_t N, class GoOn, class Crosses>
-DosStatus TextReader::skip_lines_by(ShortString<N>& field, GoOn go_on, Crosses crosses) {
+DosStatus LogReader::skip_lines_by(ShortString<N>& field, GoOn go_on, Crosses crosses) {
     char passed[Rule::kKey > 0 ? Rule::kKey : 1];
     std::size_t passed_length = 0;
     for (;;) {
@@ -195,7 +134,15 @@ DosStatus TextReader::skip_lines_by(ShortString<N>& field, GoOn go_on, Crosses c
     }
 }
 
-inline std::size_t TextReader::next_carriage_return(std::size_t from) const {
+inline void LogReader::take_mark_check(const RunEnd& end) {
+    if (end.marked) {
+        end_at_mark(end.clean_to);
+    } else {
+        limit_ = std::max(limit_, end.clean_to);
+    }
+}
+
+inline std::size_t LogReader::next_carriage_return(std::size_t from) const {
     // Asked about one short line each time the skip crosses: a block search inline costs less
     // than a call of memchr. The room behind the capacity lets whole blocks be loaded; bits from
     // behind the limit are cleared.
@@ -207,7 +154,7 @@ inline std::size_t TextReader::next_carriage_return(std::size_t from) const {
     return kNoRun;
 }
 
-inline bool TextReader::check_for_mark_up_to(std::size_t end) {
+inline bool LogReader::check_for_mark_up_to(std::size_t end) {
     while (limit_ < end) {
         if (limit_ == filled_) return false;
         // The room behind the capacity lets a whole block be loaded; bits from behind what was
@@ -216,8 +163,7 @@ inline bool TextReader::check_for_mark_up_to(std::size_t end) {
         const std::size_t left = filled_ - limit_;
         if (left < kSearchBlockSize) marks &= (std::uint64_t{1} << left) - 1;
         if (marks != 0) {
-            limit_ = filled_ = limit_ + static_cast<std::size_t>(std::countr_zero(marks));
-            ended_ = true;
+            end_at_mark(limit_ + static_cast<std::size_t>(std::countr_zero(marks)));
             return limit_ >= end;
         }
         limit_ += std::min(left, kSearchBlockSize);
@@ -226,7 +172,7 @@ inline bool TextReader::check_for_mark_up_to(std::size_t end) {
 }
 
 template <class Crosses>
-std::size_t TextReader::crossed_line_end(std::size_t line, Crosses& crosses) const {
+std::size_t LogReader::crossed_line_end(std::size_t line, Crosses& crosses) const {
     if constexpr (std::is_same_v<Crosses, NoCrossing>) {
         (void)line, (void)crosses;
         return kNoRun;
@@ -242,8 +188,8 @@ std::size_t TextReader::crossed_line_end(std::size_t line, Crosses& crosses) con
 }
 
 template <class Crosses>
-bool TextReader::crosses_line_at(const char* bytes, std::size_t filled, std::size_t line,
-                                 Crosses& crosses) {
+bool LogReader::crosses_line_at(const char* bytes, std::size_t filled, std::size_t line,
+                                Crosses& crosses) {
     static_assert(Crosses::kWidth < 32);
     // The room behind the capacity lets 32 bytes be loaded; bits from behind what was read are
     // cleared. A mark ends the line like a CR, and then it is not asked about.
@@ -259,8 +205,8 @@ bool TextReader::crosses_line_at(const char* bytes, std::size_t filled, std::siz
 }
 
 template <class Rule, std::size_t N, class GoOn, class Crosses, std::size_t K>
-bool TextReader::skip_buffered_lines(ShortString<N>& field, GoOn& go_on, Crosses& crosses,
-                                     char (&passed)[K], std::size_t& passed_length) {
+bool LogReader::skip_buffered_lines(ShortString<N>& field, GoOn& go_on, Crosses& crosses,
+                                    char (&passed)[K], std::size_t& passed_length) {
     constexpr std::size_t kKey = Rule::kKey;
     const char* const bytes = buffer_.get();
     std::size_t line = position_;
@@ -408,4 +354,4 @@ bool TextReader::skip_buffered_lines(ShortString<N>& field, GoOn& go_on, Crosses
     return false;
 }
 
-}  // namespace bbs
+}  // namespace bbs::zembran

@@ -50,7 +50,7 @@ void cut_fields(const char* line, std::size_t length, Fields&... fields) {
 // take consecutive characters and all stop at the line end, so one read as wide as all the fields
 // together, cut into the fields, gives the same.
 template <class... Fields>
-RunStatus read_line(TextReader& F, Location site, Fields&... fields) {
+RunStatus read_line(LogReader& F, Location site, Fields&... fields) {
     constexpr std::size_t kWidth = (Fields::kMaxLength + ...);
     char characters[kWidth] = {};
     auto taken = F.read_line_start(characters, kWidth);
@@ -69,7 +69,7 @@ bool is_month(std::string_view field) {
 
 // Reads month lines until one of the current month or one that is not dated; that line is used
 // up. The day field of each line goes to TIM, its month field to TOM.
-RunStatus month_skip(TextReader& F, RunState& state) {
+RunStatus month_skip(LogReader& F, RunState& state) {
     ShortString<5> prefix;
     const auto go_on = [&](const ShortString<5>& line_start) {
         const std::string_view tom =
@@ -108,7 +108,7 @@ struct NoCallOfAnotherDay {
 
 // Reads lines until one of the day in S or one that is not of a day at all; that line is used up.
 // Only the day field of each line is kept, in TIM; after a line that is not of a day TIM is S.
-RunStatus day_skip(TextReader& F, RunState& state) {
+RunStatus day_skip(LogReader& F, RunState& state) {
     if (same_text(state.TIM, state.S)) return {};
     const auto go_on = [&](const ShortString<2>& day) {
         return !same_text(day, state.S) && is_day(day);
@@ -136,7 +136,7 @@ using IncomingCallLine = ShortString<kIncomingCallLineWidth>;
 // has nothing to do, reads the line after it here again: such lines are passed in one go, and the
 // first line that is not one of them is the incoming-call line. Nothing of the lines passed is
 // kept: that line's read overwrites all their fields, as it would in the pass that read it.
-RunStatus read_incoming_call_line(TextReader& F, RunState& state, IncomingCallLine& line) {
+RunStatus read_incoming_call_line(LogReader& F, RunState& state, IncomingCallLine& line) {
     constexpr std::size_t kWidth = kIncomingCallLineWidth;
     const auto of_the_day_but_no_call = [&](const ShortString<kWidth>& line_start) {
         const std::string_view text = line_start;
@@ -165,7 +165,7 @@ bool is_listed_kind(std::string_view REM) {
 enum class Search { Found, LogEnded };
 
 // Reads lines as SysOp lines until one carries SYSO; whatever lies between is passed over.
-RunResult<Search> sysop_search(TextReader& F, RunState& state) {
+RunResult<Search> sysop_search(LogReader& F, RunState& state) {
     for (;;) {
         auto end = F.at_end();
         if (!end) return failed(Unexpected{end.error()}, sites::kSysOpSearchEndTest);
@@ -179,7 +179,7 @@ RunResult<Search> sysop_search(TextReader& F, RunState& state) {
 }
 
 // One pass: the skips, then at most one call from its incoming-call line to its System line.
-RunStatus run_pass(TextReader& F, RunState& state, CallListing& listing, bool first_pass,
+RunStatus run_pass(LogReader& F, RunState& state, CallListing& listing, bool first_pass,
                    IncomingCallLine& line) {
     if (first_pass) {
         if (auto skipped = month_skip(F, state); !skipped) return skipped;
@@ -213,7 +213,7 @@ RunStatus run_pass(TextReader& F, RunState& state, CallListing& listing, bool fi
 
 }  // namespace
 
-RunStatus scan_log(TextReader& F, RunState& state, CallListing& listing) {
+RunStatus scan_log(LogReader& F, RunState& state, CallListing& listing) {
     IncomingCallLine line;  // scratch of the read for a call, kept from pass to pass
     for (bool first_pass = true;; first_pass = false) {
         auto end = F.at_end();

@@ -3,9 +3,9 @@
 // call (incoming-call line, kind line, SysOp line, System line) and has one row listed for it.
 // It reads every line once, front to back, and never goes back.
 
+#include "bulletin/log_reader.h"
 #include "bulletin/run_state.h"
 #include "common/dos_error.h"
-#include "common/text_reader.h"
 
 namespace bbs::zembran {
 
@@ -21,6 +21,6 @@ class CallListing {
 
 // Expects S, M and SYSO set and the log at its start; counts the listed calls in N and returns at
 // the end of the log.
-RunStatus scan_log(TextReader& F, RunState& state, CallListing& listing);
+RunStatus scan_log(LogReader& F, RunState& state, CallListing& listing);
 
 }  // namespace bbs::zembran

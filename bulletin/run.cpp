@@ -8,11 +8,11 @@
 #include "bulletin/bulletin_file.h"
 #include "bulletin/bulletin_writer.h"
 #include "bulletin/failure_sites.h"
+#include "bulletin/log_reader.h"
 #include "bulletin/log_scan.h"
 #include "bulletin/run_state.h"
 #include "common/control_file.h"
 #include "common/file_descriptor.h"
-#include "common/text_reader.h"
 
 namespace bbs::zembran {
 
@@ -62,7 +62,7 @@ void keep_whole_lines(const TextWriter& TC) {
 }
 
 // The steps from the header to the closed files, with the bulletin open.
-RunStatus write_bulletin(TextReader& F, TextWriter& TC, RunState& state) {
+RunStatus write_bulletin(LogReader& F, TextWriter& TC, RunState& state) {
     state.SYSO = "SysOp";
     state.N = 0;
 
@@ -97,7 +97,7 @@ RunStatus run_bulletin(const RunDate& date, TextWriter& console, std::string_vie
     // The log must open before the bulletin is touched: a missing log keeps the last bulletin.
     auto log = open_for_reading(state.LOGPATH);
     if (!log) return failed(log.error(), sites::kOpenLog);
-    TextReader F(std::move(*log), kLogBufferSize);
+    LogReader F(std::move(*log), kLogBufferSize);
     auto bulletin = BulletinFile::open(state.ANSPATH);
     if (!bulletin) return failed(bulletin.error(), sites::kCreateBulletin);
     FileDescriptor bulletin_output = bulletin->take_file();

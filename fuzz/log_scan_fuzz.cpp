@@ -13,9 +13,9 @@
 #include <string>
 
 #include "bulletin/bulletin_writer.h"
+#include "bulletin/log_reader.h"
 #include "bulletin/log_scan.h"
 #include "common/run_date.h"
-#include "common/text_reader.h"
 #include "common/text_writer.h"
 #include "memory_file.h"
 #include "plain_log_scan.h"
@@ -74,7 +74,7 @@ class RecordedRows final : public bbs::zembran::CallListing {
 std::size_t buffer_size_of(std::uint8_t choice) {
     if (choice < 224) return 1 + choice % 128;
     if (choice < 240) return 4096;
-    return bbs::TextReader::kDefaultBufferSize;
+    return bbs::zembran::LogReader::kDefaultBufferSize;
 }
 
 }  // namespace
@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bbs::RunDate today{1997, static_cast<std::uint16_t>(1 + data[2] % 12),
                              static_cast<std::uint16_t>(1 + data[1] % 31)};
 
-    bbs::TextReader F(file.open(), buffer_size_of(data[0]));
+    bbs::zembran::LogReader F(file.open(), buffer_size_of(data[0]));
     bbs::zembran::RunState state;
     state.S = bbs::day_key(today);
     state.M = bbs::month_key(today);

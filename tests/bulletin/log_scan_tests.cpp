@@ -17,7 +17,7 @@ namespace {
 
 using testing::TempDir;
 
-constexpr std::size_t kBufferSizes[] = {1, 3, 16, 100, TextReader::kDefaultBufferSize};
+constexpr std::size_t kBufferSizes[] = {1, 3, 16, 100, LogReader::kDefaultBufferSize};
 
 // --- Log lines, in the mailer's layout: day, month, a blank, a 9-character time, the text. ---
 
@@ -89,7 +89,7 @@ ScanOutcome scan(std::string_view log, std::size_t buffer_size, std::string_view
     TempDir dir;
     auto file = open_for_reading(dir.write("log", log));
     EXPECT_TRUE(file.ok());
-    TextReader F(std::move(*file), buffer_size);
+    LogReader F(std::move(*file), buffer_size);
     RunState state;
     state.S = day;
     state.M = month;
@@ -332,7 +332,7 @@ TEST(LogScanBadInput, NeitherCrashesNorLoopsOnArbitraryBytes) {
     }
     log.insert(0, noise() + block());
     std::erase(log, '\x1a');
-    for (std::size_t buffer : {std::size_t{7}, TextReader::kDefaultBufferSize}) {
+    for (std::size_t buffer : {std::size_t{7}, LogReader::kDefaultBufferSize}) {
         const ScanOutcome outcome = scan(log, buffer);
         ASSERT_FALSE(outcome.rows.empty());
         EXPECT_EQ(outcome.rows.front(), kExampleRow);
@@ -350,7 +350,7 @@ TEST(LogScanCount, CountsBeyondThe16BitRange) {
     std::string log = noise();
     for (int i = 0; i < 40000; ++i)
         log += block();
-    const ScanOutcome outcome = scan(log, TextReader::kDefaultBufferSize);
+    const ScanOutcome outcome = scan(log, LogReader::kDefaultBufferSize);
     EXPECT_EQ(outcome.N, 40000);
 }
 
