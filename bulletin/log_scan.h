@@ -12,15 +12,16 @@ namespace bbs::zembran {
 // What becomes of each call the scan lists; the run writes it as a bulletin row.
 class CallListing {
   public:
-    // Reads SND, SPEED, LIN and LOCAT of the state; a failure carries its own site.
+    // Reads time_field, connect_speed, caller_text and location_text of the state; a failure
+    // carries its own site.
     virtual RunStatus list_call(const RunState& state) = 0;
 
   protected:
     ~CallListing() = default;
 };
 
-// Expects S, M and SYSO set and the log at its start; counts the listed calls in N and returns at
-// the end of the log.
-RunStatus scan_log(LogReader& F, RunState& state, CallListing& listing);
+// Expects day_key, month_key and sysop_marker set and the log at its start; counts the listed calls
+// in calls_listed and returns at the end of the log.
+RunStatus scan_log(LogReader& log, RunState& state, CallListing& listing);
 
 }  // namespace bbs::zembran
