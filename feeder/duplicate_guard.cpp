@@ -22,13 +22,14 @@ RunResult<ReportedLogon> read_reported_logon(LockedGuard guard) {
     if (!file) return Unexpected{file.error()};
     GuardLock lock = std::move(guard.lock);
     TextReader reader(std::move(*file), 512);
-    ShortString<5> DU;
-    if (auto read = at(site::kReadGuard, reader.read(DU)); !read) return Unexpected{read.error()};
+    ShortString<5> reported_logon;
+    if (auto read = at(site::kReadGuard, reader.read(reported_logon)); !read)
+        return Unexpected{read.error()};
     if (auto moved = at(site::kReadGuard, reader.next_line()); !moved)
         return Unexpected{moved.error()};
     if (auto closed = at(site::kCloseGuardAfterReading, reader.close()); !closed)
         return Unexpected{closed.error()};
-    return ReportedLogon{DU, std::move(lock)};
+    return ReportedLogon{reported_logon, std::move(lock)};
 }
 
 RunResult<FileDescriptor> open_guard_for_update() {

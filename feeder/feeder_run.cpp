@@ -13,18 +13,18 @@ namespace {
 RunStatus read_paths(FeederState& state) {
     auto control = at(site::kReadControlFile, read_control_file(kControlFileName));
     if (!control) return Unexpected{control.error()};
-    state.L = control->line1;
-    state.LOG = control->line2;
+    state.last_caller_path = control->line1;
+    state.log_path = control->line2;
     return {};
 }
 
 RunStatus show_count(FeederState& state, TextWriter& console) {
-    state.I = 0;
-    auto count = at(site::kCountRecords, state.LASTFILE.count());
+    state.records_read = 0;
+    auto count = at(site::kCountRecords, state.last_caller_file.count());
     if (!count) return Unexpected{count.error()};
-    state.N = *count;
+    state.record_count = *count;
     if (auto begun = console.begin_site(site::kShowCount); !begun) return begun;
-    if (auto shown = console.write_number(state.N); !shown) return shown;
+    if (auto shown = console.write_number(state.record_count); !shown) return shown;
     return console.write(kLineBreak);
 }
 
@@ -32,14 +32,15 @@ RunStatus show_count(FeederState& state, TextWriter& console) {
 // equals the count, the last whole record, is reported.
 RunStatus walk_records(FeederState& state, TextWriter& console, RecordLines& lines) {
     for (;;) {
-        auto end = at(site::kEndTest, state.LASTFILE.at_end());
+        auto end = at(site::kEndTest, state.last_caller_file.at_end());
         if (!end) return Unexpected{end.error()};
         if (*end) return {};
-        if (auto read = at(site::kReadRecord, state.LASTFILE.read_next(state.LAST)); !read)
+        if (auto read = at(site::kReadRecord, state.last_caller_file.read_next(state.last_record));
+            !read)
             return read;
-        ++state.I;
+        ++state.records_read;
         if (auto shown = lines.add(); !shown) return shown;
-        if (state.I == state.N) {
+        if (state.records_read == state.record_count) {
             if (auto shown = lines.write_waiting(); !shown) return shown;
             if (auto reported = report_last_call(state, console); !reported) return reported;
         }
@@ -64,13 +65,15 @@ RunStatus feed(const RunDate& today, TextWriter& console) {
     // Runs on other nodes wait here until this one is done: each run counts and reads the records
     // only once the runs before it have stored what they reported.
     state.guard = lock_guard();
-    if (auto opened = at(site::kOpenLastCallerFile, state.LASTFILE.open(state.L)); !opened)
+    if (auto opened =
+            at(site::kOpenLastCallerFile, state.last_caller_file.open(state.last_caller_path));
+        !opened)
         return opened;
-    state.S = day_key(today);
-    state.M = month_key(today);
+    state.day_key = day_key(today);
+    state.month_key = month_key(today);
     if (auto shown = show_count(state, console); !shown) return shown;
     if (auto passed = pass_over_records(state, console); !passed) return passed;
-    if (auto closed = at(site::kCloseLastCallerFile, state.LASTFILE.close()); !closed)
+    if (auto closed = at(site::kCloseLastCallerFile, state.last_caller_file.close()); !closed)
         return closed;
     return console.flush();
 }
