@@ -168,4 +168,17 @@ int open_protected(std::string_view name, int flags, mode_t mode) {
     return -1;
 }
 
+std::FILE* open_protected_stream(std::string_view name, std::string_view mode) {
+    const bool writing = mode.starts_with('w');
+    const int fd = open_protected(name, writing ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY);
+    if (fd < 0) return nullptr;
+    std::FILE* stream = ::fdopen(fd, writing ? "wb" : "rb");
+    if (stream == nullptr) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+    }
+    return stream;
+}
+
 }  // namespace bbs

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,10 @@ int resolve_name(std::string_view name, LastLink last, ResolvedName& resolved);
 // open(2) of a name resolved as above, the last link followed; a link put at the last name after it
 // was looked at is not followed. The descriptor, or -1 with errno set.
 int open_protected(std::string_view name, int flags, mode_t mode = 0666);
+
+// fopen(3) of a name opened as above, for the modes "rb" (reading) and "wb" (created or cut to
+// length 0); nullptr with errno set.
+std::FILE* open_protected_stream(std::string_view name, std::string_view mode);
 
 // Whether the rule lets a link be followed, given the status of the link and of the directory that
 // holds it.

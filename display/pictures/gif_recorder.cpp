@@ -11,9 +11,11 @@
 #include <string>
 #include <utility>
 
+#include "common/quoted_value.h"
 #include "display/pictures/dac_colour_8bit.h"
 #include "display/pictures/graphics_renderer.h"
 #include "display/pictures/text_renderer.h"
+#include "display/recording_file.h"
 
 namespace display::pictures {
 namespace {
@@ -85,14 +87,15 @@ void GifRecorder::MapFreer::operator()(ColorMapObject* map) const {
 Result<std::unique_ptr<GifRecorder>> GifRecorder::open(const std::filesystem::path& path,
                                                        Font8x16 font) {
     // Opened here rather than by giflib, which would make the file readable by its owner alone.
-    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (file < 0)
-        return Failure{"cannot create " + path.string() + " (" + std::strerror(errno) + ")"};
+    auto opened = open_recording(path);
+    if (!opened.ok()) return Failure{opened.message()};
+    const int file = opened.value();
     int error = 0;
     GifFileType* gif = EGifOpenFileHandle(file, &error);
     if (gif == nullptr) {
         ::close(file);
-        return Failure{"cannot create " + path.string() + " (" + GifErrorString(error) + ")"};
+        return Failure{"cannot create " + bbs::quoted_value(path.string()) + " (" +
+                       GifErrorString(error) + ")"};
     }
     auto recorder = std::make_unique<GifRecorder>(Key{}, path, font, gif);
     if (Status status = recorder->write_start(); !status.ok()) return Failure{status.message()};
@@ -285,15 +288,16 @@ Status GifRecorder::close() {
     int error = 0;
     const int result = EGifCloseFile(gif_.release(), &error);
     if (result == GIF_ERROR) {
-        return Failure{"cannot write " + path_.string() + " (" + GifErrorString(error) + ")"};
+        return Failure{"cannot write " + bbs::quoted_value(path_.string()) + " (" +
+                       GifErrorString(error) + ")"};
     }
     return {};
 }
 
 Status GifRecorder::failed(const char* what) const {
     const int error = gif_ ? gif_->Error : 0;
-    return Failure{"cannot write " + std::string(what) + " to " + path_.string() + " (" +
-                   GifErrorString(error) + ")"};
+    return Failure{"cannot write " + std::string(what) + " to " +
+                   bbs::quoted_value(path_.string()) + " (" + GifErrorString(error) + ")"};
 }
 
 }  // namespace display::pictures

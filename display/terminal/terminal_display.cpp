@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
+#include <cstdio>
+#include <filesystem>
 #include <string_view>
 #include <utility>
 
+#include "common/protected_path.h"
+#include "common/quoted_value.h"
 #include "display/pictures/graphics_renderer.h"
 #include "display/pictures/snapshot.h"
 #include "display/program.h"
@@ -342,10 +345,12 @@ void TerminalDisplay::write_snapshot_files(const std::string& name, const pc::Vi
     const auto& dir = config_.script.snapshot_dir;
     if (Status status = pictures::write_snapshot(dir / (name + ".vga"), state); !status.ok())
         throw failure(config_.kind, status.message());
-    std::ofstream out(dir / (name + ".out"), std::ios::binary | std::ios::trunc);
-    out.write(transcript_.data(), static_cast<std::streamsize>(transcript_.size()));
-    if (!out.flush())
-        throw failure(config_.kind, "cannot write " + (dir / (name + ".out")).string());
+    const std::filesystem::path transcript = dir / (name + ".out");
+    std::FILE* out = bbs::open_protected_stream(transcript.native(), "wb");
+    const bool written = out != nullptr && std::fwrite(transcript_.data(), 1, transcript_.size(),
+                                                       out) == transcript_.size();
+    if ((out != nullptr && std::fclose(out) != 0) || !written)
+        throw failure(config_.kind, "cannot write " + bbs::quoted_value(transcript.string()));
 }
 
 }  // namespace display::terminal

@@ -125,7 +125,8 @@ TEST_F(VgaRomLoading, BadImagesGiveAOneLineReasonNamingTheFile) {
     for (const BadImage& bad : cases) {
         const pc::VgaRomLoad load = pc::load_vga_rom(bad.path);
         EXPECT_FALSE(load.rom.has_value()) << bad.path;
-        EXPECT_EQ(load.error.rfind("cannot use the VGA BIOS ROM image " + bad.path + ": ", 0), 0u)
+        EXPECT_EQ(load.error.rfind("cannot use the VGA BIOS ROM image \"" + bad.path + "\": ", 0),
+                  0u)
             << load.error;
         EXPECT_NE(load.error.find(bad.reason), std::string::npos) << load.error;
         EXPECT_EQ(load.error.find('\n'), std::string::npos) << load.error;
@@ -165,7 +166,7 @@ TEST_F(VgaRomLoading, AnImageThatMayNotBeReadIsDenied) {
                                                 std::filesystem::perms::group_exec);
     std::filesystem::permissions(path, std::filesystem::perms::none);
     EXPECT_EQ(load_error_as_nobody(path),
-              "cannot use the VGA BIOS ROM image " + path + ": Permission denied");
+              "cannot use the VGA BIOS ROM image \"" + path + "\": Permission denied");
 }
 
 TEST_F(VgaRomLoading, ACopyOfTheImageLoads) {
