@@ -56,10 +56,7 @@ class AdvertPlantedLinks : public ::testing::TestWithParam<PlantedCase> {};
 
 TEST_P(AdvertPlantedLinks, AreABadSettingAndTheFileTheyNameStaysAsItWas) {
     const PlantedCase& c = GetParam();
-    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as the victim of a planted link";
-    if (!test_support::ordinary_user_run("/bin/true"))
-        GTEST_SKIP() << "an ordinary user cannot run programs here";
-    ASSERT_TRUE(test_support::show_link_protection_as_off());
+    if (const auto why = test_support::why_no_links_can_be_planted()) GTEST_SKIP() << *why;
     TempDir dir(test_support::OthersMay::Enter);
     fs::create_directory(dir.path() / "private");
     dir.write("private/passwords", kRootsFile);

@@ -45,9 +45,7 @@ class ZembranLinks : public ::testing::TestWithParam<LinkCase> {};
 
 TEST_P(ZembranLinks, AreFollowedOnlyAsTheProtectionOfSharedDirectoriesAllows) {
     const LinkCase& c = GetParam();
-    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as the victim of a planted link";
-    if (!test_support::ordinary_user_run(ZEMBRAN_PATH))
-        GTEST_SKIP() << "an ordinary user cannot run programs here";
+    if (const auto why = test_support::why_no_links_can_be_planted()) GTEST_SKIP() << *why;
     TempDir dir;
     dir.write("mailer.log", testing::example_log());
     dir.write("zembran.ctl", testing::control("mailer.log", "shared/callers.ans"));
@@ -101,10 +99,7 @@ class ZembranLinksOnTheWay : public ::testing::TestWithParam<OnTheWayCase> {};
 
 TEST_P(ZembranLinksOnTheWay, PlantedByAnotherUserAreRefused) {
     const OnTheWayCase& c = GetParam();
-    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as the victim of a planted link";
-    if (!test_support::ordinary_user_run(ZEMBRAN_PATH))
-        GTEST_SKIP() << "an ordinary user cannot run programs here";
-    ASSERT_TRUE(test_support::show_link_protection_as_off());
+    if (const auto why = test_support::why_no_links_can_be_planted()) GTEST_SKIP() << *why;
     TempDir dir;
     dir.write("mailer.log", testing::example_log());
     dir.write("zembran.ctl", testing::control(c.log, c.bulletin));

@@ -17,7 +17,6 @@
 
 #include "support/planted_links.h"
 #include "support/temp_dir.h"
-#include "support/unprivileged_user.h"
 
 namespace bbs {
 namespace {
@@ -54,10 +53,7 @@ Opened open_and_read(const std::string& name) {
 class LinkTree : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (::geteuid() != 0) GTEST_SKIP() << "needs root to be the victim of a planted link";
-        if (!test_support::ordinary_user_run("/bin/true"))
-            GTEST_SKIP() << "an ordinary user cannot run programs here";
-        ASSERT_TRUE(test_support::show_link_protection_as_off());
+        if (const auto why = test_support::why_no_links_can_be_planted()) GTEST_SKIP() << *why;
         fs::create_directory(dir.path() / "private");
         fs::permissions(dir.path() / "private", fs::perms::owner_all);
         dir.write("private/secret", kSecret);

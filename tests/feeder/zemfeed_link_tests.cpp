@@ -12,7 +12,6 @@
 #include <string>
 
 #include "support/planted_links.h"
-#include "support/unprivileged_user.h"
 #include "zemfeed_fixture.h"
 
 namespace bbs::feeder::testing {
@@ -37,10 +36,7 @@ class ZemfeedPlantedLinks : public ZemfeedDirectory,
 
 TEST_P(ZemfeedPlantedLinks, AreRefusedAtTheirOpen) {
     const LinkCase& c = GetParam();
-    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as the victim of a planted link";
-    if (!test_support::ordinary_user_run(kZemfeed))
-        GTEST_SKIP() << "an ordinary user cannot run programs here";
-    ASSERT_TRUE(test_support::show_link_protection_as_off());
+    if (const auto why = test_support::why_no_links_can_be_planted()) GTEST_SKIP() << *why;
     set_up({Call{}});
     dir.write("zemfeed.ctl", dos_lines({c.last_caller_file, c.log}));
     fs::create_directory(dir.path() / "private");

@@ -17,6 +17,13 @@ namespace {
 constexpr const char* kLinkProtection = "/proc/sys/fs/protected_symlinks";
 }
 
+std::optional<std::string> why_no_links_can_be_planted() {
+    if (::geteuid() != 0) return "needs root to run as the victim of a planted link";
+    if (!ordinary_user_run("/bin/true")) return "an ordinary user cannot run programs here";
+    if (!show_link_protection_as_off()) return "fs.protected_symlinks cannot be shown as 0 here";
+    return std::nullopt;
+}
+
 void make_shared_directory(const std::filesystem::path& directory) {
     std::filesystem::create_directories(directory);
     (void)::chown(directory.c_str(), 0, 0);

@@ -4,9 +4,15 @@
 // made by an ordinary user (nobody, through setpriv).
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace test_support {
+
+// Why links cannot be planted for the victim here, for a test to skip on: not root, or no ordinary
+// user may run programs (in a chroot only root may enter, say). When they can, the kernel's
+// protection is shown as off (below) and the answer is none.
+std::optional<std::string> why_no_links_can_be_planted();
 
 // Makes the directory (created when missing) sticky and writable by anyone, as /tmp is, owned by
 // root. Everything on the way to it must let nobody enter.
