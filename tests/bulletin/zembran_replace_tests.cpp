@@ -15,7 +15,6 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -203,11 +202,17 @@ TEST_F(ZembranReplace, EightNodesReplacingOneBulletinNeverShowACallerAPart) {
     EXPECT_EQ(failed_runs, 0);
     EXPECT_GT(reads, 0);
     EXPECT_EQ(partial_reads, 0) << "of " << reads << " reads";
-    const std::regex in_place(R"("callers\.ans", O_WRONLY[^)]*O_TRUNC)");
+    // An open of the bulletin's own name for writing that cuts it: "callers.ans",
+    // O_WRONLY|...|O_TRUNC.
     int in_place_writes = 0;
+    const std::string opened = "\"callers.ans\", O_WRONLY";
     for (const auto& [name, calls] : traces.files()) {
-        in_place_writes += static_cast<int>(
-            std::distance(std::sregex_iterator(calls.begin(), calls.end(), in_place), {}));
+        for (std::size_t at = calls.find(opened); at != std::string::npos;
+             at = calls.find(opened, at + 1)) {
+            const std::size_t flags_end = calls.find_first_of(",)", at + opened.size());
+            if (calls.substr(at, flags_end - at).find("O_TRUNC") != std::string::npos)
+                ++in_place_writes;
+        }
     }
     EXPECT_EQ(in_place_writes, 0) << "of " << kNodes * kRunsPerNode << " runs";
     EXPECT_EQ(dir.read("callers.ans"), new_bulletin());
