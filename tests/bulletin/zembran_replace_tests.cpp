@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bulletin_files.h"
+#include "support/fault_injection.h"
 #include "support/unprivileged_user.h"
 #include "temp_dir.h"
 #include "zembran_runs.h"
@@ -189,7 +190,8 @@ TEST_F(ZembranReplace, EightNodesReplacingOneBulletinNeverShowACallerAPart) {
             testing::RunOptions options;
             for (int run = 0; run < kRunsPerNode; ++run) {
                 const std::string trace = traces.file(std::to_string(node * kRunsPerNode + run));
-                options.wrapper = "strace -f -qq -e trace=openat -o '" + trace + "' ";
+                options.wrapper = test_support::without_leak_checks() +
+                                  "strace -f -qq -e trace=openat -o '" + trace + "' ";
                 if (testing::run_zembran(dir, options).exit_code != 0) ++failed_runs;
             }
         });

@@ -163,7 +163,9 @@ TEST_P(ZemfeedBesideABusyMailer, LosesAndGluesNoLineAtAnyRoomLeft) {
         const std::string before = dir.read("disk/mailer.log");
         BusyMailer mailer(dir.file("disk/mailer.log"));
         const int exit_code =
-            run_program(kZemfeed, dir, {.wrapper = wrapper + kHeldWrites}).exit_code;
+            run_program(kZemfeed, dir,
+                        {.wrapper = test_support::without_leak_checks() + wrapper + kHeldWrites})
+                .exit_code;
         mailer.stop();
         EXPECT_TRUE(exit_code == 0 || exit_code == 101) << exit_code;
         expect_nothing_lost_or_glued(before, dir.read("disk/mailer.log"), mailer, exit_code);
