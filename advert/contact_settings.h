@@ -2,7 +2,7 @@
 // The board's own phone number and node addresses, set by the sysop in the environment and checked
 // before anything runs. Unset or empty, each keeps the built-in value. Parsing takes the values as
 // strings and gives the texts the screens show, or a one-line message that names the variable and
-// the form it takes; only the program's main() reads the environment.
+// the form it takes, or the room its text has; only the program's main() reads the environment.
 
 #include <cstddef>
 #include <optional>
@@ -17,9 +17,8 @@ inline constexpr char kPhoneVariable[] = "ADVERT_PHONE";
 inline constexpr char kFidoNetVariable[] = "ADVERT_FIDONET";
 inline constexpr char kRaNetVariable[] = "ADVERT_RANET";
 
-// The lengths of the node addresses in the network line.
-inline constexpr std::size_t kFidoNetAddressLength = 9;
-inline constexpr std::size_t kRaNetAddressLength = 11;
+// A node address of this value leaves its network out of the network line.
+inline constexpr std::string_view kNoNode = "-";
 
 struct ContactEnvironment {
     std::optional<std::string> phone = {};
@@ -33,11 +32,12 @@ struct ContactSettings {
     bool ok() const { return message.empty(); }
 };
 
-// "+CC AAAAA LLLLLL": a two-digit country code, a five-digit area code in national form, a
-// six-digit local number.
+// "+CC AREA LOCAL": a country code of 1 to 3 digits, an area code of 1 to 5 digits and a local
+// number of digits with at most one '-' between two of them, separated by single blanks. Whether
+// it fits the screens' texts is a matter of their room, checked by ParseContactSettings.
 bool IsPhoneNumber(std::string_view text);
-// "zone:net/node" of digits, exactly `length` characters.
-bool IsNodeAddress(std::string_view text, std::size_t length);
+// "zone:net/node" or "zone:net/node.point", each part one digit or more.
+bool IsNodeAddress(std::string_view text);
 
 ContactSettings ParseContactSettings(const ContactEnvironment& environment);
 ContactEnvironment ReadContactEnvironment();

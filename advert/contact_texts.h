@@ -28,12 +28,14 @@ struct FixedText {
 };
 
 struct ContactTexts {
-    // "+CC AAAAA LLLLLL" with every character followed by a blank and one blank more after each
-    // code: 30 characters (step 12 of the run, the framed screen).
+    // "+CC AREA LOCAL" with every character followed by a blank and one blank more after each
+    // code, padded with blanks to 30 characters (the framed screen).
     FixedText<kPhoneNumberSpacedLength> PhoneNumberSpaced;
-    // " Fido ", the 9-character FidoNet node, " RANet ", the 11-character RANet node, a blank.
+    // " Fido ", the FidoNet node, " RANet ", the RANet node, padded with blanks to 34 characters;
+    // either network may be left out.
     FixedText<kNetworkLineLength> NetworkLine;
-    // " RING NOW - ", the number in national form "AAAAA LLLLLL", " : The Quillmoor BBS".
+    // " RING NOW - ", the number in national form "AREA LOCAL", " : The Quillmoor BBS", padded
+    // with blanks to 44 characters.
     FixedText<kRingNowLineLength> RingNowLine;
 };
 

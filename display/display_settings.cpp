@@ -102,6 +102,18 @@ Result<CharsetChoice> parse_charset(const std::optional<std::string>& text) {
                    "unknown character set " + quoted_value(*text) + " (known: cp437, utf-8)");
 }
 
+// Whole seconds, digits only; they become microseconds inside the display.
+Result<std::optional<std::uint64_t>> parse_idle(const std::optional<std::string>& text) {
+    if (!is_set(text)) return std::optional<std::uint64_t>{};
+    const auto seconds = parse_ms(*text);
+    if (!seconds || *seconds > kMaxMs / 1000) {
+        return failure(
+            kIdleVariable,
+            quoted_value(*text) + " is not a number of seconds (digits only; 0 for no limit)");
+    }
+    return std::optional<std::uint64_t>{*seconds};
+}
+
 Result<TelnetChoice> parse_telnet(const std::optional<std::string>& text) {
     if (!is_set(text)) return TelnetChoice::Auto;
     if (*text == "yes") return TelnetChoice::Yes;
@@ -205,6 +217,9 @@ Result<DisplaySettings> parse_display_settings(const DisplayEnvironment& environ
     const auto telnet = parse_telnet(environment.telnet);
     if (!telnet.ok()) return Failure{telnet.message()};
     settings.telnet = telnet.value();
+    const auto idle = parse_idle(environment.idle);
+    if (!idle.ok()) return Failure{idle.message()};
+    settings.idle_seconds = idle.value();
 
     auto keys = parse_key_script(environment.keys.value_or(""));
     if (!keys.ok()) return Failure{keys.message()};

@@ -25,6 +25,7 @@ inline constexpr char kRecordVariable[] = "ADVERT_RECORD";
 inline constexpr char kCharsetVariable[] = "ADVERT_CHARSET";
 inline constexpr char kTelnetVariable[] = "ADVERT_TELNET";
 inline constexpr char kPixelsVariable[] = "ADVERT_PIXELS";
+inline constexpr char kIdleVariable[] = "ADVERT_IDLE";
 
 // The displays that can show the machine.
 enum class DisplayKind : std::uint8_t {
@@ -64,6 +65,7 @@ struct DisplayEnvironment {
     std::optional<std::string> charset = {};
     std::optional<std::string> telnet = {};
     std::optional<std::string> pixels = {};
+    std::optional<std::string> idle = {};
 };
 
 struct ScriptedKey {
@@ -94,7 +96,14 @@ struct DisplaySettings {
     Aspect aspect = Aspect::SquarePixels;
     CharsetChoice charset = CharsetChoice::Detect;  // ADVERT_CHARSET: "cp437" or "utf-8"
     TelnetChoice telnet = TelnetChoice::Auto;       // ADVERT_TELNET: "yes" or "no"
+    // ADVERT_IDLE: on the terminal displays, a caller who has typed nothing for this many seconds
+    // is let go; 0 never. Not given: the display's own default.
+    std::optional<std::uint64_t> idle_seconds = {};
 };
+
+// How long the ANSI display waits for a caller who types nothing, when ADVERT_IDLE does not say;
+// the terminal display waits for ever.
+inline constexpr std::uint64_t kAnsiIdleSeconds = 300;
 
 // ADVERT_KEYS: "MS:KEY,MS:KEY,..." with times that never decrease; KEY is a name of key_names.h
 // or one printable character (a comma too: "100:,").

@@ -1,6 +1,7 @@
 // Arbitrary values of ADVERT_PHONE, ADVERT_FIDONET and ADVERT_RANET through the advert's contact
-// settings: accepted, every text has its layout's length and form and holds the values given; a
-// refusal is one line that names the first variable at fault.
+// settings: accepted, every text has its layout's length and holds the values given in their
+// places, padded with blanks; a refusal is one line that begins with a variable that was set, the
+// phone's when its value is not a phone number.
 //
 // Input: the three values in turn, each ended by a NUL byte; a variable the input does not reach
 // is unset.
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "advert/contact_settings.h"
@@ -24,43 +26,48 @@ bool given(const std::optional<std::string>& value) {
     return value && !value->empty();
 }
 
+bool starts_with_variable(const std::string& message, const char* variable,
+                          const std::optional<std::string>& value) {
+    return given(value) && message.starts_with(std::string(variable));
+}
+
 void check_refusal(const std::string& message, const ContactEnvironment& environment) {
-    const char* first = nullptr;
-    if (given(environment.phone) && !advert::IsPhoneNumber(*environment.phone)) {
-        first = advert::kPhoneVariable;
-    } else if (given(environment.fidonet) &&
-               !advert::IsNodeAddress(*environment.fidonet, advert::kFidoNetAddressLength)) {
-        first = advert::kFidoNetVariable;
-    } else if (given(environment.ranet) &&
-               !advert::IsNodeAddress(*environment.ranet, advert::kRaNetAddressLength)) {
-        first = advert::kRaNetVariable;
-    }
-    if (first == nullptr) std::abort();
-    if (message.rfind(std::string(first) + ": ", 0) != 0) std::abort();
+    if (given(environment.phone) && !advert::IsPhoneNumber(*environment.phone) &&
+        !message.starts_with(std::string(advert::kPhoneVariable) + ": "))
+        std::abort();
+    if (!starts_with_variable(message, advert::kPhoneVariable, environment.phone) &&
+        !starts_with_variable(message, advert::kFidoNetVariable, environment.fidonet) &&
+        !starts_with_variable(message, advert::kRaNetVariable, environment.ranet))
+        std::abort();
     for (const char c : message) {
         if (static_cast<unsigned char>(c) < 32) std::abort();
     }
 }
 
+// `text` is `start` padded with blanks.
+void check_padded(std::string_view text, std::string_view start) {
+    if (!text.starts_with(start)) std::abort();
+    if (text.substr(start.size()).find_first_not_of(' ') != std::string_view::npos) std::abort();
+}
+
 void check_texts(const advert::ContactTexts& texts, const ContactEnvironment& environment) {
-    const std::string_view spaced = texts.PhoneNumberSpaced.view();
     const std::string_view network = texts.NetworkLine.view();
-    const std::string_view ring = texts.RingNowLine.view();
-    if (!network.starts_with(" Fido ") || network.substr(15, 7) != " RANet " ||
-        !network.ends_with(' ') || !ring.starts_with(" RING NOW - ") ||
-        !ring.ends_with(" : The Quillmoor BBS") || spaced[0] != '+')
-        std::abort();
-    if (given(environment.fidonet) && network.substr(6, 9) != *environment.fidonet) std::abort();
-    if (given(environment.ranet) && network.substr(22, 11) != *environment.ranet) std::abort();
-    if (given(environment.phone)) {
-        const std::string& phone = *environment.phone;
-        if (ring.substr(12, 12) != std::string_view(phone).substr(4)) std::abort();
-        // Every character followed by a blank; each blank of the number is one blank more.
-        std::string expected;
-        for (const char c : phone)
-            expected += c == ' ' ? std::string(" ") : std::string{c, ' '};
-        if (spaced != expected) std::abort();
+    std::string line;
+    for (const auto& [label, value, built_in] :
+         {std::tuple{" Fido ", environment.fidonet, "2:250/999"},
+          std::tuple{" RANet ", environment.ranet, "88:4401/999"}}) {
+        const std::string node = given(value) ? *value : built_in;
+        if (node != advert::kNoNode) line += label + node;
     }
+    check_padded(network, line);
+    if (!given(environment.phone)) return;
+    const std::string& phone = *environment.phone;
+    std::string spaced;
+    for (const char c : phone)
+        spaced += c == ' ' ? std::string(" ") : std::string{c, ' '};
+    check_padded(texts.PhoneNumberSpaced.view(), spaced);
+    const std::string national = phone.substr(phone.find(' ') + 1);
+    check_padded(texts.RingNowLine.view(), " RING NOW - " + national + " : The Quillmoor BBS");
 }
 
 }  // namespace

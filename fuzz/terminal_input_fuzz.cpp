@@ -1,7 +1,9 @@
-// Random bytes through the terminal input decoder, its telnet session on at the caller's first
-// command: in one read, in reads of random lengths and a byte at a time. It must never crash, how
-// the bytes are cut into reads must never change the keys, the replies or the telnet answers, and
-// the answers never outgrow the offer and the bytes sent.
+// Random bytes through the input side of a caller's connection (the key decoder, its telnet
+// session on at the caller's first negotiation, the bounded key queue) in one read, in reads of
+// random lengths and a byte at a time, with a link that takes none of the telnet answers. It must
+// never crash; how the bytes are cut into reads must never change the keys, the replies or the
+// telnet answers; the answers never outgrow the offer and the bytes sent; and no input makes a
+// buffer grow past its bound: the sequence waiting for its end, the key queue, the unsent answers.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,24 +14,35 @@
 #include <string>
 #include <vector>
 
-#include "display/terminal/input/terminal_input.h"
+#include "display/terminal/connection_input.h"
+#include "display/terminal/input/terminal_input_units.h"
+#include "display/terminal/unsent_bytes.h"
 
 namespace {
 
-using display::terminal::input::TelnetWindow;
-using display::terminal::input::TerminalInputDecoder;
+using display::terminal::ConnectionInput;
+using display::terminal::KeyQueue;
+using display::terminal::TelnetWindow;
+using display::terminal::UnsentBytes;
+using display::terminal::input::kMaxSequenceLength;
 using display::terminal::input::TerminalReplies;
 
 // WILL ECHO, WILL SUPPRESS-GO-AHEAD, DO SUPPRESS-GO-AHEAD, DO NAWS.
 constexpr std::size_t kOfferBytes = 12;
 
 struct Decoded {
-    std::vector<std::uint16_t> keys;
+    std::vector<std::uint16_t> keys;  // those the queue kept: the first ones typed
+    std::uint64_t keys_typed = 0;
     TerminalReplies replies;
     std::string telnet_answers;
     std::optional<TelnetWindow> window;
-    friend bool operator==(const Decoded&, const Decoded&) = default;
+    bool answers_overflowed = false;  // depends on the reads: one answer more or less per read
 };
+
+bool same_input(const Decoded& a, const Decoded& b) {
+    return a.keys == b.keys && a.keys_typed == b.keys_typed && a.replies == b.replies &&
+           a.telnet_answers == b.telnet_answers && a.window == b.window;
+}
 
 // The cuts come from the bytes themselves, so that a failing input repeats its failure.
 std::uint32_t hash_of(std::span<const std::uint8_t> bytes) {
@@ -39,21 +52,36 @@ std::uint32_t hash_of(std::span<const std::uint8_t> bytes) {
     return hash;
 }
 
+void check_bounds(const ConnectionInput& input, const UnsentBytes& unsent) {
+    if (input.pending_bytes() > kMaxSequenceLength) std::abort();
+    if (input.keys().size() > KeyQueue::kCapacity) std::abort();
+    if (unsent.size() > UnsentBytes::kMaxAnswerBytes) std::abort();
+}
+
 template <typename NextLength>
 Decoded decode_in_reads(std::span<const std::uint8_t> bytes, NextLength next_length) {
-    TerminalInputDecoder decoder;
-    decoder.telnet().set_mode(display::terminal::input::TelnetMode::Auto);
+    ConnectionInput input(display::terminal::TelnetMode::Auto);
+    UnsentBytes unsent;  // a link that takes nothing
     Decoded decoded;
+    std::string answers;
     while (!bytes.empty()) {
         const std::size_t length = std::min(next_length(), bytes.size());
-        decoder.decode(bytes.first(length), decoded.keys);
-        decoder.telnet().move_answers(decoded.telnet_answers);
+        input.take(bytes.first(length));
+        answers.clear();
+        input.telnet().move_answers(answers);
+        decoded.telnet_answers += answers;
+        if (!decoded.answers_overflowed && !unsent.add_answers(answers))
+            decoded.answers_overflowed = true;
+        check_bounds(input, unsent);
         bytes = bytes.subspan(length);
     }
-    decoded.window = decoder.telnet().window();
-    decoder.flush_pending(decoded.keys);
-    if (decoder.has_pending()) std::abort();
-    decoded.replies = decoder.replies();
+    decoded.window = input.telnet().window();
+    input.flush_pending();
+    if (input.has_pending()) std::abort();
+    for (std::size_t i = 0; i < input.keys().size(); ++i)
+        decoded.keys.push_back(input.keys()[i]);
+    decoded.keys_typed = input.keys_typed();
+    decoded.replies = input.replies();
     return decoded;
 }
 
@@ -68,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Decoded cut = decode_in_reads(
         bytes, [&] { return random() % 4 == 0 ? long_read(random) : short_read(random); });
     const Decoded single = decode_in_reads(bytes, [] { return std::size_t{1}; });
-    if (!(cut == whole) || !(single == whole)) std::abort();
+    if (!same_input(cut, whole) || !same_input(single, whole)) std::abort();
     if (whole.telnet_answers.size() > size + kOfferBytes) std::abort();
     return 0;
 }

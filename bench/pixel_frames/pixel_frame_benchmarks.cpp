@@ -12,7 +12,7 @@
 #include "advert/wave_scroller_drawing.h"
 #include "bench/support/bench_machine.h"
 #include "display/pictures/graphics_renderer.h"
-#include "display/pixels/pixel_frame_encoder.h"
+#include "display/terminal/pixels/pixel_frame_encoder.h"
 #include "pc/clock.h"
 #include "pc/display.h"
 #include "pc/machine.h"
@@ -43,10 +43,11 @@ std::vector<display::pictures::RgbImage> scroller_frames() {
     return frames;
 }
 
-void EncodeScrollerFrame(benchmark::State& bench, display::pixels::PixelProtocol protocol,
+void EncodeScrollerFrame(benchmark::State& bench, display::terminal::pixels::PixelProtocol protocol,
                          int cell_width_px, int cell_height_px) {
     const auto frames = scroller_frames();
-    display::pixels::PixelFrameEncoder encoder(protocol, 80, 25, cell_width_px, cell_height_px);
+    display::terminal::pixels::PixelFrameEncoder encoder(protocol, 80, 25, cell_width_px,
+                                                         cell_height_px);
     std::string out;
     std::vector<std::size_t> sizes;
     for (const auto& frame : frames) {
@@ -65,7 +66,7 @@ void EncodeScrollerFrame(benchmark::State& bench, display::pixels::PixelProtocol
     bench.counters["bytes_per_frame"] = static_cast<double>(sizes[sizes.size() / 2]);
 }
 
-using display::pixels::PixelProtocol;
+using display::terminal::pixels::PixelProtocol;
 BENCHMARK_CAPTURE(EncodeScrollerFrame, sixel_10x20, PixelProtocol::Sixel, 10, 20)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(EncodeScrollerFrame, sixel_8x16, PixelProtocol::Sixel, 8, 16)

@@ -13,6 +13,7 @@
 #include "display/run_machine.h"
 #include "display/terminal/terminal_launch.h"
 #include "display/window/window_launch.h"
+#include "display/window/window_module_loader.h"
 #include "pc/clock.h"
 #include "pc/machine.h"
 #include "pc/stop_run.h"
@@ -38,6 +39,7 @@ LaunchEnvironment read_environment() {
     environment.display.charset = variable(kCharsetVariable);
     environment.display.telnet = variable(kTelnetVariable);
     environment.display.pixels = variable(kPixelsVariable);
+    environment.display.idle = variable(kIdleVariable);
     environment.vga_rom = variable(std::string(pc::kVgaRomPathVariable).c_str());
     environment.term = variable("TERM");
     return environment;
@@ -101,7 +103,10 @@ int launch_with(const LaunchEnvironment& environment, const Program& program,
         case DisplayKind::Headless:
             return run_headless(settings.value().script, std::move(*load.rom), program, errors);
         case DisplayKind::Window:
-            return window::run_window(settings.value(), std::move(*load.rom), program, errors);
+            return window::run_window(
+                settings.value(),
+                environment.window_module.value_or(window::installed_window_module()),
+                std::move(*load.rom), program, errors);
         case DisplayKind::Terminal:
         case DisplayKind::Ansi:
         case DisplayKind::Automatic:

@@ -3,6 +3,7 @@
 // the settings, starts the machine with the chosen display and runs the program. Messages go to
 // the stream given, one line each.
 
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -18,6 +19,9 @@ struct LaunchEnvironment {
     std::optional<std::string> vga_rom = {};
     // TERM: the kind of terminal on standard output, as the user's session says.
     std::optional<std::string> term = {};
+    // The window module to load for the window display; unset for the one installed beside the
+    // program.
+    std::optional<std::filesystem::path> window_module = {};
 };
 
 int launch_with(const LaunchEnvironment& environment, const Program& program, std::ostream& errors);

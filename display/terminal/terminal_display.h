@@ -1,40 +1,37 @@
 #pragma once
-// display/terminal/: the terminal and ANSI displays; output/ makes their bytes, input/ reads keys.
+// display/terminal/: the terminal and ANSI displays and the connection they talk through; output/
+// makes their bytes, pixels/ their pictures, input/ reads keys.
 //
 // The display that shows the PC on a character terminal: a person's terminal (UTF-8 and 24-bit
 // colour) or a BBS caller's (code page 437 and ANSI colour, through a door). Each retrace it turns
-// the machine's screen into cells and, when the link has sent on what was written before, writes
-// the difference to what the terminal shows, as one write (as telnet data where the display is the
-// caller's telnet end). Frames are never queued: on a slow link
-// the frames in between are passed over and the newest is sent once the link is free. Keys arrive
-// from the link, or from a script on the virtual clock for repeatable runs; snapshots write T.vga
-// and T.out, the bytes written up to and including that retrace's frame.
+// the machine's screen into cells and, when the connection is no longer busy with what was written
+// before, sends the difference to what the terminal shows, as one write. Frames are never queued:
+// on a slow link the frames in between are passed over and the newest is sent once the link is
+// free. Keys arrive through the connection, or from a script on the virtual clock for repeatable
+// runs; snapshots write T.vga and T.out, the bytes written up to and including that retrace's
+// frame.
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "display/cells/cell_screen.h"
 #include "display/cells/cell_screen_builder.h"
 #include "display/display_settings.h"
 #include "display/pictures/rgb_image.h"
-#include "display/pixels/pixel_frame_encoder.h"
 #include "display/scripted_keys.h"
-#include "display/snapshot_schedule.h"
 #include "display/status.h"
-#include "display/terminal/input/terminal_input.h"
 #include "display/terminal/output/terminal_encoder.h"
 #include "display/terminal/output/terminal_features.h"
+#include "display/terminal/output_record.h"
+#include "display/terminal/pixels/pixel_frame_encoder.h"
+#include "display/terminal/terminal_connection.h"
 #include "display/terminal/terminal_link.h"
 #include "pc/display.h"
 #include "pc/stop_run.h"
 
 namespace display::terminal {
-
-class AsciicastRecorder;
 
 // How messages name the display: "ANSI display" or "terminal display".
 const char* display_name(DisplayKind kind);
@@ -53,10 +50,10 @@ struct TerminalDisplayConfig {
 
 class TerminalDisplay final : public pc::Display {
   public:
-    // `decoder` carries over what was read while the terminal was asked about itself, and
-    // `typed_keys` the keys typed then, which the program gets first.
-    TerminalDisplay(TerminalDisplayConfig config, TerminalLink& link, cells::Font8x8 font,
-                    input::TerminalInputDecoder decoder, std::vector<std::uint16_t> typed_keys);
+    // The connection carries over what was read while the terminal was asked about itself: its
+    // answers, and the keys typed then, which the program gets first.
+    TerminalDisplay(TerminalDisplayConfig config, TerminalConnection& connection,
+                    cells::Font8x8 font);
     ~TerminalDisplay() override;
     TerminalDisplay(const TerminalDisplay&) = delete;
     TerminalDisplay& operator=(const TerminalDisplay&) = delete;
@@ -76,62 +73,36 @@ class TerminalDisplay final : public pc::Display {
     std::optional<TerminalSize> clipped_to() const { return clipped_to_; }
 
   private:
+    // The VGA screen as pictures, where the terminal draws pixels.
+    struct PixelScreen {
+        std::unique_ptr<pixels::PixelFrameEncoder> encoder;
+        pictures::RgbImage picture;
+        bool showing = false;
+        std::uint64_t last_frame_us = 0;
+    };
+
     void check_for_requests();
+    void check(const Status& status) const;
     void read_input(std::uint64_t now_us);
     bool ready_for_frame(std::uint64_t now_us);
-    void ask_for_answer(std::uint64_t now_us);
-    void wait_for_last_answer();
     void update_size();
-    // Sends the rest of a frame the link did not take at once; true when nothing is left.
-    bool send_unsent();
-    bool link_is_busy() const;
-    // The stop for a link that is gone, which is reported once: the end does not report it again.
-    pc::StopRun link_lost(const std::string& what);
-    bool answer_awaited() const;
     void send(const std::string& bytes);
-    void append_for_link(const std::string& bytes, std::string& out) const;
-    void send_telnet_answers();
-    TerminalSize telnet_window() const;
     void send_text_frame(const pc::VisibleState& state);
     void send_pixel_frame(const pc::VisibleState& state);
     bool pixel_frame_due(const pc::VisibleState& state) const;
-    bool recording_passes_over(const pc::VisibleState& state) const;
     void leave_pixels();
-    bool keeps_transcript() const { return !snapshots_.empty(); }
-    void write_snapshots(const pc::VisibleState& state);
-    void write_snapshot_files(const std::string& name, const pc::VisibleState& state);
-    void record_output(std::string_view bytes);
-    Status finish_recording(std::uint64_t time_us, std::string_view bytes);
 
     TerminalDisplayConfig config_;
-    TerminalLink& link_;
+    TerminalConnection& connection_;
     cells::CellScreenBuilder builder_;
     output::TerminalEncoder encoder_;
-    input::TerminalInputDecoder decoder_;
-    std::vector<std::uint16_t> typed_keys_;
     ScriptedKeys scripted_keys_;
-    std::unique_ptr<pixels::PixelFrameEncoder> pixel_encoder_;
+    PixelScreen pixels_;
+    OutputRecord record_;
     cells::CellScreen next_{};
-    pictures::RgbImage picture_;
     std::string frame_bytes_;  // kept from frame to frame
-    std::string unsent_;
-    std::string link_bytes_;  // a frame as telnet data, kept from frame to frame
-    std::size_t last_frame_size_ = 0;
-    SnapshotSchedule snapshots_;
-    // Everything written, kept only when snapshots are asked for.
-    std::string transcript_;
     TerminalSize size_{pc::kTextColumns, pc::kTextRows};
     std::optional<TerminalSize> clipped_to_;
-    bool showing_pixels_ = false;
-    bool link_lost_ = false;
-    std::uint64_t last_pixel_frame_us_ = 0;
-    std::optional<std::uint64_t> last_text_frame_us_;  // machine time of the last text frame sent
-    std::uint64_t last_input_us_ = 0;
-    bool ask_for_answers_ = false;
-    int answers_asked_ = 0;
-    std::uint64_t asked_at_us_ = 0;
-    std::unique_ptr<AsciicastRecorder> recorder_;
-    std::uint64_t frame_time_us_ = 0;  // machine time of the frame being sent
 };
 
 }  // namespace display::terminal

@@ -5,11 +5,11 @@
 #include <memory>
 #include <sstream>
 #include <utility>
-#include <vector>
 
 #include "display/cells/rom_glyphs.h"
 #include "display/run_machine.h"
 #include "display/terminal/asciicast_recorder.h"
+#include "display/terminal/output/terminal_reset.h"
 #include "display/terminal/terminal_display.h"
 #include "display/terminal/terminal_probe.h"
 #include "display/terminal/terminal_signals.h"
@@ -34,10 +34,13 @@ bool can_answer(const TerminalLink& link) {
 // What the crash handler writes: the terminal's modes back to their usual state, whatever the
 // display had set when the crash came.
 std::string crash_restore_bytes(const output::TerminalFeatures& features) {
-    std::string bytes = "\x1b[r";
-    if (features.left_right_margins) bytes += "\x1b[?69l";
-    if (features.palette_updates) bytes += "\x1b]104\x1b\\";
-    bytes += "\x1b[0m\x1b[?25h\r\n";
+    std::string bytes;
+    output::append_terminal_reset({.scroll_region = true,
+                                   .margins_mode = features.left_right_margins,
+                                   .palette = features.palette_updates},
+                                  bytes);
+    bytes += output::kShowCursor;
+    bytes += "\r\n";
     return bytes;
 }
 
@@ -53,16 +56,16 @@ TerminalSize cell_pixels(const TerminalLink& link, const input::TerminalReplies&
 }
 
 // The ANSI display is a caller's: it speaks telnet once the caller does. Elsewhere only when told.
-input::TelnetMode telnet_mode(TelnetChoice choice, DisplayKind kind) {
+TelnetMode telnet_mode(TelnetChoice choice, DisplayKind kind) {
     switch (choice) {
         case TelnetChoice::Yes:
-            return input::TelnetMode::On;
+            return TelnetMode::On;
         case TelnetChoice::No:
-            return input::TelnetMode::Off;
+            return TelnetMode::Off;
         case TelnetChoice::Auto:
             break;
     }
-    return kind == DisplayKind::Ansi ? input::TelnetMode::Auto : input::TelnetMode::Off;
+    return kind == DisplayKind::Ansi ? TelnetMode::Auto : TelnetMode::Off;
 }
 
 // A scripted run asks nothing: its terminal is taken to be a plain one of its kind, drawing
@@ -77,6 +80,14 @@ output::TerminalFeatures scripted_features(DisplayKind kind, RecordedPixels pixe
         features.cell_height_px = 16;
     }
     return features;
+}
+
+// A caller who types nothing is let go after ADVERT_IDLE seconds, by default on the ANSI display
+// only: a door must not be held for ever by a caller who has gone without hanging up.
+std::uint64_t idle_limit_us(const DisplaySettings& settings, DisplayKind kind) {
+    const std::uint64_t seconds =
+        settings.idle_seconds.value_or(kind == DisplayKind::Ansi ? kAnsiIdleSeconds : 0);
+    return seconds * 1'000'000;
 }
 
 std::string clipped_note(TerminalSize size) {
@@ -95,7 +106,8 @@ int run_terminal(const DisplaySettings& settings, const std::optional<std::strin
     std::optional<TerminalSize> clipped_to;
     {
         TerminalSignals signals;
-        TerminalLink link(STDIN_FILENO, STDOUT_FILENO, !scripted);
+        TerminalConnection connection(STDIN_FILENO, STDOUT_FILENO, !scripted);
+        const TerminalLink& link = connection.link();
         // The terminal is raw from here on: a signal that dumps core while it is being asked about
         // itself must give it back too, before its features are known.
         signals.prepare_crash_restore(link.output_fd(), crash_restore_bytes({}),
@@ -107,35 +119,34 @@ int run_terminal(const DisplaySettings& settings, const std::optional<std::strin
         const bool callers_link = !output_is_terminal || settings.telnet == TelnetChoice::Yes;
         DisplayKind kind = settings.kind;
         if (kind == DisplayKind::Automatic) kind = choose_terminal_kind(!callers_link, term, {});
-        input::TerminalInputDecoder decoder;
-        std::vector<std::uint16_t> typed_keys;
         const bool asks = !scripted && can_answer(link);
         if (asks) {
-            decoder.telnet().set_mode(telnet_mode(settings.telnet, kind));
+            connection.set_telnet_mode(telnet_mode(settings.telnet, kind));
             const int timeout = callers_link ? kCallerAnswerTimeoutMs : kAnswerTimeoutMs;
-            ask_terminal(link, kind, is_xterm_type(term), settings.charset == CharsetChoice::Detect,
-                         decoder, typed_keys, timeout);
+            ask_terminal(connection, kind, is_xterm_type(term),
+                         settings.charset == CharsetChoice::Detect, timeout);
             if (settings.kind == DisplayKind::Automatic)
-                kind = choose_terminal_kind(!callers_link, term, decoder.replies());
+                kind = choose_terminal_kind(!callers_link, term, connection.replies());
         }
+        const input::TerminalReplies& replies = connection.replies();
+        connection.set_idle_limit_us(idle_limit_us(settings, kind));
 
         TerminalDisplayConfig config;
         config.kind = kind;
         config.script = settings.script;
         config.scripted = scripted;
         // Every terminal that answered the cursor position is paced by its answers.
-        config.terminal_answers = decoder.replies().cursor_reports > 0;
+        config.terminal_answers = replies.cursor_reports > 0;
         if (kind == DisplayKind::Ansi) {
             const cells::CharacterSet characters =
-                characters_from_replies(settings.charset, decoder.replies());
+                characters_from_replies(settings.charset, replies);
             config.features =
-                ansi_features(decoder.replies(), characters, asks && is_direct_colour_type(term));
+                ansi_features(replies, characters, asks && is_direct_colour_type(term));
         } else if (scripted) {
             config.features = scripted_features(kind, settings.script.pixels);
         } else {
-            const TerminalSize cell = cell_pixels(link, decoder.replies());
-            config.features =
-                features_from_replies(kind, decoder.replies(), cell.columns, cell.rows);
+            const TerminalSize cell = cell_pixels(link, replies);
+            config.features = features_from_replies(kind, replies, cell.columns, cell.rows);
         }
         signals.prepare_crash_restore(link.output_fd(), crash_restore_bytes(config.features),
                                       link.saved_output_settings(), link.input_fd(),
@@ -151,8 +162,8 @@ int run_terminal(const DisplaySettings& settings, const std::optional<std::strin
             }
             recorder = std::move(opened.value());
         }
-        auto display = std::make_unique<TerminalDisplay>(config, link, cells::font_8x8_of(rom),
-                                                         std::move(decoder), std::move(typed_keys));
+        auto display =
+            std::make_unique<TerminalDisplay>(config, connection, cells::font_8x8_of(rom));
         if (recorder) display->record_to(std::move(recorder));
         std::unique_ptr<pc::Clock> clock;
         if (scripted) {

@@ -1,8 +1,5 @@
 #include "display/terminal/terminal_probe.h"
 
-#include <algorithm>
-#include <array>
-#include <chrono>
 #include <string_view>
 
 namespace display::terminal {
@@ -32,12 +29,6 @@ constexpr int kCharacterTestReports = 2;
 // knows no device attributes: it has this much longer to answer them.
 constexpr int kAttributesGraceMs = 250;
 
-int elapsed_ms(std::chrono::steady_clock::time_point start) {
-    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                std::chrono::steady_clock::now() - start)
-                                .count());
-}
-
 }  // namespace
 
 std::string terminal_questions(DisplayKind kind, bool xterm_like) {
@@ -61,42 +52,20 @@ std::string all_questions(DisplayKind kind, bool xterm_like, bool ask_characters
     return questions.append(terminal_questions(kind, xterm_like));
 }
 
-input::TerminalReplies ask_terminal(TerminalLink& link, DisplayKind kind, bool xterm_like,
-                                    bool ask_characters, input::TerminalInputDecoder& decoder,
-                                    std::vector<std::uint16_t>& keys, int timeout_ms) {
-    std::string out;
-    decoder.telnet().move_answers(out);
-    out.append(all_questions(kind, xterm_like, ask_characters));
-    if (!link.write_all(out, timeout_ms)) return decoder.replies();
+input::TerminalReplies ask_terminal(TerminalConnection& connection, DisplayKind kind,
+                                    bool xterm_like, bool ask_characters, int timeout_ms) {
+    if (!connection.ask(all_questions(kind, xterm_like, ask_characters), timeout_ms))
+        return connection.replies();
     const int positions = kind == DisplayKind::Ansi && ask_characters ? kCharacterTestReports : 1;
-    const auto& replies = decoder.replies();
-    read_answers_until(link, decoder, keys, timeout_ms, [&replies, positions] {
+    const auto& replies = connection.replies();
+    connection.read_answers_until(timeout_ms, [&replies, positions] {
         return replies.primary_attributes || replies.cursor_reports >= positions;
     });
     if (!replies.primary_attributes && replies.cursor_reports >= positions) {
-        read_answers_until(link, decoder, keys, kAttributesGraceMs,
-                           [&replies] { return replies.primary_attributes; });
+        connection.read_answers_until(kAttributesGraceMs,
+                                      [&replies] { return replies.primary_attributes; });
     }
-    return decoder.replies();
-}
-
-void read_answers_until(TerminalLink& link, input::TerminalInputDecoder& decoder,
-                        std::vector<std::uint16_t>& keys, int timeout_ms,
-                        const std::function<bool()>& answered) {
-    const auto start = std::chrono::steady_clock::now();
-    std::array<std::uint8_t, 512> buffer{};
-    while (!answered()) {
-        const int left_ms = timeout_ms - elapsed_ms(start);
-        if (left_ms <= 0 || !link.wait_for_input(left_ms)) break;
-        const std::size_t got = link.read_some(buffer);
-        if (got == 0 && link.input_closed()) break;
-        decoder.decode(std::span<const std::uint8_t>(buffer.data(), got), keys);
-        if (decoder.telnet().has_answers()) {
-            std::string answers;
-            decoder.telnet().move_answers(answers);
-            if (!link.write_all(answers, std::max(left_ms, 0))) break;
-        }
-    }
+    return connection.replies();
 }
 
 bool is_xterm_type(const std::optional<std::string>& term) {

@@ -6,16 +6,13 @@
 // UTF-8 character, so that the cursor's move tells a UTF-8 terminal (one column) from a
 // single-byte one. Keys typed meanwhile are kept for the program.
 
-#include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "display/display_settings.h"
-#include "display/terminal/input/terminal_input.h"
+#include "display/terminal/input/terminal_replies.h"
 #include "display/terminal/output/terminal_features.h"
-#include "display/terminal/terminal_link.h"
+#include "display/terminal/terminal_connection.h"
 
 namespace display::terminal {
 
@@ -30,18 +27,10 @@ std::string all_questions(DisplayKind kind, bool xterm_like, bool ask_characters
 
 // Sends the telnet offer where the session is on, then the questions, and waits up to timeout_ms
 // for the device attributes to come back (the other answers come before them), or for the cursor
-// positions and a moment more where the terminal answers those alone. Keys typed meanwhile go to
-// `keys`.
-input::TerminalReplies ask_terminal(TerminalLink& link, DisplayKind kind, bool xterm_like,
-                                    bool ask_characters, input::TerminalInputDecoder& decoder,
-                                    std::vector<std::uint16_t>& keys, int timeout_ms);
-
-// Reads and takes apart what the terminal sends until `answered` holds, the input ends or
-// timeout_ms have passed. Keys typed meanwhile go to `keys`; what the telnet session has to answer
-// is sent at once.
-void read_answers_until(TerminalLink& link, input::TerminalInputDecoder& decoder,
-                        std::vector<std::uint16_t>& keys, int timeout_ms,
-                        const std::function<bool()>& answered);
+// positions and a moment more where the terminal answers those alone. Keys typed meanwhile wait in
+// the connection for the program.
+input::TerminalReplies ask_terminal(TerminalConnection& connection, DisplayKind kind,
+                                    bool xterm_like, bool ask_characters, int timeout_ms);
 
 bool is_xterm_type(const std::optional<std::string>& term);
 // TERM values of BBS terminals, which take code page 437 and ANSI colour.

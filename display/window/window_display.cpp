@@ -27,8 +27,8 @@ bool same_dac(const pc::VisibleState& a, const pc::VisibleState& b) {
 
 }  // namespace
 
-WindowDisplay::WindowDisplay(SdlScreen& screen, const pc::Clock& clock, const StopSignals& signals,
-                             const DisplaySettings& settings,
+WindowDisplay::WindowDisplay(WindowScreen& screen, const pc::Clock& clock,
+                             const StopSignals& signals, const DisplaySettings& settings,
                              std::array<std::uint8_t, pictures::kFont8x16Bytes> font)
     : screen_(screen),
       clock_(clock),

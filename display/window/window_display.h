@@ -1,5 +1,5 @@
 #pragma once
-// display/window/: the desktop window, the only folder that talks to SDL.
+// display/window/: the desktop window; only its window module talks to SDL.
 //
 // The display that shows the machine in a desktop window, in real time. At every retrace it draws
 // the screen with the same renderers as the headless pictures, shaped and scaled by the window's
@@ -20,7 +20,7 @@
 #include "display/pictures/rgb_image.h"
 #include "display/snapshot_schedule.h"
 #include "display/stop_signals.h"
-#include "display/window/sdl_screen.h"
+#include "display/window/window_screen.h"
 #include "pc/clock.h"
 #include "pc/display.h"
 
@@ -37,7 +37,7 @@ struct WindowStats {
 
 class WindowDisplay final : public pc::Display, private ScreenEvents {
   public:
-    WindowDisplay(SdlScreen& screen, const pc::Clock& clock, const StopSignals& signals,
+    WindowDisplay(WindowScreen& screen, const pc::Clock& clock, const StopSignals& signals,
                   const DisplaySettings& settings,
                   std::array<std::uint8_t, pictures::kFont8x16Bytes> font);
     WindowDisplay(const WindowDisplay&) = delete;
@@ -62,7 +62,7 @@ class WindowDisplay final : public pc::Display, private ScreenEvents {
     void take_snapshots(const pc::VisibleState& state);
     void note_present(const pc::VisibleState& state);
 
-    SdlScreen& screen_;
+    WindowScreen& screen_;
     const pc::Clock& clock_;
     const StopSignals& signals_;
     DisplaySettings settings_;

@@ -1,7 +1,8 @@
 #pragma once
-// Runs a program in a desktop window on the real clock. Built with SDL2 when the build found it;
-// without it, asking for the window is a bad setting.
+// Runs a program in a desktop window on the real clock, with the window module that draws it
+// (window_module.h); without the module, asking for the window is a bad setting.
 
+#include <filesystem>
 #include <ostream>
 
 #include "display/display_settings.h"
@@ -12,8 +13,9 @@ namespace display::window {
 
 inline constexpr char kWindowTitle[] = "Quillmoor BBS advert";
 
-// The exit code of the run; kExitBadSettings with one line on `errors` when the window cannot open.
-int run_window(const DisplaySettings& settings, pc::VgaRom rom, const Program& program,
-               std::ostream& errors);
+// The exit code of the run; kExitBadSettings with one line on `errors` when the module is missing
+// or the window cannot open.
+int run_window(const DisplaySettings& settings, const std::filesystem::path& module, pc::VgaRom rom,
+               const Program& program, std::ostream& errors);
 
 }  // namespace display::window

@@ -24,8 +24,7 @@ using display::pictures::Snapshot;
 // the visible phase of blinking text (16 retraces on, 16 off), which a terminal is shown.
 constexpr char kKeys[] = "6000:enter,12500:enter,25000:enter";
 constexpr char kSnapshots[] = "5200,11500";
-constexpr char kBoard[] =
-    "ADVERT_PHONE='+31 07153 120456' ADVERT_FIDONET=1:234/567 ADVERT_RANET=100:200/300";
+constexpr char kBoard[] = "ADVERT_PHONE='+1 555 123-4567' ADVERT_FIDONET=1:234/5678 ADVERT_RANET=-";
 
 int RunAdvertIn(const test_support::TempDir& dir, const std::string& settings,
                 const std::string& display) {
@@ -62,10 +61,10 @@ void ExpectPlaced(const Snapshot& snapshot, const Placed& placed, const std::str
     }
 }
 
-const Placed kSpacedNumber{26, 17, "+ 3 1  0 7 1 5 3  1 2 0 4 5 6 ", 0x8C};
-const Placed kNetworkLine{20, 16, " Fido 1:234/567 RANet 100:200/300 ", 0x03};
-const Placed kContactRingNow{15, 5, " RING NOW - 07153 120456 : The Quillmoor BBS", 0x8C};
-const Placed kClosingRingNow{15, 12, " RING NOW - 07153 120456 : The Quillmoor BBS", 0x8C};
+const Placed kSpacedNumber{26, 17, "+ 1  5 5 5  1 2 3 - 4 5 6 7   ", 0x8C};
+const Placed kNetworkLine{20, 16, " Fido 1:234/5678                  ", 0x03};
+const Placed kContactRingNow{15, 5, " RING NOW - 555 123-4567 : The Quillmoor BBS", 0x8C};
+const Placed kClosingRingNow{15, 12, " RING NOW - 555 123-4567 : The Quillmoor BBS", 0x8C};
 
 TEST(AdvertWithTheBoardsContactData, EveryScreenShowsTheBoardsNumberAndNodes) {
     test_support::TempDir dir;
@@ -97,16 +96,25 @@ TEST(AdvertWithTheBoardsContactData, ACallersTerminalShowsTheTextsInTheirCells) 
 }
 
 TEST(AdvertWithTheBoardsContactData, ABadValueStopsItBeforeAnythingRuns) {
-    for (const char* settings :
-         {"ADVERT_PHONE='+44 1632 960123'", "ADVERT_FIDONET=2:250/9990", "ADVERT_RANET=88:4401/99x",
-          "ADVERT_PHONE='+44 01632 960123' ADVERT_RANET=88:4401"}) {
+    struct Case {
+        const char* settings;
+        const char* reason;  // in the one line on standard error
+    };
+    for (const Case& c : {
+             Case{"ADVERT_PHONE='+44 01632-960123'", "+CC AREA LOCAL"},
+             Case{"ADVERT_FIDONET=2:250", "zone:net/node"},
+             Case{"ADVERT_PHONE='+1 555 123-4567' ADVERT_RANET=88:4401/99x", "zone:net/node"},
+             Case{"ADVERT_PHONE='+1 5555 1234-5678'", "room for 12 characters"},
+             Case{"ADVERT_FIDONET=1:234/5678 ADVERT_RANET=88:4401/9999", "room for 21 characters"},
+         }) {
         test_support::TempDir dir;
-        EXPECT_EQ(RunAdvertIn(dir, settings, "headless"), 2) << settings;
+        EXPECT_EQ(RunAdvertIn(dir, c.settings, "headless"), 2) << c.settings;
         const std::string errors = dir.read("errors.txt");
         EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors;
         EXPECT_EQ(errors.rfind("ADVERT_", 0), 0u) << errors;
-        EXPECT_FALSE(dir.exists("5200.vga")) << settings;
-        EXPECT_FALSE(dir.exists("end.vga")) << settings;
+        EXPECT_NE(errors.find(c.reason), std::string::npos) << errors;
+        EXPECT_FALSE(dir.exists("5200.vga")) << c.settings;
+        EXPECT_FALSE(dir.exists("end.vga")) << c.settings;
     }
 }
 

@@ -17,8 +17,10 @@
 #include <string_view>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "display/cells/character_set.h"
+#include "door_flood.h"
 #include "support/temp_dir.h"
 #include "vterm_screen.h"
 
@@ -106,7 +108,9 @@ Connection PipeConnection() {
 // The advert started as a door on the connection's door ends, with its messages into a file.
 class Door {
   public:
-    Door(Connection& connection, const test_support::TempDir& dir) : dir_(dir) {
+    using Environment = std::vector<std::pair<const char*, const char*>>;
+    Door(Connection& connection, const test_support::TempDir& dir, const Environment& more = {})
+        : dir_(dir) {
         pid_ = fork();
         if (pid_ < 0) std::abort();
         if (pid_ == 0) {
@@ -115,8 +119,11 @@ class Door {
             const std::string errors = dir.file("stderr.txt");
             if (!freopen(errors.c_str(), "w", stderr)) _exit(126);
             setenv("ADVERT_DISPLAY", "ansi", 1);
-            for (const char* name : {"ADVERT_KEYS", "ADVERT_SNAPSHOTS", "ADVERT_RECORD"})
+            for (const char* name : {"ADVERT_KEYS", "ADVERT_SNAPSHOTS", "ADVERT_RECORD",
+                                     "ADVERT_TELNET", "ADVERT_IDLE"})
                 unsetenv(name);
+            for (const auto& [name, value] : more)
+                setenv(name, value, 1);
             execl(ADVERT_BINARY, ADVERT_BINARY, static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -237,6 +244,114 @@ INSTANTIATE_TEST_SUITE_P(Links, DoorLink,
                          ::testing::Values(ConnectionCase{"Socket", SocketConnection},
                                            ConnectionCase{"Pipe", PipeConnection}),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// Plays the caller's terminal, sending nothing, until the door ends or `limit` has passed.
+void RunUntilEndWithin(const Connection& connection, Door& door, VtermScreen& terminal,
+                       std::chrono::seconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!door.exit_status() && std::chrono::steady_clock::now() < until)
+        ReadScreen(connection, terminal);
+}
+
+// A caller who has gone without hanging up holds the door no longer than ADVERT_IDLE; a value that
+// is no number of seconds stops the door before anything runs.
+TEST(DoorIdle, ACallerWhoTypesNothingIsLetGoAndAWrongValueIsABadSetting) {
+    struct Case {
+        const char* idle;
+        int exit_code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"3", 1, "ANSI display: the caller typed nothing for 3 s and was let go\n"},
+        {"soon", 2,
+         "ADVERT_IDLE: \"soon\" is not a number of seconds (digits only; 0 for no limit)\n"},
+    };
+    for (const Case& c : cases) {
+        test_support::TempDir dir;
+        Connection connection = SocketConnection();
+        Door door(connection, dir, {{"ADVERT_IDLE", c.idle}});
+        VtermScreen terminal;
+        RunUntilEndWithin(connection, door, terminal, 15s);
+        const auto status = door.exit_status();
+        ASSERT_TRUE(status.has_value()) << c.idle << ": the door went on";
+        ASSERT_TRUE(WIFEXITED(*status));
+        EXPECT_EQ(WEXITSTATUS(*status), c.exit_code) << door.errors();
+        EXPECT_EQ(door.errors(), c.message);
+    }
+}
+
+// Under a BBS that speaks telnet itself the door sees no telnet, only the caller's bytes: a byte
+// 255 followed by another makes the door send no telnet offer.
+TEST(DoorTelnet, AByte255FromACallerStartsNoTelnet) {
+    test_support::TempDir dir;
+    Connection connection = SocketConnection();
+    Door door(connection, dir);
+    ASSERT_EQ(write(connection.caller_writes.get(), "\xff\x61", 2), 2);
+    std::string received;
+    const auto until = std::chrono::steady_clock::now() + 3s;
+    char buffer[65536];
+    while (std::chrono::steady_clock::now() < until) {
+        pollfd in{connection.caller_reads.get(), POLLIN, 0};
+        if (poll(&in, 1, 10) <= 0) continue;
+        const ssize_t got = read(connection.caller_reads.get(), buffer, sizeof buffer);
+        if (got <= 0) break;
+        received.append(buffer, static_cast<std::size_t>(got));
+    }
+    ASSERT_FALSE(door.exit_status().has_value()) << door.errors();
+    EXPECT_NE(received.find("\x1b[6n"), std::string::npos) << "the door's questions came";
+    using namespace std::string_view_literals;
+    for (const std::string_view telnet : {"\xff\xfb"sv, "\xff\xfd"sv, "\r\0"sv})
+        EXPECT_EQ(received.find(telnet), std::string::npos) << "telnet in the door's output";
+}
+
+// A caller who sends far more than the door takes, as fast as the door reads: the keys beyond a
+// small queue are dropped, and telnet requests from a caller who never reads the answers end the
+// door as a lost link once the unsent answers reach their bound. The door's memory stays within
+// 16 MiB of its start either way (it grew by 90 MiB and more when everything was kept).
+struct FloodCase {
+    testing::DoorFlood flood;
+    bool lost_link = false;
+    friend void PrintTo(const FloodCase& c, std::ostream* os) { *os << c.flood.name; }
+};
+
+constexpr std::size_t kMiB = 1024 * 1024;
+constexpr std::size_t kMemoryBoundKib = 16 * 1024;
+
+class DoorFloods : public ::testing::TestWithParam<FloodCase> {};
+
+TEST_P(DoorFloods, KeepTheDoorsMemoryFlat) {
+    const FloodCase& c = GetParam();
+    const testing::DoorFloodResult result = testing::flood_door(ADVERT_BINARY, c.flood, 2s, 5s);
+    ASSERT_GT(result.start_kib, 0u) << result.errors;
+    EXPECT_LE(result.growth_kib(), kMemoryBoundKib)
+        << "from " << result.start_kib << " KiB to " << result.peak_kib << " KiB";
+    if (!c.lost_link) {
+        EXPECT_EQ(result.sent, c.flood.bytes) << "the door stopped reading: " << result.errors;
+        // The keys may take the advert through its screens to its normal end.
+        if (result.exit_status) {
+            EXPECT_TRUE(WIFEXITED(*result.exit_status) && WEXITSTATUS(*result.exit_status) == 0)
+                << result.errors;
+        }
+        return;
+    }
+    ASSERT_TRUE(result.exit_status.has_value()) << "the door went on after the flood";
+    ASSERT_TRUE(WIFEXITED(*result.exit_status));
+    EXPECT_EQ(WEXITSTATUS(*result.exit_status), 1);
+    EXPECT_EQ(result.errors,
+              "ANSI display: the link went away (the caller reads nothing of what is sent)\n");
+}
+
+const std::string kTelnetRequest = "\xff\xfb\x63";  // IAC WILL 99, an option nobody offered
+
+INSTANTIATE_TEST_SUITE_P(
+    Callers, DoorFloods,
+    ::testing::Values(
+        FloodCase{{"Keys", "x", 64 * kMiB}}, FloodCase{{"CursorKeys", "\x1b[A", 64 * kMiB}},
+        FloodCase{{"KeysToACallerWhoNeverReads", "x", 64 * kMiB, false}},
+        FloodCase{{"TelnetRequestsNeverReadTelnetUnset", kTelnetRequest, 63 * kMiB, false}, true},
+        FloodCase{{"TelnetRequestsNeverReadTelnetYes", kTelnetRequest, 63 * kMiB, false, "yes"},
+                  true}),
+    [](const auto& test) { return std::string(test.param.flood.name); });
 
 }  // namespace
 }  // namespace advert

@@ -170,6 +170,21 @@ TEST(DisplaySettingsChoice, CharacterSetAndTelnet) {
     }
 }
 
+TEST(DisplaySettingsChoice, IdleSecondsAreDigitsOnly) {
+    const std::pair<std::optional<std::string>, std::optional<std::uint64_t>> accepted[] = {
+        {std::nullopt, std::nullopt}, {"", std::nullopt}, {"0", 0}, {"300", 300}, {"007", 7}};
+    for (const auto& [text, seconds] : accepted) {
+        const auto settings = parse_display_settings({.idle = text});
+        ASSERT_TRUE(settings.ok()) << settings.message();
+        EXPECT_EQ(settings.value().idle_seconds, seconds) << text.value_or("unset");
+    }
+    for (const char* text : {"-1", "1.5", "ten", " 5", "5s", "99999999999999999999"}) {
+        const auto settings = parse_display_settings({.idle = text});
+        ASSERT_FALSE(settings.ok()) << text;
+        EXPECT_EQ(settings.message().rfind("ADVERT_IDLE: ", 0), 0u) << settings.message();
+    }
+}
+
 // Pixels are for recordings of the terminal display: a scripted run of it, nothing else.
 TEST(DisplaySettingsChoice, PixelsOfAScriptedTerminalRun) {
     const std::pair<std::optional<std::string>, RecordedPixels> accepted[] = {

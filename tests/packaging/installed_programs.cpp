@@ -103,4 +103,31 @@ std::string check_advert(const fs::path& bin_dir, const fs::path& dir) {
     return "";
 }
 
+std::string check_web_page(const fs::path& bin_dir, const fs::path& dir, const fs::path& bulletin,
+                           const std::string& caller) {
+    const fs::path page = dir / "page";
+    const CommandRun run =
+        run_command("ADVERT_PHONE='+49 04321 123456' " + quoted(bin_dir / "quillmoor-web-page") +
+                    " " + quoted(page) + " " + quoted(bulletin));
+    if (run.exit_code != 0) return failure("quillmoor-web-page", run);
+    for (const char* name : {"index.html", "board.css", "advert.cast", "asciinema-player.min.js",
+                             "asciinema-player.css"}) {
+        std::error_code error;
+        const auto permissions = fs::status(page / name, error).permissions();
+        if (error) return std::string("the page has no ") + name;
+        if ((permissions & fs::perms::others_read) == fs::perms::none)
+            return std::string("the web server may not read ") + name;
+    }
+    if (file_text(page / "index.html").find(caller) == std::string::npos)
+        return "the page does not list " + caller;
+    if (file_text(page / "advert.cast").find("04321 123456") == std::string::npos)
+        return "the recording does not show the board's phone number";
+    return "";
+}
+
+CommandRun run_window_without_desktop(const fs::path& bin_dir) {
+    return run_command("env -u DISPLAY -u WAYLAND_DISPLAY ADVERT_DISPLAY=window " +
+                       quoted(bin_dir / "advert"));
+}
+
 }  // namespace packaging::testing

@@ -23,4 +23,14 @@ std::string check_zemfeed_and_zembran(const std::filesystem::path& bin_dir,
                                       const std::filesystem::path& dir);
 std::string check_advert(const std::filesystem::path& bin_dir, const std::filesystem::path& dir);
 
+// The board's web page made by the installed page builder from `bulletin`, which must list
+// `caller`, in a fresh directory under dir, with a recording of the advert with the board's own
+// phone number: every file of the page there and readable by the web server, the caller on the
+// page and the number in the recording.
+std::string check_web_page(const std::filesystem::path& bin_dir, const std::filesystem::path& dir,
+                           const std::filesystem::path& bulletin, const std::string& caller);
+
+// The advert asked for the window on a system without a desktop: its exit code and its message.
+CommandRun run_window_without_desktop(const std::filesystem::path& bin_dir);
+
 }  // namespace packaging::testing

@@ -51,6 +51,34 @@ TEST(AnsiPage, LongLinesWrapAndTheEndOfFileMarkEndsThePage) {
     EXPECT_EQ(RowText(rows[2]), "shown");
 }
 
+TEST(AnsiPage, PictureCharactersBelow32AreDrawnAndTheOtherControlsAreNot) {
+    // Each picture character followed by a control byte that a terminal acts on without moving
+    // (NUL, BEL, VT, FF, SO, SI), which leaves no cell behind.
+    std::string ansi;
+    const std::string pictures =
+        "\x01\x02\x03\x04\x05\x06\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1c\x1d\x1e\x1f";
+    const std::string silent = std::string(1, '\0') + "\x07\x0b\x0c\x0e\x0f";
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        ansi += pictures[i];
+        ansi += silent[i % silent.size()];
+    }
+    const auto rows = draw_ansi(ansi);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(RowText(rows[0]), pictures);
+    EXPECT_EQ(html_rows(rows),
+              "<span class=\"f7 b0\">☺☻♥♦♣♠►◄↕‼"
+              "¶§▬↨↑↓∟↔▲▼</span>\n");
+}
+
+TEST(AnsiPage, TheBulletinsPromptLeavesItsWaitForEnterToTheBbs) {
+    // The prompt's last bytes: a blank, a step back onto it, the BBS's code 1. Elsewhere the byte
+    // 1 is a face.
+    const auto rows = draw_ansi("continue\x1b[0m \x1b[D\x01\r\n\x01 Ann\x1b[C\x01\x1b[2D\x01");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(RowText(rows[0]), "continue");
+    EXPECT_EQ(RowText(rows[1]), "\x01 Ann \x01");
+}
+
 TEST(AnsiPage, HostileBytesNeitherBreakItNorGrowItWithoutEnd) {
     std::string hostile = "\x1b[99999999999999999999;99999999999999999999H@";  // huge numbers
     hostile += "\x1b[999999999B\x1b[999999999Cy";

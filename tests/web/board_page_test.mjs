@@ -1,9 +1,12 @@
-// The board's web page in a real browser. A scripted run of the advert on the terminal display
-// records its asciicast and takes snapshots of the PC's screen; the page is put together with that
-// recording and the example bulletin, served on the loopback interface and opened in chromium.
-// The player is let run, then seeked to each snapshot's retrace: the text of its terminal must be
-// the PC's screen at that machine time, cell for cell. The bulletin's rows must be on the page as
-// text, each cell in the colours libvterm draws it with.
+// The board's web page in a real browser. The page's recording is made as a board makes it, with
+// the board's own phone number and node addresses, and takes snapshots of the PC's screen; the
+// page is put together with that recording and the example bulletin (with a caller whose name is
+// every picture character below 32), served on the loopback interface and opened in chromium. The
+// poster frame must show the board's number; the player is let run, then seeked to each
+// snapshot's retrace: the text of its terminal must be the PC's screen at that machine time, cell
+// for cell, the board's texts in their cells. The bulletin's rows must be on the page as text,
+// each cell in the colours libvterm draws it with and as wide as every other. At a phone's and a
+// desktop's size, the page never scrolls sideways and shows the player and the bulletin whole.
 
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
@@ -23,11 +26,37 @@ const { values: args } = parseArgs({
   },
 });
 
-// The keys of docs/advert.cast, and the moments compared: the greeting, the framed screen with its
-// streaming window and banner, the framed screen fading out, the contact screen, the wave scroller
-// (its letters in cells), and at the end the closing line.
-const KEYS = "5400:enter,10700:enter,23500:esc";
-const SNAPSHOT_MS = [1000, 4500, 6600, 12000, 21500, 26000];
+// The moments compared: the greeting, the framed screen with its streaming window and banner (its
+// blinking number hidden, then shown), the framed screen fading out, the contact screen, the wave
+// scroller (its letters in cells), and at the end the closing line.
+const SNAPSHOT_MS = [1000, 4500, 4700, 6600, 12000, 21500, 26000];
+
+// The board's own contact data, and the cells its texts fill (row and column from 1) at the
+// moments above: the framed screen's spaced number, the contact screen's ring-now and network
+// lines, the closing line.
+const BOARD = { ADVERT_PHONE: "+1 555 123-4567", ADVERT_FIDONET: "1:234/5678", ADVERT_RANET: "2:250/99" };
+const SPACED_NUMBER = { row: 17, column: 26, text: "+ 1  5 5 5  1 2 3 - 4 5 6 7   " };
+const RING_NOW = " RING NOW - 555 123-4567 : The Quillmoor BBS";
+const BOARD_TEXTS = [
+  { at: "4700", ...SPACED_NUMBER },
+  { at: "12000", row: 5, column: 15, text: RING_NOW },
+  { at: "12000", row: 16, column: 20, text: " Fido 1:234/5678 RANet 2:250/99   " },
+  { at: "end", row: 12, column: 15, text: RING_NOW },
+];
+
+// A phone's screen, the smallest width the page is made for, and a desktop's.
+const VIEWPORTS = [
+  { width: 390, height: 844, isMobile: true, hasTouch: true },
+  { width: 360, height: 740, isMobile: true, hasTouch: true },
+  { width: 1280, height: 800 },
+];
+
+// A caller whose name and town are the picture characters below 32 that a code page 437
+// terminal draws, listed in the example bulletin after its callers.
+const PICTURE_CHARACTERS = "\x01\x02\x03\x04\x05\x06\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1c\x1d\x1e\x1f";
+// How a code page 437 terminal draws them.
+const PICTURE_GLYPHS = "\u263a\u263b\u2665\u2666\u2663\u2660\u25ba\u25c4\u2195\u203c\u00b6\u00a7\u25ac\u21a8\u2191\u2193\u221f\u2194\u25b2\u25bc";
+const PICTURE_ROW = `\x1b[36m     14:02:11  : :  14400 : : ${PICTURE_CHARACTERS.slice(0, 10)}          : :  ${PICTURE_CHARACTERS.slice(10)}`;
 
 // The VGA's frame: a line lasts 32,000,000 / 1,007 ns, a frame 449 lines. The snapshot asked for
 // at ms is taken at the first retrace at or after it.
@@ -58,22 +87,47 @@ function check(condition, message) {
   }
 }
 
+// The board's recording, made by the page's own recording script with the board's settings.
 function recordAdvert(dir) {
   const shots = path.join(dir, "shots");
   fs.mkdirSync(shots);
-  execFileSync(args.advert, [], {
-    cwd: dir,
-    stdio: ["ignore", "ignore", "inherit"],
-    env: {
-      PATH: process.env.PATH,
-      ADVERT_DISPLAY: "terminal",
-      ADVERT_KEYS: KEYS,
-      ADVERT_RECORD: path.join(dir, "advert.cast"),
-      ADVERT_SNAPSHOTS: SNAPSHOT_MS.join(","),
-      ADVERT_SNAPSHOT_DIR: shots,
-    },
-  });
+  execFileSync(path.join(args.source, "docs/web/record-cast"),
+    [args.advert, path.join(dir, "advert.cast")], {
+      cwd: dir,
+      stdio: ["ignore", "ignore", "inherit"],
+      env: {
+        PATH: process.env.PATH,
+        ...BOARD,
+        ADVERT_SNAPSHOTS: SNAPSHOT_MS.join(","),
+        ADVERT_SNAPSHOT_DIR: shots,
+      },
+    });
   return shots;
+}
+
+// A board's value that the advert refuses stops the recording with its message: no file.
+function checkRefusedRecording(dir) {
+  const cast = path.join(dir, "refused.cast");
+  let status = 0, message = "";
+  try {
+    execFileSync(path.join(args.source, "docs/web/record-cast"), [args.advert, cast], {
+      stdio: ["ignore", "ignore", "pipe"], env: { PATH: process.env.PATH, ADVERT_PHONE: "+1 5555 1234-5678" } });
+  } catch (error) {
+    status = error.status;
+    message = error.stderr.toString();
+  }
+  check(status === 2 && message.includes("room for 12 characters"), `a refused phone number: exit ${status}, ${JSON.stringify(message)}`);
+  check(!fs.existsSync(cast), "a refused phone number left a recording");
+}
+
+// The example bulletin with one more caller, in the bulletin's own bytes (code page 437).
+function bulletinWithPictures(dir) {
+  const example = fs.readFileSync(path.join(args.source, "docs/web/bulletin.ans"), "latin1");
+  const callersEnd = example.indexOf("\r\n\r\n\x1b[31m");
+  check(callersEnd > 0, "the example bulletin has no end of its callers' rows");
+  const bulletin = path.join(dir, "bulletin.ans");
+  fs.writeFileSync(bulletin, example.slice(0, callersEnd) + "\r\n" + PICTURE_ROW + example.slice(callersEnd), "latin1");
+  return bulletin;
 }
 
 function buildPage(dir, bulletin) {
@@ -162,7 +216,45 @@ async function checkPlayer(page, shots, castPath) {
     const differences = differingRows(shown, wanted);
     check(differences.length === 0, `${name} (seeked to ${seconds} s):\n${differences.join("\n")}`);
     console.log(`${name}: ${differences.length === 0 ? "same" : "differs"} at ${seconds.toFixed(6)} s`);
+    for (const placed of BOARD_TEXTS.filter(({ at }) => at === name))
+      checkPlaced(shown, placed, `${name}, the board's text`);
   }
+}
+
+function checkPlaced(rows, { row, column, text }, where) {
+  const shown = (rows[row - 1] ?? "").padEnd(80).slice(column - 1, column - 1 + text.length);
+  check(shown === text, `${where}: row ${row} from column ${column} shows ${JSON.stringify(shown)}, not ${JSON.stringify(text)}`);
+}
+
+// Before anything plays, the player shows its poster frame: the framed screen with the number.
+async function checkPoster(page) {
+  await page.waitForFunction(() => document.querySelectorAll("#advert-player .ap-line").length === 25);
+  await nextFrames(page);
+  checkPlaced(await playerRows(page), SPACED_NUMBER, "the poster frame");
+  console.log("poster: the framed screen with the board's number");
+}
+
+// The page fits the width: nothing scrolls sideways, and the player and the bulletin lie whole
+// within the window.
+async function checkWidth(page, viewport) {
+  const where = `at ${viewport.width} x ${viewport.height}`;
+  const sizes = await page.evaluate(() => {
+    const box = (selector) => {
+      const { left, right, width } = document.querySelector(selector).getBoundingClientRect();
+      return { left, right, width };
+    };
+    const bulletin = document.querySelector("pre.bulletin");
+    return {
+      page: document.documentElement.scrollWidth, window: document.documentElement.clientWidth,
+      player: box("#advert-player .ap-term, #advert-player .ap-terminal"), bulletin: box("pre.bulletin"),
+      bulletinOverflow: bulletin.scrollWidth - bulletin.clientWidth,
+    };
+  });
+  check(sizes.page <= sizes.window, `${where}: the page is ${sizes.page} px wide in a window of ${sizes.window}`);
+  for (const name of ["player", "bulletin"])
+    check(sizes[name].left >= 0 && sizes[name].right <= sizes.window, `${where}: the ${name} lies from ${sizes[name].left} to ${sizes[name].right} px`);
+  check(sizes.bulletinOverflow <= 0, `${where}: the bulletin's rows overflow it by ${sizes.bulletinOverflow} px`);
+  console.log(`${where}: ${sizes.page} px wide, the player ${sizes.player.width.toFixed(0)} px, the bulletin ${sizes.bulletin.width.toFixed(0)} px`);
 }
 
 // The bulletin's rows as the page shows them: each cell's character and computed colours.
@@ -180,8 +272,10 @@ async function bulletinCells(page) {
         continue;
       }
       const style = getComputedStyle(node);
-      for (const c of node.textContent)
-        rows.at(-1).push({ c, fg: toHex(style.color), bg: toHex(style.backgroundColor) });
+      const characters = [...node.textContent];
+      const width = node.getBoundingClientRect().width / characters.length;
+      for (const c of characters)
+        rows.at(-1).push({ c, fg: toHex(style.color), bg: toHex(style.backgroundColor), width });
     }
     return rows;
   });
@@ -216,14 +310,23 @@ async function checkBulletin(page, bulletin) {
     }
   }
   check(written >= 10, `only ${written} bulletin rows hold something`);
+  // Every cell as wide as every other, the picture characters' too, as in a terminal.
+  const widths = shown.flat().map((cell) => cell.width);
+  const narrowest = Math.min(...widths), widest = Math.max(...widths);
+  check(widest - narrowest < 0.02 * widest, `the bulletin's cells are from ${narrowest} to ${widest} px wide`);
+  const pictureRow = shown.find((row) => row.map((cell) => cell.c).join("").includes("14:02:11")) ?? [];
+  const pictureText = pictureRow.map((cell) => cell.c).join("");
+  for (const glyphs of [PICTURE_GLYPHS.slice(0, 10), PICTURE_GLYPHS.slice(10)])
+    check(pictureText.includes(glyphs), `the picture characters' row ${JSON.stringify(pictureText)} lacks ${glyphs}`);
   console.log(`bulletin: ${written} rows with text compared, cell by cell`);
 }
 
 const dir = fs.mkdtempSync(path.join(os.tmpdir(), "board-page-"));
-const bulletin = path.join(args.source, "docs/web/bulletin.ans");
 let browser, server;
 try {
   const shots = recordAdvert(dir);
+  checkRefusedRecording(dir);
+  const bulletin = bulletinWithPictures(dir);
   const web = buildPage(dir, bulletin);
   server = await serve(web);
   const runningAsRoot = process.getuid?.() === 0;
@@ -235,8 +338,13 @@ try {
   });
   const page = await browser.newPage();
   page.on("pageerror", (error) => check(false, "the page's script failed: " + error.message));
-  await page.setViewport({ width: 1280, height: 1024 });
-  await page.goto(`http://127.0.0.1:${server.address().port}/`, { waitUntil: "load" });
+  const address = `http://127.0.0.1:${server.address().port}/`;
+  for (const viewport of VIEWPORTS) {
+    await page.setViewport(viewport);
+    await page.goto(address, { waitUntil: "load" });
+    if (viewport === VIEWPORTS[0]) await checkPoster(page);
+    await checkWidth(page, viewport);
+  }
   await checkPlayer(page, shots, path.join(dir, "advert.cast"));
   await checkBulletin(page, bulletin);
 } finally {

@@ -7,7 +7,8 @@
 //                                      the screen left behind, shown with blinking characters on
 //   expected_screens page FILE.ans     the 25 rows of an ANSI page as libvterm draws it, with the
 //                                      PC colour number of each cell's foreground and background
-//                                      (a blank's foreground is its background)
+//                                      (a blank's foreground is its background), given the page as
+//                                      a BBS caller's code page 437 terminal gets and draws it
 //
 // The page is drawn by libvterm, not by the converter the web page is made with, so that the two
 // are checked against each other.
@@ -26,6 +27,7 @@
 #include "pc/vga_palettes.h"
 #include "pc/vga_rom.h"
 #include "snapshot_retrace.h"
+#include "utf8.h"
 #include "vterm_screen.h"
 
 namespace {
@@ -100,12 +102,33 @@ std::uint32_t colour_number(std::uint32_t number, std::uint32_t default_number) 
     return number == display::testing::kDefaultColourNumber ? default_number : number;
 }
 
+// What a caller's terminal draws of a bulletin, as UTF-8 for libvterm: the BBS shows the file up to
+// its end-of-file mark and takes the code 1 that ends the prompt ("ESC [ D" and the code, wait
+// for Enter); the terminal draws code page 437, the codes below 32 that are no controls to it
+// (1 to 6, 16 to 25, 28 to 31) as picture characters too.
+std::string as_the_caller_gets_it(std::string ansi) {
+    if (const auto end = ansi.find('\x1a'); end != std::string::npos) ansi.resize(end);
+    static constexpr std::string_view kPromptEnd = "\x1b[D\x01";
+    for (auto at = ansi.find(kPromptEnd); at != std::string::npos; at = ansi.find(kPromptEnd, at))
+        ansi.erase(at + kPromptEnd.size() - 1, 1);
+    std::string utf8;
+    for (const char byte : ansi) {
+        const auto code = static_cast<std::uint8_t>(byte);
+        const bool picture_control =
+            (code >= 1 && code <= 6) || (code >= 16 && code <= 25) || (code >= 28 && code <= 31);
+        if (code >= 0x80 || picture_control)
+            display::testing::append_utf8(utf8, cp437_to_unicode(code));
+        else
+            utf8 += byte;
+    }
+    return utf8;
+}
+
 int page(const char* path) {
     std::ifstream in(path, std::ios::binary);
-    std::string ansi{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (const auto end = ansi.find('\x1a'); end != std::string::npos) ansi.resize(end);
+    const std::string ansi{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     display::testing::VtermScreen terminal(pc::kTextColumns, pc::kTextRows);
-    terminal.feed(ansi, CharacterSet::Cp437);
+    terminal.feed(as_the_caller_gets_it(ansi), CharacterSet::Utf8);
     const CellScreen cells = terminal.cells(CellColours::Standard16);
     std::string json = "{\"rows\": [";
     for (int row = 1; row <= pc::kTextRows; ++row) {

@@ -8,6 +8,7 @@ namespace {
 
 constexpr char kEscape = '\x1b';
 constexpr char kEndOfFile = '\x1a';
+constexpr char kWaitForEnter = '\x01';
 // Rows of a page: more than any bulletin has, so that a hostile file cannot grow it without end.
 constexpr int kMaxRows = 1000;
 constexpr int kMaxParameter = 9999;
@@ -179,10 +180,19 @@ void apply(Page& page, const Sequence& sequence) {
     }
 }
 
+bool is_picture_control(std::uint8_t code) {
+    return (code >= 1 && code <= 6) || (code >= 16 && code <= 25) || (code >= 28 && code <= 31);
+}
+
+bool is_step_back(const Sequence& sequence) {
+    return sequence.final == 'D' && !sequence.private_marker;
+}
+
 }  // namespace
 
 std::vector<PageRow> draw_ansi(std::string_view ansi) {
     Page page;
+    bool after_step_back = false;
     std::size_t i = 0;
     while (i < ansi.size()) {
         const char c = ansi[i];
@@ -191,6 +201,7 @@ std::vector<PageRow> draw_ansi(std::string_view ansi) {
             const Sequence sequence = read_sequence(ansi, i);
             if (sequence.length == 0) break;
             apply(page, sequence);
+            after_step_back = is_step_back(sequence);
             i += sequence.length;
             continue;
         }
@@ -201,8 +212,10 @@ std::vector<PageRow> draw_ansi(std::string_view ansi) {
             page.line_feed();
         else if (c == '\b')
             page.move_columns(-1);
-        else if (code >= 32)
+        else if (code >= 32 ||
+                 (is_picture_control(code) && !(c == kWaitForEnter && after_step_back)))
             page.put(code);
+        after_step_back = false;
         ++i;
     }
     return std::move(page.rows);

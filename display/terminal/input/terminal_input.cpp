@@ -21,16 +21,15 @@ Bytes as_bytes(const std::string& text) {
 
 }  // namespace
 
-void TerminalInputDecoder::decode(std::span<const std::uint8_t> bytes,
-                                  std::vector<std::uint16_t>& keys) {
-    bytes = complete_pending(bytes, keys);
+void TerminalInputDecoder::decode(std::span<const std::uint8_t> bytes, InputSink& sink) {
+    bytes = complete_pending(bytes, sink);
     while (!bytes.empty()) {
         const auto unit = next_input_unit(bytes);
         if (!unit) {
             keep_pending(bytes);
             return;
         }
-        take_unit(*unit, bytes.first(unit->length), keys);
+        take_unit(*unit, bytes.first(unit->length), sink);
         bytes = bytes.subspan(unit->length);
     }
 }
@@ -38,14 +37,14 @@ void TerminalInputDecoder::decode(std::span<const std::uint8_t> bytes,
 // The bytes join the waiting unit one at a time, so that the rest of the read is taken straight
 // from `bytes` as soon as the waiting unit is complete.
 std::span<const std::uint8_t> TerminalInputDecoder::complete_pending(
-    std::span<const std::uint8_t> bytes, std::vector<std::uint16_t>& keys) {
+    std::span<const std::uint8_t> bytes, InputSink& sink) {
     while (!pending_.empty() && !bytes.empty()) {
         pending_.push_back(static_cast<char>(bytes.front()));
         bytes = bytes.subspan(1);
         while (!pending_.empty()) {
             const auto unit = next_input_unit(as_bytes(pending_));
             if (!unit) break;
-            take_unit(*unit, as_bytes(pending_).first(unit->length), keys);
+            take_unit(*unit, as_bytes(pending_).first(unit->length), sink);
             pending_.erase(0, unit->length);
         }
     }
@@ -60,19 +59,19 @@ void TerminalInputDecoder::keep_pending(std::span<const std::uint8_t> bytes) {
 
 // A lone Esc is the Esc key; Esc and one introducer are Esc and that key, as Alt with a key
 // sends them. A longer sequence cut off has no key to give and is dropped.
-void TerminalInputDecoder::flush_pending(std::vector<std::uint16_t>& keys) {
+void TerminalInputDecoder::flush_pending(InputSink& sink) {
     const Bytes waiting = as_bytes(pending_);
     if (!waiting.empty() && waiting.front() == kEsc && waiting.size() <= 2) {
-        keys.push_back(pc::kKeyEsc);
-        if (waiting.size() == 2) take_byte(waiting[1], keys);
+        sink.take_key(pc::kKeyEsc);
+        if (waiting.size() == 2) take_byte(waiting[1], sink);
     }
     pending_.clear();
 }
 
 void TerminalInputDecoder::take_unit(const InputUnit& unit, std::span<const std::uint8_t> bytes,
-                                     std::vector<std::uint16_t>& keys) {
+                                     InputSink& sink) {
     if (unit.kind == InputUnitKind::Byte) {
-        take_byte(bytes.front(), keys);
+        take_byte(bytes.front(), sink);
         return;
     }
     after_cr_ = false;
@@ -97,21 +96,21 @@ void TerminalInputDecoder::take_unit(const InputUnit& unit, std::span<const std:
             key = key_of_byte(kTelnetData);
             break;
         case InputUnitKind::TelnetCommand:
-            telnet_.take_command(bytes);
+            sink.take_telnet_command(bytes);
             break;
         case InputUnitKind::Byte:
         case InputUnitKind::Dropped:
             break;
     }
-    if (key) keys.push_back(*key);
+    if (key) sink.take_key(*key);
 }
 
 // Telnet sends Enter as CR LF or CR NUL, terminals as CR or LF: each is one Enter.
-void TerminalInputDecoder::take_byte(std::uint8_t byte, std::vector<std::uint16_t>& keys) {
+void TerminalInputDecoder::take_byte(std::uint8_t byte, InputSink& sink) {
     const bool second_of_enter = after_cr_ && (byte == kLf || byte == 0);
     after_cr_ = byte == kCr;
     if (second_of_enter) return;
-    if (const auto key = key_of_byte(byte)) keys.push_back(*key);
+    if (const auto key = key_of_byte(byte)) sink.take_key(*key);
 }
 
 }  // namespace display::terminal::input

@@ -3,8 +3,8 @@
 //
 // Bytes from a terminal or a caller's connection, taken apart into PC keys and the terminal's
 // answers to the display's questions. Escape sequences of keys become the PC's extended keys; a
-// telnet command that reaches the program is never a key, and goes to the telnet session, which
-// answers it when the door is the telnet end; the bytes of an answer are never keys. A
+// telnet command that reaches the program is never a key, and goes to whoever keeps the telnet
+// session of the connection; the bytes of an answer are never keys. A
 // sequence cut between two reads is completed by the next; a lone Esc is a key once the caller has
 // sent nothing more for a moment (the caller of decode says when, with flush_pending).
 
@@ -15,55 +15,46 @@
 #include <utility>
 #include <vector>
 
-#include "display/terminal/input/telnet_session.h"
+#include "display/terminal/input/terminal_replies.h"
 
 namespace display::terminal::input {
 
 struct InputUnit;
 
-// The answers the display asks for when it starts.
-struct TerminalReplies {
-    bool primary_attributes = false;           // CSI ? Ps ; ... c arrived
-    bool sixel = false;                        // attribute 4 among them
-    bool cterm = false;                        // CSI < ... c: a CTerm (SyncTERM) terminal
-    std::optional<bool> left_right_margins{};  // DECRPM answer for mode 69: CSI ? 69 ; Ps $ y
-    bool kitty_graphics = false;               // ESC _ G ... ; OK ESC \ to a kitty graphics query
-    int cell_width_px = 0;                     // CSI 6 ; height ; width t
-    int cell_height_px = 0;
-    int window_width_px = 0;  // CSI 4 ; height ; width t
-    int window_height_px = 0;
-    std::optional<std::pair<int, int>> cursor_report{};        // CSI row ; column R: the last one
-    std::optional<std::pair<int, int>> first_cursor_report{};  // and the first one
-    int cursor_reports = 0;       // how many cursor position reports have come
-    bool palette_answer = false;  // OSC 4 ; n ; rgb:... answers: the terminal keeps a palette
-    friend bool operator==(const TerminalReplies&, const TerminalReplies&) = default;
+// Where the decoder puts what it takes apart: each key, and each whole telnet command (IAC and
+// what follows, IAC IAC excepted), which is never a key.
+class InputSink {
+  public:
+    virtual void take_key(std::uint16_t key) = 0;
+    virtual void take_telnet_command(std::span<const std::uint8_t> command) = 0;
+
+  protected:
+    ~InputSink() = default;
 };
 
 class TerminalInputDecoder {
   public:
-    // Takes the next bytes; keys go to `keys` (scan code high, character low, as the BIOS buffers
-    // them), answers into replies().
-    void decode(std::span<const std::uint8_t> bytes, std::vector<std::uint16_t>& keys);
+    // Takes the next bytes; keys (scan code high, character low, as the BIOS buffers them) and
+    // telnet commands go to `sink`, answers into replies().
+    void decode(std::span<const std::uint8_t> bytes, InputSink& sink);
     // Nothing more came for a moment: a sequence begun but not finished (a lone Esc) is taken as
     // the keys it stands for.
-    void flush_pending(std::vector<std::uint16_t>& keys);
+    void flush_pending(InputSink& sink);
     bool has_pending() const { return !pending_.empty(); }
+    // The bytes of the unit waiting for its end: never more than kMaxSequenceLength.
+    std::size_t pending_bytes() const { return pending_.size(); }
     const TerminalReplies& replies() const { return replies_; }
-    TelnetSession& telnet() { return telnet_; }
-    const TelnetSession& telnet() const { return telnet_; }
 
   private:
     std::span<const std::uint8_t> complete_pending(std::span<const std::uint8_t> bytes,
-                                                   std::vector<std::uint16_t>& keys);
+                                                   InputSink& sink);
     void keep_pending(std::span<const std::uint8_t> bytes);
-    void take_unit(const InputUnit& unit, std::span<const std::uint8_t> bytes,
-                   std::vector<std::uint16_t>& keys);
-    void take_byte(std::uint8_t byte, std::vector<std::uint16_t>& keys);
+    void take_unit(const InputUnit& unit, std::span<const std::uint8_t> bytes, InputSink& sink);
+    void take_byte(std::uint8_t byte, InputSink& sink);
 
     std::string pending_;    // the start of a unit whose end has not come yet
     bool after_cr_ = false;  // the last unit was a CR, whose LF or NUL is no second Enter
     TerminalReplies replies_;
-    TelnetSession telnet_;
 };
 
 }  // namespace display::terminal::input

@@ -2,12 +2,31 @@
 // The terminal's answers to the display's questions, noted in TerminalReplies as they arrive.
 
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <utility>
 
-#include "display/terminal/input/terminal_input.h"
 #include "display/terminal/input/terminal_input_units.h"
 
 namespace display::terminal::input {
+
+// The answers the display asks for when it starts.
+struct TerminalReplies {
+    bool primary_attributes = false;           // CSI ? Ps ; ... c arrived
+    bool sixel = false;                        // attribute 4 among them
+    bool cterm = false;                        // CSI < ... c: a CTerm (SyncTERM) terminal
+    std::optional<bool> left_right_margins{};  // DECRPM answer for mode 69: CSI ? 69 ; Ps $ y
+    bool kitty_graphics = false;               // ESC _ G ... ; OK ESC \ to a kitty graphics query
+    int cell_width_px = 0;                     // CSI 6 ; height ; width t
+    int cell_height_px = 0;
+    int window_width_px = 0;  // CSI 4 ; height ; width t
+    int window_height_px = 0;
+    std::optional<std::pair<int, int>> cursor_report{};        // CSI row ; column R: the last one
+    std::optional<std::pair<int, int>> first_cursor_report{};  // and the first one
+    int cursor_reports = 0;       // how many cursor position reports have come
+    bool palette_answer = false;  // OSC 4 ; n ; rgb:... answers: the terminal keeps a palette
+    friend bool operator==(const TerminalReplies&, const TerminalReplies&) = default;
+};
 
 // A control sequence that is no key: device attributes, a mode report, a cursor position or a
 // window size. Others leave `replies` as it was.

@@ -6,20 +6,16 @@
 #include "display/terminal/output/cursor_moves.h"
 #include "display/terminal/output/short_bytes.h"
 #include "display/terminal/output/terminal_pen.h"
+#include "display/terminal/output/terminal_reset.h"
 
 namespace display::terminal::output {
 namespace {
 
 constexpr std::size_t kFrameBytesReserved = 1 << 16;
 constexpr std::string_view kHideCursor = "\x1b[?25l";
-constexpr std::string_view kShowCursor = "\x1b[?25h";
 constexpr std::string_view kMarginsModeOn = "\x1b[?69h";
-constexpr std::string_view kMarginsModeOff = "\x1b[?69l";
-constexpr std::string_view kResetScrollRegion = "\x1b[r";
 constexpr std::string_view kResetMargins = "\x1b[s";  // DECSLRM while the margins mode is on
-constexpr std::string_view kResetColours = "\x1b[0m";
 constexpr std::string_view kClearScreen = "\x1b[H\x1b[2J";
-constexpr std::string_view kResetPalette = "\x1b]104\x1b\\";
 constexpr std::string_view kStringTerminator = "\x1b\\";
 
 // A cell that no screen holds, so that every cell differs from it.
@@ -121,15 +117,12 @@ PaintArea TerminalEncoder::paint_area() const {
 }
 
 void TerminalEncoder::encode(const cells::CellScreen& next, std::string& out) {
-    next_ = next;
-    for (cells::Cell& cell : next_.cells)
-        cell = cells::normalised(cell);
     frame_.clear();
     if (!shown_known_) set_up_terminal();
-    send_palette_changes();
-    draw_cells();
-    place_cursor();
-    shown_ = next_;
+    send_palette_changes(next);
+    draw_cells(next);
+    place_cursor(next);
+    shown_ = next;
     out += frame_;
 }
 
@@ -147,11 +140,11 @@ void TerminalEncoder::set_up_terminal() {
 }
 
 // Only the entries that changed since they were last sent, all in one OSC 4.
-void TerminalEncoder::send_palette_changes() {
+void TerminalEncoder::send_palette_changes(const cells::CellScreen& next) {
     if (features_.colours != cells::CellColours::Standard16 || !features_.palette_updates) return;
     bool any = false;
     for (int n = 0; n < 16; ++n) {
-        const std::uint32_t rgb = next_.palette[n];
+        const std::uint32_t rgb = next.palette[n];
         if (palette_known_ && palette_sent_[n] == rgb) continue;
         ShortBytes entry;
         entry.put(any ? ";" : "\x1b]4;");
@@ -169,24 +162,24 @@ void TerminalEncoder::send_palette_changes() {
         frame_ += kStringTerminator;
         palette_changed_ = true;
     }
-    palette_sent_ = next_.palette;
+    palette_sent_ = next.palette;
     palette_known_ = true;
 }
 
 // The cheapest of: painting the changed cells, or letting the terminal scroll a block first
 // (within margins where it has them, or over whole rows) and painting what still differs.
-void TerminalEncoder::draw_cells() {
+void TerminalEncoder::draw_cells(const cells::CellScreen& next) {
     cells_.clear();
     drawn_state_ = state_;
-    painter_.paint(shown_, next_, drawn_state_, cells_);
+    painter_.paint(shown_, next, drawn_state_, cells_);
     std::size_t best_size = cells_.size();
     if (features_.scroll_region && best_size > 0) {
         const PaintArea area = paint_area();
-        const auto scroll = find_vertical_scroll(shown_, next_, area.columns, area.rows);
+        const auto scroll = find_vertical_scroll(shown_, next, area.columns, area.rows);
         if (scroll) {
-            try_scroll_variants(*scroll, area, best_size);
-            const VerticalScroll grown = grown_over_changed_rows(*scroll, shown_, next_, area.rows);
-            if (grown.bottom != scroll->bottom) try_scroll_variants(grown, area, best_size);
+            try_scroll_variants(*scroll, area, next, best_size);
+            const VerticalScroll grown = grown_over_changed_rows(*scroll, shown_, next, area.rows);
+            if (grown.bottom != scroll->bottom) try_scroll_variants(grown, area, next, best_size);
         }
     }
     if (cells_.empty()) return;
@@ -200,21 +193,21 @@ void TerminalEncoder::draw_cells() {
 
 // Within margins where the terminal has them, and over whole rows.
 void TerminalEncoder::try_scroll_variants(const VerticalScroll& scroll, const PaintArea& area,
-                                          std::size_t& best_size) {
+                                          const cells::CellScreen& next, std::size_t& best_size) {
     const bool narrower = scroll.left > 1 || scroll.right < area.columns;
-    if (features_.left_right_margins && narrower) try_scroll(scroll, true, best_size);
+    if (features_.left_right_margins && narrower) try_scroll(scroll, true, next, best_size);
     VerticalScroll whole_rows = scroll;
     whole_rows.left = 1;
     whole_rows.right = area.columns;
-    try_scroll(whole_rows, false, best_size);
+    try_scroll(whole_rows, false, next, best_size);
 }
 
 bool TerminalEncoder::try_scroll(const VerticalScroll& scroll, bool with_margins,
-                                 std::size_t& best_size) {
+                                 const cells::CellScreen& next, std::size_t& best_size) {
     if (scroll.bottom <= scroll.top) return false;
     TerminalState state = state_;
     candidate_.clear();
-    const std::uint32_t background = incoming_background(scroll, next_, state.pen);
+    const std::uint32_t background = incoming_background(scroll, next, state.pen);
     ShortBytes sgr;
     change_background(background, features_.colours, state.pen, sgr);
     candidate_ += sgr.view();
@@ -222,7 +215,7 @@ bool TerminalEncoder::try_scroll(const VerticalScroll& scroll, bool with_margins
     state.cursor = TerminalCursor{1, 1};  // resetting the region homes the cursor
     scrolled_ = shown_;
     apply_scroll(scroll, background, scrolled_);
-    painter_.paint(scrolled_, next_, state, candidate_);
+    painter_.paint(scrolled_, next, state, candidate_);
     if (candidate_.size() >= best_size) return false;
     std::swap(cells_, candidate_);
     best_size = cells_.size();
@@ -230,14 +223,14 @@ bool TerminalEncoder::try_scroll(const VerticalScroll& scroll, bool with_margins
     return true;
 }
 
-void TerminalEncoder::place_cursor() {
-    if (!next_.cursor_visible) {
+void TerminalEncoder::place_cursor(const cells::CellScreen& next) {
+    if (!next.cursor_visible) {
         if (cursor_shown_) frame_ += kHideCursor;
         cursor_shown_ = false;
         return;
     }
-    const int column = std::clamp<int>(next_.cursor_column, 1, std::max(columns_, 1));
-    const int row = std::clamp<int>(next_.cursor_row, 1, std::max(rows_, 1));
+    const int column = std::clamp<int>(next.cursor_column, 1, std::max(columns_, 1));
+    const int row = std::clamp<int>(next.cursor_row, 1, std::max(rows_, 1));
     frame_ += cheapest_move(state_.cursor, column, row, features_.characters).view();
     state_.cursor = TerminalCursor{column, row};
     if (!cursor_shown_) frame_ += kShowCursor;
@@ -246,14 +239,12 @@ void TerminalEncoder::place_cursor() {
 
 void TerminalEncoder::leave(std::string& out) {
     frame_.clear();
-    if (features_.scroll_region) {
-        frame_ += kResetScrollRegion;
-        state_.cursor = TerminalCursor{1, 1};
-    }
-    if (features_.left_right_margins) frame_ += kMarginsModeOff;
-    if (palette_changed_) frame_ += kResetPalette;
+    append_terminal_reset({.scroll_region = features_.scroll_region,
+                           .margins_mode = features_.left_right_margins,
+                           .palette = palette_changed_},
+                          frame_);
+    if (features_.scroll_region) state_.cursor = TerminalCursor{1, 1};
     palette_changed_ = false;
-    frame_ += kResetColours;
     const int column = std::clamp<int>(shown_.cursor_column, 1, std::max(columns_, 1));
     const int row = std::clamp<int>(shown_.cursor_row, 1, std::max(rows_, 1));
     frame_ += cheapest_move(state_.cursor, column, row, features_.characters).view();

@@ -30,9 +30,10 @@ class TerminalEncoder {
     // What the terminal shows is unknown: the next frame paints every cell.
     void forget_shown();
 
-    // Appends to `out` the bytes that turn what the terminal shows into `next` and takes `next`
-    // as shown. The first frame sets the terminal up (cursor hidden, margins mode where used) and
-    // paints every cell. Nothing is appended when nothing changed.
+    // Appends to `out` the bytes that turn what the terminal shows into `next` (normalised cells,
+    // as the cell screen builder makes them) and takes `next` as shown. The first frame sets the
+    // terminal up (cursor hidden, margins mode where used) and paints every cell. Nothing is
+    // appended when nothing changed.
     void encode(const cells::CellScreen& next, std::string& out);
 
     // Appends the bytes that give the terminal back as it was found, leaving what it shows in
@@ -44,12 +45,13 @@ class TerminalEncoder {
 
   private:
     void set_up_terminal();
-    void send_palette_changes();
-    void draw_cells();
+    void send_palette_changes(const cells::CellScreen& next);
+    void draw_cells(const cells::CellScreen& next);
     void try_scroll_variants(const VerticalScroll& scroll, const PaintArea& area,
-                             std::size_t& best_size);
-    bool try_scroll(const VerticalScroll& scroll, bool with_margins, std::size_t& best_size);
-    void place_cursor();
+                             const cells::CellScreen& next, std::size_t& best_size);
+    bool try_scroll(const VerticalScroll& scroll, bool with_margins, const cells::CellScreen& next,
+                    std::size_t& best_size);
+    void place_cursor(const cells::CellScreen& next);
     PaintArea paint_area() const;
 
     TerminalFeatures features_;
@@ -58,7 +60,6 @@ class TerminalEncoder {
     int rows_ = pc::kTextRows;
     bool shown_known_ = false;
 
-    cells::CellScreen next_{};      // the frame being drawn, normalised
     cells::CellScreen scrolled_{};  // the shown screen after a scroll being weighed
     CellPainter painter_;
     TerminalState state_{};

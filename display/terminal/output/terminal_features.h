@@ -6,7 +6,7 @@
 
 #include "display/cells/cell_screen.h"
 #include "display/cells/character_set.h"
-#include "display/pixels/pixel_protocol.h"
+#include "display/terminal/pixels/pixel_protocol.h"
 
 namespace display::terminal::output {
 

@@ -1,4 +1,4 @@
-#include "display/terminal/input/telnet_session.h"
+#include "display/terminal/telnet_session.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "display/terminal/input/terminal_input.h"
+#include "display/terminal/connection_input.h"
 
-namespace display::terminal::input {
+namespace display::terminal {
 namespace {
 
 // Bytes written with the telnet codes by name, so that cases read as the protocol does.
@@ -36,22 +36,23 @@ std::string naws(std::string size_bytes) {
 const std::string kOffer =
     command(kWill, kEcho) + command(kWill, kSga) + command(kDo, kSga) + command(kDo, kNaws);
 
-// The caller's bytes through the decoder, as the display reads them; what the session answers.
+// The caller's bytes through the connection's input, as the display reads them; what the session
+// answers.
 struct Caller {
-    explicit Caller(TelnetMode mode) { decoder.telnet().set_mode(mode); }
+    explicit Caller(TelnetMode mode) : input(mode) {}
     std::string sends(const std::string& bytes) {
-        decoder.decode({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, keys);
+        input.take({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
         std::string answers;
-        decoder.telnet().move_answers(answers);
+        input.telnet().move_answers(answers);
         return answers;
     }
-    TerminalInputDecoder decoder;
-    std::vector<std::uint16_t> keys;
+    ConnectionInput input;
+    const KeyQueue& keys = input.keys();
 };
 
 TEST(TelnetSession, OnOffersEchoAndSuppressGoAheadAndAsksForTheWindowSize) {
     Caller caller(TelnetMode::On);
-    EXPECT_TRUE(caller.decoder.telnet().active());
+    EXPECT_TRUE(caller.input.telnet().active());
     EXPECT_EQ(caller.sends(""), kOffer);
 }
 
@@ -89,15 +90,32 @@ TEST(TelnetSession, AnswersEachRequestOnceAndRefusesWhatItDoesNotDo) {
 TEST(TelnetSession, AutoStartsAtTheCallersFirstCommandAndOffNeverAnswers) {
     Caller automatic(TelnetMode::Auto);
     EXPECT_EQ(automatic.sends("ab\xff\xff"), "");  // a data byte 255 is no command
-    EXPECT_FALSE(automatic.decoder.telnet().active());
+    EXPECT_FALSE(automatic.input.telnet().active());
     EXPECT_EQ(automatic.sends(command(kWill, kNaws)), kOffer);
-    EXPECT_TRUE(automatic.decoder.telnet().active());
+    EXPECT_TRUE(automatic.input.telnet().active());
 
     Caller off(TelnetMode::Off);
     EXPECT_EQ(off.sends(command(kDo, kTtype) + command(kWill, kNaws) + naws({0, 80, 0, 25})), "");
-    EXPECT_FALSE(off.decoder.telnet().active());
-    EXPECT_FALSE(off.decoder.telnet().window().has_value());
+    EXPECT_FALSE(off.input.telnet().active());
+    EXPECT_FALSE(off.input.telnet().window().has_value());
     EXPECT_EQ(off.keys.size(), 0u);
+}
+
+// Over a link that speaks no telnet a byte 255 is a caller's data: only a negotiation or a
+// subnegotiation is taken for the caller's telnet client.
+TEST(TelnetSession, AutoStartsOnlyAtANegotiation) {
+    const std::string not_negotiations[] = {"\xff\x61", "\xff\xf1", "\xff\xf6", "\xff\xf0"};
+    for (const std::string& bytes : not_negotiations) {
+        Caller caller(TelnetMode::Auto);
+        EXPECT_EQ(caller.sends(bytes + "q"), "");
+        EXPECT_FALSE(caller.input.telnet().active());
+    }
+    for (const std::string& negotiation : {command(kDo, kTtype), command(kDont, kEcho),
+                                           command(kWont, kNaws), naws({0, 80, 0, 25})}) {
+        Caller caller(TelnetMode::Auto);
+        EXPECT_NE(caller.sends(negotiation), "");
+        EXPECT_TRUE(caller.input.telnet().active());
+    }
 }
 
 TEST(TelnetSession, WindowSizeComesFromNawsWithItsDoubled255) {
@@ -117,18 +135,18 @@ TEST(TelnetSession, WindowSizeComesFromNawsWithItsDoubled255) {
     for (const Case& c : cases) {
         Caller caller(TelnetMode::On);
         caller.sends(c.from_caller + "q");
-        EXPECT_EQ(caller.decoder.telnet().window(), c.window);
-        EXPECT_EQ(caller.decoder.telnet().take_window_change(), c.window.has_value());
+        EXPECT_EQ(caller.input.telnet().window(), c.window);
+        EXPECT_EQ(caller.input.telnet().take_window_change(), c.window.has_value());
         EXPECT_EQ(caller.keys.size(), 1u) << "the key after the command";
     }
     Caller resized(TelnetMode::On);
     resized.sends(naws({0, 80, 0, 25}));
-    EXPECT_TRUE(resized.decoder.telnet().take_window_change());
+    EXPECT_TRUE(resized.input.telnet().take_window_change());
     resized.sends(naws({0, 80, 0, 25}));
-    EXPECT_FALSE(resized.decoder.telnet().take_window_change()) << "the same size again";
+    EXPECT_FALSE(resized.input.telnet().take_window_change()) << "the same size again";
     resized.sends(naws({0, 60, 0, 20}));
-    EXPECT_TRUE(resized.decoder.telnet().take_window_change());
-    EXPECT_EQ(resized.decoder.telnet().window(), (TelnetWindow{60, 20}));
+    EXPECT_TRUE(resized.input.telnet().take_window_change());
+    EXPECT_EQ(resized.input.telnet().window(), (TelnetWindow{60, 20}));
 }
 
 TEST(TelnetSession, DataBytes255AreDoubledAndACarriageReturnIsFollowedByNul) {
@@ -165,4 +183,4 @@ TEST(TelnetSession, AFloodOfRequestsGetsNoMoreBackThanItSent) {
 }
 
 }  // namespace
-}  // namespace display::terminal::input
+}  // namespace display::terminal

@@ -54,7 +54,7 @@ class WindowDisplayTest : public ::testing::Test {
         if (!snapshots.empty()) display.snapshots = snapshots;
         if (!aspect.empty()) display.aspect = aspect;
         errors_.str("");
-        return launcher::launch_with({display}, program, errors_);
+        return launcher::launch_with({display, {}, {}, WINDOW_MODULE}, program, errors_);
     }
     std::optional<pictures::RgbImage> picture(const std::string& name) const {
         return pictures::read_png(dir_.path() / (name + ".png"));

@@ -1,8 +1,8 @@
-#include "display/pixels/pixel_frame_encoder.h"
+#include "display/terminal/pixels/pixel_frame_encoder.h"
 
 #include <string_view>
 
-namespace display::pixels {
+namespace display::terminal::pixels {
 namespace {
 
 constexpr std::string_view kCursorHome = "\x1b[H";
@@ -28,4 +28,4 @@ void PixelFrameEncoder::remove(std::string& out) {
     if (kitty_) KittyEncoder::remove(out);
 }
 
-}  // namespace display::pixels
+}  // namespace display::terminal::pixels

@@ -1,4 +1,4 @@
-#include "display/pixels/pixel_frame_encoder.h"
+#include "display/terminal/pixels/pixel_frame_encoder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "kitty_decoder.h"
 #include "sixel_decoder.h"
 
-namespace display::pixels {
+namespace display::terminal::pixels {
 namespace {
 
 using pictures::Rgb;
@@ -244,4 +244,4 @@ TEST(PixelFrames, AreNotMadeWithoutAPictureProtocol) {
 }
 
 }  // namespace
-}  // namespace display::pixels
+}  // namespace display::terminal::pixels

@@ -10,7 +10,7 @@
 
 #include "display/pictures/rgb_image.h"
 
-namespace display::pixels {
+namespace display::terminal::pixels {
 
 class KittyEncoder {
   public:
@@ -33,4 +33,4 @@ class KittyEncoder {
     std::string text_;
 };
 
-}  // namespace display::pixels
+}  // namespace display::terminal::pixels

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-namespace display::terminal::input {
+namespace display::terminal {
 
 // The caller's window in cells, as its telnet client reports it.
 struct TelnetWindow {
@@ -24,7 +24,7 @@ struct TelnetWindow {
 
 enum class TelnetMode : std::uint8_t {
     Off,   // telnet commands are passed over and never answered
-    Auto,  // on once the caller sends a telnet command
+    Auto,  // on once the caller sends a telnet negotiation (WILL, WONT, DO, DONT or SB)
     On,    // on from the start: the door is the telnet end
 };
 
@@ -37,7 +37,8 @@ class TelnetSession {
     bool active() const { return active_; }
 
     // A whole telnet command from the caller (IAC and what follows, IAC IAC excepted): noted, and
-    // the answer, if one is due, queued.
+    // the answer, if one is due, queued. Other commands than WILL, WONT, DO, DONT and SB are
+    // passed over and start nothing.
     void take_command(std::span<const std::uint8_t> command);
 
     // What is queued for the caller, appended to `out`; the queue is then empty.
@@ -77,4 +78,4 @@ class TelnetSession {
     bool window_changed_ = false;
 };
 
-}  // namespace display::terminal::input
+}  // namespace display::terminal

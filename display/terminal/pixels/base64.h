@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-namespace display::pixels {
+namespace display::terminal::pixels {
 
 // The length of the base64 text of `size` bytes.
 constexpr std::size_t base64_length(std::size_t size) {
@@ -16,4 +16,4 @@ constexpr std::size_t base64_length(std::size_t size) {
 // Appends the base64 text of `bytes` to `out`.
 void append_base64(std::span<const std::uint8_t> bytes, std::string& out);
 
-}  // namespace display::pixels
+}  // namespace display::terminal::pixels

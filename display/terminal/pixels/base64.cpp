@@ -1,6 +1,6 @@
-#include "display/pixels/base64.h"
+#include "display/terminal/pixels/base64.h"
 
-namespace display::pixels {
+namespace display::terminal::pixels {
 namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -30,4 +30,4 @@ void append_base64(std::span<const std::uint8_t> bytes, std::string& out) {
     text[3] = '=';
 }
 
-}  // namespace display::pixels
+}  // namespace display::terminal::pixels

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-namespace display::pixels {
+namespace display::terminal::pixels {
 
 enum class PixelProtocol : std::uint8_t { None, Sixel, Kitty };
 
-}  // namespace display::pixels
+}  // namespace display::terminal::pixels

@@ -1,6 +1,6 @@
-#include "display/terminal/input/telnet_session.h"
+#include "display/terminal/telnet_session.h"
 
-namespace display::terminal::input {
+namespace display::terminal {
 namespace {
 
 constexpr std::uint8_t kIac = 255;
@@ -62,13 +62,17 @@ void TelnetSession::answer(std::uint8_t verb, std::uint8_t option) {
     answers_.push_back(static_cast<char>(option));
 }
 
+// Only a negotiation or a subnegotiation starts the session: an IAC followed by another byte may
+// be a data byte 255 of a link that speaks no telnet.
 void TelnetSession::take_command(std::span<const std::uint8_t> command) {
     if (mode_ == TelnetMode::Off || command.size() < 2) return;
-    if (!active_) start();
     const std::uint8_t verb = command[1];
-    if (verb >= kWill && verb <= kDont && command.size() >= 3) {
+    const bool negotiation = verb >= kWill && verb <= kDont && command.size() >= 3;
+    if (!negotiation && verb != kSb) return;
+    if (!active_) start();
+    if (negotiation) {
         take_negotiation(verb, command[2]);
-    } else if (verb == kSb) {
+    } else {
         take_subnegotiation(command);
     }
 }
@@ -137,4 +141,4 @@ void TelnetSession::append_as_data(std::string_view bytes, std::string& out) {
     }
 }
 
-}  // namespace display::terminal::input
+}  // namespace display::terminal

@@ -1,5 +1,5 @@
 #pragma once
-// display/pixels/: pictures for terminals that draw pixels.
+// display/terminal/pixels/: pictures for terminals that draw pixels.
 //
 // Mode 0x13 pictures for terminals that draw pixels (sixel, kitty graphics): the 320 x 200 frame
 // over the cells it covers, in the terminal's picture protocol.
@@ -8,11 +8,11 @@
 #include <string>
 
 #include "display/pictures/rgb_image.h"
-#include "display/pixels/kitty_encoder.h"
-#include "display/pixels/pixel_protocol.h"
-#include "display/pixels/sixel_encoder.h"
+#include "display/terminal/pixels/kitty_encoder.h"
+#include "display/terminal/pixels/pixel_protocol.h"
+#include "display/terminal/pixels/sixel_encoder.h"
 
-namespace display::pixels {
+namespace display::terminal::pixels {
 
 class PixelFrameEncoder {
   public:
@@ -35,4 +35,4 @@ class PixelFrameEncoder {
     std::optional<KittyEncoder> kitty_;
 };
 
-}  // namespace display::pixels
+}  // namespace display::terminal::pixels

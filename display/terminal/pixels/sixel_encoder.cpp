@@ -1,10 +1,10 @@
-#include "display/pixels/sixel_encoder.h"
+#include "display/terminal/pixels/sixel_encoder.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
 
-namespace display::pixels {
+namespace display::terminal::pixels {
 namespace {
 
 constexpr int kBandRows = 6;
@@ -193,4 +193,4 @@ void SixelEncoder::emit_register_row(int colour, std::string& out) {
     }
 }
 
-}  // namespace display::pixels
+}  // namespace display::terminal::pixels

@@ -1,4 +1,4 @@
-#include "display/pixels/kitty_encoder.h"
+#include "display/terminal/pixels/kitty_encoder.h"
 
 #include <zlib.h>
 
@@ -7,9 +7,9 @@
 #include <span>
 #include <string_view>
 
-#include "display/pixels/base64.h"
+#include "display/terminal/pixels/base64.h"
 
-namespace display::pixels {
+namespace display::terminal::pixels {
 namespace {
 
 // The one picture of ours that a kitty terminal holds: each frame replaces it, so the terminal
@@ -93,4 +93,4 @@ void KittyEncoder::remove(std::string& out) {
     out.append("\x1b_Ga=d,d=I,i=").append(kImageId).append(",q=2\x1b\\");
 }
 
-}  // namespace display::pixels
+}  // namespace display::terminal::pixels

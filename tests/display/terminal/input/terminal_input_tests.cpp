@@ -13,6 +13,13 @@ namespace {
 
 using Keys = std::vector<std::uint16_t>;
 
+// The keys the decoder gives, in order; telnet commands are passed over.
+struct KeyList final : input::InputSink {
+    Keys keys;
+    void take_key(std::uint16_t key) override { keys.push_back(key); }
+    void take_telnet_command(std::span<const std::uint8_t> /*command*/) override {}
+};
+
 std::span<const std::uint8_t> bytes_of(const std::string& text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
@@ -42,9 +49,9 @@ class TerminalInputDecodes : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(TerminalInputDecodes, BytesIntoKeysAndReplies) {
     input::TerminalInputDecoder decoder;
-    Keys keys;
+    KeyList keys;
     decoder.decode(bytes_of(GetParam().bytes), keys);
-    EXPECT_EQ(keys, GetParam().keys);
+    EXPECT_EQ(keys.keys, GetParam().keys);
     EXPECT_EQ(decoder.replies(), GetParam().replies);
     EXPECT_FALSE(decoder.has_pending());
 }
@@ -155,10 +162,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TerminalInputDecoder, RunawaySequenceIsDroppedAtItsLimit) {
     const std::string stream = "\x1b]" + std::string(254, 'x') + "y";
     input::TerminalInputDecoder decoder;
-    Keys keys;
+    KeyList keys;
     for (const std::uint8_t byte : bytes_of(stream))
         decoder.decode({&byte, 1}, keys);
-    EXPECT_EQ(keys, (Keys{0x1579}));
+    EXPECT_EQ(keys.keys, (Keys{0x1579}));
     EXPECT_FALSE(decoder.has_pending());
 }
 
@@ -175,12 +182,11 @@ struct Decoded {
 
 Decoded decode_in_two(const std::string& stream, std::size_t split) {
     input::TerminalInputDecoder decoder;
-    Decoded decoded;
+    KeyList keys;
     const auto bytes = bytes_of(stream);
-    decoder.decode(bytes.first(split), decoded.keys);
-    decoder.decode(bytes.subspan(split), decoded.keys);
-    decoded.replies = decoder.replies();
-    return decoded;
+    decoder.decode(bytes.first(split), keys);
+    decoder.decode(bytes.subspan(split), keys);
+    return Decoded{keys.keys, decoder.replies()};
 }
 
 TEST(TerminalInputDecoder, EverySplitOfAStreamGivesWhatOneReadGives) {
@@ -198,14 +204,14 @@ TEST(TerminalInputDecoder, EverySplitOfAStreamGivesWhatOneReadGives) {
 class LoneEsc : public ::testing::Test {
   protected:
     Keys decode(const std::string& text) {
-        Keys keys;
+        KeyList keys;
         decoder_.decode(bytes_of(text), keys);
-        return keys;
+        return keys.keys;
     }
     Keys flush() {
-        Keys keys;
+        KeyList keys;
         decoder_.flush_pending(keys);
-        return keys;
+        return keys.keys;
     }
     input::TerminalInputDecoder decoder_;
 };

@@ -14,7 +14,7 @@
 
 #include "display/pictures/rgb_image.h"
 
-namespace display::pixels {
+namespace display::terminal::pixels {
 
 class SixelEncoder {
   public:
@@ -51,4 +51,4 @@ class SixelEncoder {
     std::array<int, kRegisters> band_first_{}, band_last_{};
 };
 
-}  // namespace display::pixels
+}  // namespace display::terminal::pixels

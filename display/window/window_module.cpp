@@ -1,0 +1,32 @@
+// The window module's two entry points (window_module.h): its version, and a window opened with
+// SDL2.
+
+#include "display/window/window_module.h"
+
+#include <utility>
+
+#include "display/window/sdl_screen.h"
+
+namespace display::window {
+namespace {
+
+OpenedScreen open_sdl_screen(const WindowOptions& options) {
+    auto opened = SdlScreen::open(options);
+    if (!opened.ok()) return Failure{"the window cannot open (" + opened.message() + ")"};
+    return std::unique_ptr<WindowScreen>(std::move(opened.value()));
+}
+
+}  // namespace
+}  // namespace display::window
+
+extern "C" {
+
+[[gnu::visibility("default")]] const char* quillmoor_window_module_version() {
+    return BBS_VERSION;
+}
+
+[[gnu::visibility("default")]] void quillmoor_open_window_screen(
+    const display::window::WindowOptions& options, display::window::OpenedScreen* screen) {
+    *screen = display::window::open_sdl_screen(options);
+}
+}

@@ -1,0 +1,116 @@
+// The examples of the files' formats that the README and the manual pages give, run through the
+// programs: the mailer's log of the example gives the bulletin row it describes, and zemfeed
+// appends the report block shown for the record described, so that the docs cannot drift from
+// what the programs read and write.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+// The sanitizer runtime must accept faketime's library preloaded ahead of it.
+constexpr char kOnTheExamplesDay[] =
+    "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" "
+    "faketime '2027-06-23 19:00:00' ";
+
+std::string ReadSource(std::string_view name) {
+    std::ifstream in(std::string(SOURCE_DIR) + "/" + std::string(name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The lines between `open` and `close` that come first after `marker`.
+std::vector<std::string> LinesAfter(std::string_view text, std::string_view marker,
+                                    std::string_view open, std::string_view close) {
+    std::vector<std::string> lines;
+    const std::size_t at = text.find(marker);
+    if (at == std::string_view::npos) return lines;
+    std::size_t start = text.find(open, at);
+    if (start == std::string_view::npos) return lines;
+    start = text.find('\n', start) + 1;
+    const std::size_t end = text.find(close, start);
+    std::string_view block = text.substr(start, end - start);
+    while (!block.empty()) {
+        const std::size_t line_end = block.find('\n');
+        lines.emplace_back(block.substr(0, line_end));
+        block.remove_prefix(line_end == std::string_view::npos ? block.size() : line_end + 1);
+    }
+    return lines;
+}
+
+// A manual page's example as it shows: "\-" a minus, "\e" a backslash.
+std::vector<std::string> ManExample(std::string_view page, std::string_view marker) {
+    std::vector<std::string> lines = LinesAfter(ReadSource(page), marker, ".EX", ".EE");
+    for (std::string& line : lines) {
+        for (const auto& [escape, shown] : {std::pair{"\\-", "-"}, std::pair{"\\e", "\\"}}) {
+            for (std::size_t i = line.find(escape); i != std::string::npos;
+                 i = line.find(escape, i + 1))
+                line.replace(i, 2, shown);
+        }
+    }
+    return lines;
+}
+
+std::vector<std::string> ReadmeExample(std::string_view marker) {
+    return LinesAfter(ReadSource("README.md"), marker, "```", "```");
+}
+
+std::string DosLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+int RunIn(const test_support::TempDir& dir, const std::string& command) {
+    const int status = std::system(("cd '" + dir.path().string() + "' && " + command).c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(FormatExamples, TheMailerLogExampleGivesTheRowItDescribes) {
+    const std::string row =
+        "\x1b[36m     18:46:15  : :  33600 : : Ann Example         : :  Quillmoor\r\n";
+    for (const auto& [where, example] :
+         {std::pair{"zembran(1)", ManExample("docs/man/zembran.1", "For example, a log")},
+          std::pair{"README", ReadmeExample("**The mailer's log**")}}) {
+        ASSERT_EQ(example.size(), 5u) << where;
+        test_support::TempDir dir;
+        dir.write("zembran.ctl", "mailer.log\r\nbulletin.ans\r\n");
+        dir.write("mailer.log", DosLines(example));
+        ASSERT_EQ(RunIn(dir, std::string(kOnTheExamplesDay) + "'" ZEMBRAN_BINARY "' >/dev/null"), 0)
+            << where;
+        const std::string bulletin = dir.read("bulletin.ans");
+        EXPECT_NE(bulletin.find(row), std::string::npos) << where << ":\n" << bulletin;
+        EXPECT_NE(bulletin.find("TOTAL CALLS TODAY = 1\r\n"), std::string::npos) << where;
+    }
+}
+
+TEST(FormatExamples, TheReportBlockExampleIsWhatZemfeedAppendsForItsRecord) {
+    for (const auto& [where, example] :
+         {std::pair{"zemfeed(1)", ManExample("docs/man/zemfeed.1", ".SS The report block")},
+          std::pair{"README", ReadmeExample("**The report block**")}}) {
+        ASSERT_EQ(example.size(), 5u) << where;
+        test_support::TempDir dir;
+        // Log-on time 18:46, speed 33600, name Ann Example, city Quillmoor, as the docs say.
+        ASSERT_EQ(RunIn(dir, "'" MAKE_LASTCALL
+                             "' lastcall.bbs '1|Ann Example|Ann|Quillmoor|33600|18:46|18:55'"),
+                  0);
+        dir.write("zemfeed.ctl", "lastcall.bbs\r\nmailer.log\r\n");
+        dir.write("dupe.dat", "");
+        const std::string before = "23/06 08:00:00 Begin, mailer ready\r\n";
+        dir.write("mailer.log", before);
+        ASSERT_EQ(RunIn(dir, std::string(kOnTheExamplesDay) + "'" ZEMFEED_BINARY "' >/dev/null"), 0)
+            << where;
+        EXPECT_EQ(dir.read("mailer.log"), before + "\r\n" + DosLines(example)) << where;
+    }
+}
+
+}  // namespace
