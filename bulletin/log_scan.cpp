@@ -7,6 +7,7 @@
 #include "bulletin/cuts.h"
 #include "bulletin/failure_sites.h"
 #include "bulletin/text_order.h"
+#include "common/result.h"
 
 namespace bbs::zembran {
 
@@ -179,7 +180,7 @@ RunResult<Search> sysop_search(LogReader& log, RunState& state) {
         if (auto read = read_line(log, sites::kReadSysOpLine, state.day_field, state.date_filler,
                                   state.time_field, state.sysop_word, state.caller_text);
             !read)
-            return Unexpected{read.error()};
+            return error_of(read);
         if (state.sysop_word == state.sysop_marker) return Search::Found;
     }
 }
@@ -188,11 +189,11 @@ RunResult<Search> sysop_search(LogReader& log, RunState& state) {
 RunStatus run_pass(LogReader& log, RunState& state, CallListing& listing, bool first_pass,
                    IncomingCallLine& line) {
     if (first_pass) {
-        if (auto skipped = month_skip(log, state); !skipped) return skipped;
+        BBS_TRY(month_skip(log, state));
     }
-    if (auto skipped = day_skip(log, state); !skipped) return skipped;
+    BBS_TRY(day_skip(log, state));
 
-    if (auto read = read_incoming_call_line(log, state, line); !read) return read;
+    BBS_TRY(read_incoming_call_line(log, state, line));
     if (!same_text(state.incoming_word, kIncoming)) return {};
     state.connect_speed = speed_cut(state.connect_text);
 
@@ -202,8 +203,7 @@ RunStatus run_pass(LogReader& log, RunState& state, CallListing& listing, bool f
         return read;
     if (!is_listed_kind(state.call_kind)) return {};
 
-    auto search = sysop_search(log, state);
-    if (!search) return Unexpected{search.error()};
+    BBS_TRY_LET(search, sysop_search(log, state));
     if (*search == Search::LogEnded) return {};
 
     text_cut(state.caller_text);
@@ -213,7 +213,7 @@ RunStatus run_pass(LogReader& log, RunState& state, CallListing& listing, bool f
         !read)
         return read;
     text_cut(state.location_text);
-    if (auto listed = listing.list_call(state); !listed) return listed;
+    BBS_TRY(listing.list_call(state));
     ++state.calls_listed;
     return {};
 }
@@ -226,7 +226,7 @@ RunStatus scan_log(LogReader& log, RunState& state, CallListing& listing) {
         auto end = log.at_end();
         if (!end) return failed(Unexpected{end.error()}, sites::kLogEndTest);
         if (*end) return {};
-        if (auto pass = run_pass(log, state, listing, first_pass, line); !pass) return pass;
+        BBS_TRY(run_pass(log, state, listing, first_pass, line));
     }
 }
 

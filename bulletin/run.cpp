@@ -13,6 +13,7 @@
 #include "bulletin/run_state.h"
 #include "common/control_file.h"
 #include "common/file_descriptor.h"
+#include "common/result.h"
 
 namespace bbs::zembran {
 
@@ -28,18 +29,17 @@ Unexpected<Failure> failed(DosError error, Location site) {
 }
 
 RunStatus write_start_lines(TextWriter& console, const RunState& state) {
-    RunStatus status = console.begin_site(sites::kConsoleStartLines);
-    if (status) status = console.write_number(state.day);
-    if (status) status = console.write("-");
-    if (status) status = console.write_number(state.month);
-    if (status) status = console.write("-");
-    if (status) status = console.write_number(state.year);
-    if (status) status = console.write_line();
-    if (status) status = console.write_line("Running ZEMBRAN version 1.01");
-    if (status) status = console.write_line("Please wait.................");
+    BBS_TRY(console.begin_site(sites::kConsoleStartLines));
+    BBS_TRY(console.write_number(state.day));
+    BBS_TRY(console.write("-"));
+    BBS_TRY(console.write_number(state.month));
+    BBS_TRY(console.write("-"));
+    BBS_TRY(console.write_number(state.year));
+    BBS_TRY(console.write_line());
+    BBS_TRY(console.write_line("Running ZEMBRAN version 1.01"));
+    BBS_TRY(console.write_line("Please wait................."));
     // On the screen before anything else happens, also when the run stops at the control file.
-    if (status) status = console.flush();
-    return status;
+    return console.flush();
 }
 
 class BulletinRows final : public CallListing {
@@ -67,11 +67,10 @@ RunStatus write_bulletin(LogReader& log, TextWriter& bulletin, RunState& state) 
     state.sysop_marker = "SysOp";
     state.calls_listed = 0;
 
-    if (auto written = write_header(bulletin, state.day, state.month, state.year); !written)
-        return written;
+    BBS_TRY(write_header(bulletin, state.day, state.month, state.year));
     BulletinRows rows(bulletin);
-    if (auto scanned = scan_log(log, state, rows); !scanned) return scanned;
-    if (auto written = write_footer(bulletin, state.calls_listed); !written) return written;
+    BBS_TRY(scan_log(log, state, rows));
+    BBS_TRY(write_footer(bulletin, state.calls_listed));
 
     if (auto closed = log.close(); !closed) return failed(closed.error(), sites::kCloseLog);
     return bulletin.close(sites::kCloseBulletin);
@@ -85,7 +84,7 @@ RunStatus run_bulletin(const RunDate& date, TextWriter& console, std::string_vie
     state.month = date.month;
     state.day = date.day;
 
-    if (auto written = write_start_lines(console, state); !written) return written;
+    BBS_TRY(write_start_lines(console, state));
 
     state.day_key = day_key(date);
     state.month_key = month_key(date);

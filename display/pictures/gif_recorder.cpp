@@ -87,18 +87,17 @@ void GifRecorder::MapFreer::operator()(ColorMapObject* map) const {
 Result<std::unique_ptr<GifRecorder>> GifRecorder::open(const std::filesystem::path& path,
                                                        Font8x16 font) {
     // Opened here rather than by giflib, which would make the file readable by its owner alone.
-    auto opened = open_recording(path);
-    if (!opened.ok()) return Failure{opened.message()};
-    const int file = opened.value();
+    BBS_TRY_LET(opened, open_recording(path));
+    const int file = *opened;
     int error = 0;
     GifFileType* gif = EGifOpenFileHandle(file, &error);
     if (gif == nullptr) {
         ::close(file);
-        return Failure{"cannot create " + bbs::quoted_value(path.string()) + " (" +
-                       GifErrorString(error) + ")"};
+        return bbs::error_message("cannot create " + bbs::quoted_value(path.string()) + " (" +
+                                  GifErrorString(error) + ")");
     }
     auto recorder = std::make_unique<GifRecorder>(Key{}, path, font, gif);
-    if (Status status = recorder->write_start(); !status.ok()) return Failure{status.message()};
+    BBS_TRY(recorder->write_start());
     return recorder;
 }
 
@@ -288,16 +287,17 @@ Status GifRecorder::close() {
     int error = 0;
     const int result = EGifCloseFile(gif_.release(), &error);
     if (result == GIF_ERROR) {
-        return Failure{"cannot write " + bbs::quoted_value(path_.string()) + " (" +
-                       GifErrorString(error) + ")"};
+        return bbs::error_message("cannot write " + bbs::quoted_value(path_.string()) + " (" +
+                                  GifErrorString(error) + ")");
     }
     return {};
 }
 
 Status GifRecorder::failed(const char* what) const {
     const int error = gif_ ? gif_->Error : 0;
-    return Failure{"cannot write " + std::string(what) + " to " +
-                   bbs::quoted_value(path_.string()) + " (" + GifErrorString(error) + ")"};
+    return bbs::error_message("cannot write " + std::string(what) + " to " +
+                              bbs::quoted_value(path_.string()) + " (" + GifErrorString(error) +
+                              ")");
 }
 
 }  // namespace display::pictures

@@ -56,17 +56,17 @@ std::string asciicast_header(DisplayKind kind, cells::CharacterSet characters) {
 
 Result<std::unique_ptr<AsciicastRecorder>> AsciicastRecorder::open(
     const std::filesystem::path& path, DisplayKind kind, cells::CharacterSet characters) {
-    auto opened = open_recording(path);
-    if (!opened.ok()) return Failure{opened.message()};
-    std::FILE* file = ::fdopen(opened.value(), "wb");
+    BBS_TRY_LET(opened, open_recording(path));
+    std::FILE* file = ::fdopen(*opened, "wb");
     if (file == nullptr) {
-        ::close(opened.value());
-        return Failure{"cannot create the recording " + bbs::quoted_value(path.string())};
+        ::close(*opened);
+        return bbs::error_message("cannot create the recording " +
+                                  bbs::quoted_value(path.string()));
     }
     auto recorder = std::make_unique<AsciicastRecorder>(Key{}, path, file, characters);
     const std::string header = asciicast_header(kind, characters) + '\n';
     recorder->write(header);
-    if (Status status = recorder->failed_write(); !status.ok()) return Failure{status.message()};
+    BBS_TRY(recorder->failed_write());
     return recorder;
 }
 
@@ -96,7 +96,9 @@ Status AsciicastRecorder::finish() {
 }
 
 Status AsciicastRecorder::failed_write() const {
-    if (failed_) return Failure{"cannot write the recording " + bbs::quoted_value(path_.string())};
+    if (failed_)
+        return bbs::error_message("cannot write the recording " +
+                                  bbs::quoted_value(path_.string()));
     return {};
 }
 

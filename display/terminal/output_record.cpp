@@ -75,7 +75,7 @@ Status OutputRecord::write_snapshot_files(const std::string& name,
     const bool written = out != nullptr && std::fwrite(transcript_.data(), 1, transcript_.size(),
                                                        out) == transcript_.size();
     if ((out != nullptr && std::fclose(out) != 0) || !written)
-        return Failure{"cannot write " + bbs::quoted_value(out_path.string())};
+        return bbs::error_message("cannot write " + bbs::quoted_value(out_path.string()));
     return {};
 }
 

@@ -106,12 +106,21 @@ std::string check_advert(const fs::path& bin_dir, const fs::path& dir) {
 std::string check_web_page(const fs::path& bin_dir, const fs::path& dir, const fs::path& bulletin,
                            const std::string& caller) {
     const fs::path page = dir / "page";
-    const CommandRun run =
-        run_command("ADVERT_PHONE='+49 04321 123456' " + quoted(bin_dir / "quillmoor-web-page") +
-                    " " + quoted(page) + " " + quoted(bulletin));
+    const auto make_page = [&](const std::string& phone) {
+        return run_command("ADVERT_PHONE=" + test_support::shell_quoted(phone) + " " +
+                           quoted(bin_dir / "quillmoor-web-page") + " " + quoted(page) + " " +
+                           quoted(bulletin));
+    };
+    // A number the advert refuses makes no page at all.
+    const CommandRun refused = make_page("not a number");
+    if (refused.exit_code != 2 || refused.output.find("ADVERT_PHONE") == std::string::npos)
+        return failure("quillmoor-web-page with a bad number", refused);
+    if (fs::exists(page)) return "a refused number left a page behind";
+    const CommandRun run = make_page("+49 04321 123456");
     if (run.exit_code != 0) return failure("quillmoor-web-page", run);
     for (const char* name : {"index.html", "board.css", "advert.cast", "asciinema-player.min.js",
-                             "asciinema-player.css"}) {
+                             "asciinema-player.css", "live.html", "live.js", "live.css", "xterm.js",
+                             "xterm.css", "xterm-LICENSE.txt"}) {
         std::error_code error;
         const auto permissions = fs::status(page / name, error).permissions();
         if (error) return std::string("the page has no ") + name;

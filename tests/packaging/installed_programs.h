@@ -26,7 +26,7 @@ std::string check_advert(const std::filesystem::path& bin_dir, const std::filesy
 // The board's web page made by the installed page builder from `bulletin`, which must list
 // `caller`, in a fresh directory under dir, with a recording of the advert with the board's own
 // phone number: every file of the page there and readable by the web server, the caller on the
-// page and the number in the recording.
+// page and the number in the recording; a number the advert refuses makes no page.
 std::string check_web_page(const std::filesystem::path& bin_dir, const std::filesystem::path& dir,
                            const std::filesystem::path& bulletin, const std::string& caller);
 

@@ -62,6 +62,12 @@ const std::set<std::string> kToolsFiles = {
     "usr/share/quillmoor-bbs-tools/web/asciinema-player.min.js",
     "usr/share/quillmoor-bbs-tools/web/board.css",
     "usr/share/quillmoor-bbs-tools/web/index.html",
+    "usr/share/quillmoor-bbs-tools/web/live.css",
+    "usr/share/quillmoor-bbs-tools/web/live.html",
+    "usr/share/quillmoor-bbs-tools/web/live.js",
+    "usr/share/quillmoor-bbs-tools/web/xterm-LICENSE.txt",
+    "usr/share/quillmoor-bbs-tools/web/xterm.css",
+    "usr/share/quillmoor-bbs-tools/web/xterm.js",
 };
 
 const std::set<std::string> kWindowFiles = {

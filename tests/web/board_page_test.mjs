@@ -10,11 +10,10 @@
 
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
-import http from "node:http";
 import os from "node:os";
 import path from "node:path";
 import { parseArgs } from "node:util";
-import puppeteer from "puppeteer-core";
+import { check, checkedPage, finish, launchChromium, serve } from "./browser_support.mjs";
 
 const { values: args } = parseArgs({
   options: {
@@ -79,14 +78,6 @@ const PC_COLOURS = [
   "#555555", "#5555ff", "#55ff55", "#55ffff", "#ff5555", "#ff55ff", "#ffff55", "#ffffff",
 ];
 
-let failures = 0;
-function check(condition, message) {
-  if (!condition) {
-    failures += 1;
-    console.error("FAILED: " + message);
-  }
-}
-
 // The board's recording, made by the page's own recording script with the board's settings.
 function recordAdvert(dir) {
   const shots = path.join(dir, "shots");
@@ -139,23 +130,6 @@ function buildPage(dir, bulletin) {
 
 function expected(...command) {
   return JSON.parse(execFileSync(args["expected-screens"], command, { encoding: "utf8" }));
-}
-
-// Serves the page's folder on 127.0.0.1 only, at a port the system picks.
-function serve(root) {
-  const types = { ".html": "text/html", ".css": "text/css", ".js": "text/javascript",
-                  ".cast": "application/x-asciicast" };
-  const server = http.createServer((request, response) => {
-    const name = path.normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
-    const file = path.join(root, name === "/" ? "index.html" : name);
-    if (!file.startsWith(root + path.sep) || !fs.statSync(file, { throwIfNoEntry: false })?.isFile()) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, { "Content-Type": types[path.extname(file)] ?? "text/plain" });
-    response.end(fs.readFileSync(file));
-  });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
 }
 
 // The player's terminal as text, one string of its cells a row. Block elements are drawn by the
@@ -329,15 +303,8 @@ try {
   const bulletin = bulletinWithPictures(dir);
   const web = buildPage(dir, bulletin);
   server = await serve(web);
-  const runningAsRoot = process.getuid?.() === 0;
-  browser = await puppeteer.launch({
-    executablePath: args.chromium,
-    headless: true,
-    // Chromium's sandbox cannot run as root, as the tests do in CI.
-    args: [...(runningAsRoot ? ["--no-sandbox"] : []), "--disable-gpu", "--no-first-run"],
-  });
-  const page = await browser.newPage();
-  page.on("pageerror", (error) => check(false, "the page's script failed: " + error.message));
+  browser = await launchChromium(args.chromium);
+  const page = await checkedPage(browser);
   const address = `http://127.0.0.1:${server.address().port}/`;
   for (const viewport of VIEWPORTS) {
     await page.setViewport(viewport);
@@ -352,8 +319,4 @@ try {
   server?.close();
   fs.rmSync(dir, { recursive: true, force: true });
 }
-if (failures > 0) {
-  console.error(`${failures} check(s) failed`);
-  process.exit(1);
-}
-console.log("the board's web page shows the PC's screens and the bulletin");
+finish("the board's web page shows the PC's screens and the bulletin");

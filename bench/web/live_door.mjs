@@ -1,0 +1,139 @@
+// The live door's cost: the built advert as the door behind socat, called once by the UTF-8
+// telnet caller (libvterm, bench/web/telnet_caller.cpp) and once by live.html in chromium through
+// websockify, Enter at 8 s, 16 s and 31 s of each call. A relay between the callers and socat
+// counts what the door sends and its frames (each frame ends with a cursor position request);
+// /usr/bin/time gives the door's processor time.
+// Usage: node live_door.mjs --advert A --page WEB_DIR --caller TELNET_CALLER --chromium C
+
+import { execFile, spawn } from "node:child_process";
+import fs from "node:fs";
+import net from "node:net";
+import os from "node:os";
+import path from "node:path";
+import { parseArgs } from "node:util";
+import { freePort, launchChromium, openPage, serve, waitForListener } from "../../tests/web/browser_support.mjs";
+
+const { values: args } = parseArgs({
+  options: { advert: { type: "string" }, page: { type: "string" }, caller: { type: "string" },
+             chromium: { type: "string" } },
+});
+const KEYS_MS = [8000, 16000, 31000];
+const FRAME_END = Buffer.from("\x1b[6n");
+
+function listen(server) {
+  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server.address().port)));
+}
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Relays each connection to the door's port; `calls` gets the door's bytes and frames of each.
+function countingRelay(doorPort, calls) {
+  return net.createServer((caller) => {
+    const call = { bytes: 0, frames: 0, tail: Buffer.alloc(0) };
+    calls.push(call);
+    const door = net.connect(doorPort, "127.0.0.1");
+    door.on("data", (chunk) => {
+      call.bytes += chunk.length;
+      // A request cut between two chunks is counted once, in the second.
+      const seen = Buffer.concat([call.tail, chunk]);
+      for (let at = seen.indexOf(FRAME_END); at >= 0; at = seen.indexOf(FRAME_END, at + 1)) call.frames += 1;
+      call.tail = seen.subarray(Math.max(0, seen.length - (FRAME_END.length - 1)));
+      caller.write(chunk);
+    });
+    caller.on("data", (chunk) => door.write(chunk));
+    caller.on("close", () => door.destroy());
+    door.on("close", () => caller.destroy());
+    caller.on("error", () => {});
+    door.on("error", () => {});
+  });
+}
+
+async function doorCpu(dir, ended) {
+  for (let tries = 0; tries < 500; tries += 1) {
+    const file = fs.readdirSync(dir).find((name) => name.startsWith("cpu.") && !ended.has(name));
+    if (file && fs.readFileSync(path.join(dir, file), "utf8").trim() !== "") {
+      ended.add(file);
+      const [user, system, wall] = fs.readFileSync(path.join(dir, file), "utf8").trim().split(/\s+/).map(Number);
+      return { cpu: user + system, wall };
+    }
+    await sleep(20);
+  }
+  return { cpu: NaN, wall: NaN };
+}
+
+async function browserCall(gatewayPort) {
+  const browser = await launchChromium(args.chromium);
+  try {
+    const pages = await serve(args.page);
+    const page = await openPage(browser, `http://127.0.0.1:${pages.address().port}/live.html` +
+                                         `?ws=${encodeURIComponent(`ws://127.0.0.1:${gatewayPort}/`)}`);
+    const start = Date.now();
+    for (const at of KEYS_MS) {
+      await sleep(at - (Date.now() - start));
+      await page.keyboard.press("Enter");
+    }
+    await page.waitForFunction(() => !document.getElementById("call-again").hidden, { timeout: 30000 });
+    pages.close();
+  } finally {
+    await browser.close();
+  }
+}
+
+function telnetCall(port) {
+  return new Promise((resolve, reject) =>
+    execFile(args.caller, [String(port)], (error) => (error ? reject(error) : resolve())));
+}
+
+// A door's end behind socat, with the counting relay and websockify in front of it; `term` is the
+// door's TERM (none, as for the telnet end, or the xterm line's, as the web door is set up).
+async function doorEnd(dir, script, term, children, servers) {
+  const doorPort = await freePort();
+  children.push(spawn("socat", [`TCP-LISTEN:${doorPort},bind=127.0.0.1,reuseaddr,fork`, `EXEC:${script}`], {
+    stdio: "ignore",
+    env: { PATH: process.env.PATH, BENCH_DIR: dir, BENCH_ADVERT: args.advert, ADVERT_DISPLAY: "ansi",
+           ...(term ? { TERM: term } : {}) },
+  }));
+  const calls = [];
+  const relay = countingRelay(doorPort, calls);
+  servers.push(relay);
+  const relayPort = await listen(relay);
+  const gatewayPort = await freePort();
+  children.push(spawn("websockify", [`127.0.0.1:${gatewayPort}`, `127.0.0.1:${relayPort}`], { stdio: "ignore" }));
+  await waitForListener(doorPort);
+  await waitForListener(gatewayPort);
+  return { calls, relayPort, gatewayPort };
+}
+
+const dir = fs.mkdtempSync(path.join(os.tmpdir(), "live-door-bench-"));
+const children = [];
+const servers = [];
+try {
+  const script = path.join(dir, "door.sh");
+  fs.writeFileSync(script, '#!/bin/sh\nexec /usr/bin/time -f "%U %S %e" -o "$BENCH_DIR/cpu.$$" "$BENCH_ADVERT" 2>/dev/null\n');
+  fs.chmodSync(script, 0o755);
+  const plain = await doorEnd(dir, script, null, children, servers);
+  const xterm = await doorEnd(dir, script, "xterm-256color", children, servers);
+
+  const ended = new Set();
+  const rows = [];
+  await telnetCall(plain.relayPort);
+  rows.push({ name: "UTF-8 telnet caller (libvterm)", ...plain.calls.at(-1), ...(await doorCpu(dir, ended)) });
+  await browserCall(plain.gatewayPort);
+  rows.push({ name: "browser (live.html, websockify)", ...plain.calls.at(-1), ...(await doorCpu(dir, ended)) });
+  await browserCall(xterm.gatewayPort);
+  rows.push({ name: "browser, door's TERM xterm-256color", ...xterm.calls.at(-1), ...(await doorCpu(dir, ended)) });
+
+  console.log(`${"caller".padEnd(36)} ${"wall s".padStart(7)} ${"cpu s".padStart(7)} ${"cpu %".padStart(7)}` +
+              ` ${"bytes".padStart(9)} ${"frames".padStart(7)} ${"B/frame".padStart(8)} ${"ratio".padStart(6)}`);
+  const reference = rows[0].bytes / rows[0].frames;
+  for (const row of rows) {
+    const perFrame = row.bytes / row.frames;
+    console.log(`${row.name.padEnd(36)} ${row.wall.toFixed(1).padStart(7)} ${row.cpu.toFixed(2).padStart(7)}` +
+                ` ${(100 * row.cpu / row.wall).toFixed(2).padStart(6)}% ${String(row.bytes).padStart(9)}` +
+                ` ${String(row.frames).padStart(7)} ${perFrame.toFixed(0).padStart(8)} ${(perFrame / reference).toFixed(3).padStart(6)}`);
+  }
+  console.log("goals: the door's cpu <= 5 % of one core; bytes a frame <= 1.1 x the telnet caller's");
+} finally {
+  for (const child of children) child.kill();
+  for (const server of servers) server.close();
+  fs.rmSync(dir, { recursive: true, force: true });
+}

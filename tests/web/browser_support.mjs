@@ -1,0 +1,92 @@
+// What the browser tests and benchmarks share: their checks, a static server of a page's folder
+// on 127.0.0.1, ports there for the programs they start, and chromium started headless through
+// puppeteer-core.
+
+import fs from "node:fs";
+import http from "node:http";
+import net from "node:net";
+import path from "node:path";
+import puppeteer from "puppeteer-core";
+
+let failures = 0;
+export function check(condition, message) {
+  if (!condition) {
+    failures += 1;
+    console.error("FAILED: " + message);
+  }
+}
+
+// Ends the test with the checks' verdict.
+export function finish(success) {
+  if (failures > 0) {
+    console.error(`${failures} check(s) failed`);
+    process.exit(1);
+  }
+  console.log(success);
+}
+
+// Serves the folder on 127.0.0.1 only, at a port the system picks.
+export function serve(root) {
+  const types = { ".html": "text/html", ".css": "text/css", ".js": "text/javascript",
+                  ".cast": "application/x-asciicast" };
+  const server = http.createServer((request, response) => {
+    const name = path.normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
+    const file = path.join(root, name === "/" ? "index.html" : name);
+    if (!file.startsWith(root + path.sep) || !fs.statSync(file, { throwIfNoEntry: false })?.isFile()) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { "Content-Type": types[path.extname(file)] ?? "text/plain" });
+    response.end(fs.readFileSync(file));
+  });
+  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
+}
+
+// A port on 127.0.0.1 that nothing listened on a moment ago.
+export function freePort() {
+  return new Promise((resolve) => {
+    const server = net.createServer().listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+// Whether something listens on 127.0.0.1:port, found without connecting to it (a connection to
+// socat would start a door): /proc/net/tcp lists the local address as hexadecimal address:port,
+// and the state 0A for listening.
+export async function waitForListener(port) {
+  const wanted = `0100007F:${port.toString(16).toUpperCase().padStart(4, "0")}`;
+  for (let tries = 0; tries < 200; tries += 1) {
+    const listening = fs.readFileSync("/proc/net/tcp", "utf8").split("\n").slice(1)
+      .some((line) => { const fields = line.trim().split(/\s+/); return fields[1] === wanted && fields[3] === "0A"; });
+    if (listening) return;
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  throw new Error(`nothing listens on 127.0.0.1:${port}`);
+}
+
+export function launchChromium(executablePath) {
+  const runningAsRoot = process.getuid?.() === 0;
+  return puppeteer.launch({
+    executablePath,
+    headless: true,
+    // Chromium's sandbox cannot run as root, as the tests do in CI.
+    args: [...(runningAsRoot ? ["--no-sandbox"] : []), "--disable-gpu", "--no-first-run"],
+  });
+}
+
+// A new page whose script failing fails the test.
+export async function checkedPage(browser) {
+  const page = await browser.newPage();
+  page.on("pageerror", (error) => check(false, "the page's script failed: " + error.message));
+  return page;
+}
+
+// A checked page at a desktop's size, `url` loaded.
+export async function openPage(browser, url) {
+  const page = await checkedPage(browser);
+  await page.setViewport({ width: 1280, height: 1024 });
+  await page.goto(url, { waitUntil: "load" });
+  return page;
+}

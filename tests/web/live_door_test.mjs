@@ -1,0 +1,241 @@
+// The live door in a real browser: the advert as the telnet end behind socat, websockify in front
+// of it, and live.html opened in chromium with ?ws= naming the gateway. The door's TERM is of the
+// xterm line, as the web door is set up, so it asks the palette too. The visitor's terminal
+// must get the door's screens in UTF-8 without waiting on an unanswered question, its keys must
+// move the advert on, the contact screen's texts must stand at the PC's cells, the end of the call
+// must be said on the page with an offer to call again, and a visitor who closes the page must end
+// the door as a caller who hangs up does. An address of another kind is never called, and a
+// phone shows the whole screen.
+
+import { spawn } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { parseArgs } from "node:util";
+import { check, checkedPage, finish, freePort, launchChromium, openPage, serve, waitForListener } from "./browser_support.mjs";
+
+const { values: args } = parseArgs({
+  options: {
+    advert: { type: "string" },
+    page: { type: "string" },
+    chromium: { type: "string" },
+    websockify: { type: "string" },
+    socat: { type: "string" },
+  },
+});
+
+// The board's own contact data, so that the contact screen's lines follow from them.
+const BOARD = { phone: "+49 04521 123456", fidonet: "2:240/123", ranet: "88:4402/777" };
+const RING_NOW = " RING NOW - 04521 123456 : The Quillmoor BBS";
+const NETWORK = " Fido 2:240/123 RANet 88:4402/777 ";
+// The framed screen's top row: the image's shading, light, medium, dark and back.
+const SHADING = "░".repeat(14) + "▒".repeat(16) + "▓".repeat(20) + "▒".repeat(16) + "░".repeat(14);
+// The door asks its questions within 1.5 s; a screen later than this waited for an answer.
+const FIRST_SCREEN_MS = 1200;
+const HANG_UP_MS = 1000;
+
+// Each call's door writes its exit code, once it has ended, into status.PID. socat ends its child
+// with SIGTERM half a second after the caller's side closed; the script outlives that to tell how
+// the door ended, whenever it did.
+function writeDoorScript(dir) {
+  const script = path.join(dir, "door.sh");
+  fs.writeFileSync(script, "#!/bin/sh\ntrap '' TERM\n" +
+                           '"$LIVE_DOOR_ADVERT" 2>>"$LIVE_DOOR_DIR/door.log"\n' +
+                           'echo $? >"$LIVE_DOOR_DIR/status.$$"\n');
+  fs.chmodSync(script, 0o755);
+  return script;
+}
+
+// The exit code of the next door to end, or null after timeout_ms; `ended` holds the status files
+// of the doors seen ending before.
+async function nextDoorExit(dir, ended, timeout_ms) {
+  const start = Date.now();
+  for (;;) {
+    const status = fs.readdirSync(dir).find((name) => name.startsWith("status.") && !ended.has(name));
+    if (status !== undefined) {
+      ended.add(status);
+      return fs.readFileSync(path.join(dir, status), "utf8").trim();
+    }
+    if (Date.now() - start > timeout_ms) return null;
+    await new Promise((resolve) => setTimeout(resolve, 10));
+  }
+}
+
+// The terminal's rows as the page shows them, 80 cells each.
+async function shownRows(page) {
+  return page.evaluate(() => [...document.querySelectorAll("#door-terminal .xterm-rows > div")]
+    .map((row) => row.textContent.replaceAll("\u00a0", " ").padEnd(80)));
+}
+
+// Waits until `wanted(rows, value)` holds (it runs in the page: it sees nothing of the test but
+// `value`); the page's clock in ms when it did, or null after timeout_ms.
+async function whenShown(page, wanted, timeout_ms, value = null) {
+  try {
+    const handle = await page.waitForFunction((source, value) => {
+      const rows = [...document.querySelectorAll("#door-terminal .xterm-rows > div")]
+        .map((row) => row.textContent.replaceAll("\u00a0", " ").padEnd(80));
+      return new Function("rows", "value", `return (${source})(rows, value)`)(rows, value) &&
+             performance.now();
+    }, { timeout: timeout_ms, polling: 10 }, wanted.toString(), value);
+    return handle.jsonValue();
+  } catch {
+    return null;
+  }
+}
+
+async function statusLine(page) {
+  return page.evaluate(() => ({
+    text: document.getElementById("call-status-text").textContent,
+    offersCall: !document.getElementById("call-again").hidden,
+  }));
+}
+
+// The page's clock in ms when the gateway took the call; the test goes no further without it.
+async function connectedAt(page) {
+  const handle = await page.waitForFunction(
+    () => document.getElementById("call-status-text").textContent.startsWith("Connected") &&
+          performance.now(), { timeout: 10000, polling: 5 }).catch(() => null);
+  if (handle === null) throw new Error(`the call never began: ${JSON.stringify(await statusLine(page))}`);
+  return handle.jsonValue();
+}
+
+const at = (rows, row, column, length) => rows[row - 1].slice(column - 1, column - 1 + length);
+
+// A whole call: greeting, framed screen, contact screen, scroller and the closing line, moved on
+// by the visitor's keys (Space, a letter, Esc), and the page's line at the end.
+async function wholeCall(page, dir, ended) {
+  const opened = await connectedAt(page);
+  const greeted = await whenShown(page, (rows) => rows[1].includes(" Detected"), 5000);
+  check(greeted !== null, "no greeting came");
+  if (greeted !== null) {
+    check(greeted - opened < FIRST_SCREEN_MS,
+          `the greeting came ${Math.round(greeted - opened)} ms after the call began`);
+    console.log(`greeting ${Math.round(greeted - opened)} ms after the call began`);
+  }
+  const framed = await whenShown(page, (rows) => rows[0].startsWith("░░"), 10000);
+  check(framed !== null, "no framed screen came");
+  const rows = await shownRows(page);
+  check(rows[0] === SHADING, `the framed screen's top row is ${JSON.stringify(rows[0])}`);
+  check(rows.length === 25, `the terminal shows ${rows.length} rows`);
+
+  await page.keyboard.press("Space");
+  const contact = await whenShown(page, (rows) => rows[4].includes("RING NOW"), 15000);
+  check(contact !== null, "Space did not move on to the contact screen");
+  const contactRows = await shownRows(page);
+  check(at(contactRows, 5, 15, RING_NOW.length) === RING_NOW,
+        `row 5 from column 15: ${JSON.stringify(contactRows[4])}`);
+  check(at(contactRows, 16, 20, NETWORK.length) === NETWORK,
+        `row 16 from column 20: ${JSON.stringify(contactRows[15])}`);
+
+  // A letter ends the contact screen; the scroller's letters come 2 s and two fades after the
+  // screen is cleared, and Esc, a lone ESC byte from the terminal, ends it.
+  await page.keyboard.press("q");
+  const cleared = await whenShown(page, (rows) => rows.every((row) => row.trim() === ""), 15000);
+  const scroller = cleared && await whenShown(page, (rows) => rows.some((row) => row.trim() !== ""), 15000);
+  check(scroller, "the scroller did not follow the contact screen's key");
+  await page.keyboard.press("Escape");
+  const closed = await whenShown(page, (rows) => rows[11].includes("RING NOW"), 15000);
+  check(closed !== null, "no closing line came after the scroller's key");
+  if (closed !== null) {
+    const closing = await shownRows(page);
+    check(at(closing, 12, 15, RING_NOW.length) === RING_NOW,
+          `row 12 from column 15: ${JSON.stringify(closing[11])}`);
+  }
+  await page.waitForFunction(() => !document.getElementById("call-again").hidden,
+                             { timeout: 5000 }).catch(() => {});
+  const line = await statusLine(page);
+  check(line.text === "The call has ended." && line.offersCall,
+        `after the door ended the page says ${JSON.stringify(line)}`);
+  const exit = await nextDoorExit(dir, ended, 5000);
+  check(exit === "0", `the door that ran the whole advert ended with ${exit}`);
+}
+
+// Calls again from the same page, ends the framed screen with Enter, then closes the page on the
+// fade: the door must end as on a hang-up.
+async function hangUp(page, dir, ended) {
+  await page.click("#call-again");
+  const opened = await connectedAt(page);
+  const greeted = await whenShown(page, (rows) => rows[1].includes(" Detected"), 5000);
+  check(greeted !== null, "calling again brought no greeting");
+  check(greeted === null || greeted - opened < FIRST_SCREEN_MS, "calling again waited for an answer");
+  check(await whenShown(page, (rows, shading) => rows[0] === shading, 10000, SHADING) !== null,
+        "calling again brought no framed screen");
+  await page.keyboard.press("Enter");
+  // The window inside the frame is cleared once the key is taken.
+  const cleared = await whenShown(page, (rows) => rows.slice(5, 15).every((row) => row.slice(7, 71).trim() === ""), 5000);
+  check(cleared !== null, "Enter did not end the framed screen");
+  const closedAt = Date.now();
+  await page.close();
+  const exit = await nextDoorExit(dir, ended, 5000);
+  const took = Date.now() - closedAt;
+  check(exit === "1" && took < HANG_UP_MS,
+        `the door ended with ${exit} ${took} ms after the page closed`);
+  console.log(`the door ended with ${exit} ${took} ms after the page closed`);
+}
+
+// A link to the page may name any address: only a WebSocket's is called, the rest is refused on
+// the page's line, with nothing to call again.
+async function refusedAddresses(browser, pageUrl) {
+  for (const address of ["javascript:alert(1)", "http://127.0.0.1:1/door", "file:///etc/passwd",
+                         "ws://[bad", "data:text/html,<script>1</script>"]) {
+    const page = await openPage(browser, `${pageUrl}?ws=${encodeURIComponent(address)}`);
+    const line = await statusLine(page);
+    check(line.text === "The door's address must begin with ws:// or wss://." && !line.offersCall,
+          `?ws=${address}: the page says ${JSON.stringify(line)}`);
+    await page.close();
+  }
+}
+
+// On a phone the whole 80 x 25 screen shows, its letters smaller, and the page never scrolls
+// sideways.
+async function fitsPhone(browser, pageUrl) {
+  const page = await checkedPage(browser);
+  await page.setViewport({ width: 360, height: 740, isMobile: true, hasTouch: true });
+  await page.goto(`${pageUrl}?ws=${encodeURIComponent("ws://127.0.0.1:1/")}`, { waitUntil: "load" });
+  const shown = await page.evaluate(() => ({
+    pageWidth: document.documentElement.scrollWidth,
+    viewWidth: document.documentElement.clientWidth,
+    screenRight: document.querySelector("#door-terminal .xterm-screen").getBoundingClientRect().right,
+  }));
+  check(shown.pageWidth <= shown.viewWidth && shown.screenRight <= shown.viewWidth,
+        `on a phone: ${JSON.stringify(shown)}`);
+  await page.close();
+}
+
+const dir = fs.mkdtempSync(path.join(os.tmpdir(), "live-door-"));
+const children = [];
+let browser, server;
+try {
+  const doorPort = await freePort();
+  const gatewayPort = await freePort();
+  children.push(spawn(args.socat, [`TCP-LISTEN:${doorPort},bind=127.0.0.1,reuseaddr,fork`,
+                                   `EXEC:${writeDoorScript(dir)}`], {
+    stdio: "ignore",
+    env: {
+      PATH: process.env.PATH, LIVE_DOOR_ADVERT: args.advert, LIVE_DOOR_DIR: dir,
+      ADVERT_DISPLAY: "ansi", ADVERT_TELNET: "yes", TERM: "xterm-256color", ADVERT_PHONE: BOARD.phone,
+      ADVERT_FIDONET: BOARD.fidonet, ADVERT_RANET: BOARD.ranet,
+    },
+  }));
+  children.push(spawn(args.websockify, [`127.0.0.1:${gatewayPort}`, `127.0.0.1:${doorPort}`],
+                      { stdio: ["ignore", "ignore", "ignore"] }));
+  await waitForListener(doorPort);
+  await waitForListener(gatewayPort);
+  server = await serve(args.page);
+  browser = await launchChromium(args.chromium);
+  const pageUrl = `http://127.0.0.1:${server.address().port}/live.html`;
+  await refusedAddresses(browser, pageUrl);
+  await fitsPhone(browser, pageUrl);
+  const page = await openPage(browser, `${pageUrl}?ws=${encodeURIComponent(`ws://127.0.0.1:${gatewayPort}/`)}`);
+  const ended = new Set();
+  await wholeCall(page, dir, ended);
+  await hangUp(page, dir, ended);
+} finally {
+  await browser?.close();
+  server?.close();
+  for (const child of children) child.kill();
+  const log = path.join(dir, "door.log");
+  if (fs.existsSync(log)) process.stdout.write("the doors' messages:\n" + fs.readFileSync(log, "utf8"));
+  fs.rmSync(dir, { recursive: true, force: true });
+}
+finish("the live door shows the advert's screens in the browser and hangs up with the page");
