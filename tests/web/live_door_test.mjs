@@ -8,6 +8,7 @@
 // end of the call must be said on the page with an offer to call again, and a visitor who closes
 // the page must end the door as a caller who hangs up does. An address of another kind is never
 // called, and a phone shows the whole screen.
+
 import { spawn } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
