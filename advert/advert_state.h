@@ -14,9 +14,9 @@ namespace advert {
 
 // Set anew before each banner screen.
 struct BannerState {
-    std::uint16_t BannerPos = 1;   // 1 to 38: the position that enters the banner row next
-    std::uint8_t ColourCount = 1;  // colour steps, wrapping from 255 to 0
-    std::uint8_t FrameCount = 0;   // banner passes since the last colour step
+    std::uint16_t banner_position = 1;  // 1 to 38: the position that enters the banner row next
+    std::uint8_t colour_steps = 1;      // colour steps, wrapping from 255 to 0
+    std::uint8_t passes_since_colour_step = 0;  // banner passes since the last colour step
 };
 
 struct AdvertState {
@@ -25,7 +25,7 @@ struct AdvertState {
     BannerState banner;
     PaletteFader fader;
     WaveScroller scroller;
-    ContactTexts contact = BuiltInContact;  // the board's phone number and node addresses
+    ContactTexts contact = kBuiltInContact;  // the board's phone number and node addresses
 };
 
 }  // namespace advert

@@ -9,98 +9,99 @@ namespace advert {
 
 namespace {
 
-constexpr std::size_t CellOffset(int column, int row) {
+constexpr std::size_t cell_offset(int column, int row) {
     return static_cast<std::size_t>(((row - 1) * 80 + (column - 1)) * 2);
 }
 
-void SparkleTimes(pc::Machine& pc, AdvertState& state, int times) {
+void sparkle_times(pc::Machine& pc, AdvertState& state, int times) {
     for (int i = 0; i < times; ++i)
-        Sparkle(pc, state.console, state.random);
+        sparkle(pc, state.console, state.random);
 }
 
 // The banner rows are written straight into text memory, not through the console.
-void PutBannerCharacter(pc::Machine& pc, const BannerState& banner, int row) {
-    pc.text_memory()[CellOffset(80, row)] = BannerCharacter(banner.BannerPos);
+void put_banner_character(pc::Machine& pc, const BannerState& banner, int row) {
+    pc.text_memory()[cell_offset(80, row)] = banner_character(banner.banner_position);
 }
 
-void PutBannerColour(pc::Machine& pc, const BannerState& banner, int row) {
-    pc.text_memory()[CellOffset(1, row) + 1] =
-        BannerColours[banner.ColourCount % BannerColours.size()];
+void put_banner_colour(pc::Machine& pc, const BannerState& banner, int row) {
+    pc.text_memory()[cell_offset(1, row) + 1] =
+        kBannerColours[banner.colour_steps % kBannerColours.size()];
 }
 
 // The end of every pass: the banner moves on unless a key is waiting, and a key waiting then ends
 // the loop. These are two looks at the keyboard, as on the PC; a key that arrives between them ends
 // the loop after the banner has moved on.
-bool EndOfPass(pc::Machine& pc, BannerState& banner) {
+bool end_of_pass(pc::Machine& pc, BannerState& banner) {
     if (!pc.key_waiting())
-        banner.BannerPos = static_cast<std::uint16_t>(banner.BannerPos % kBannerPositions + 1);
+        banner.banner_position =
+            static_cast<std::uint16_t>(banner.banner_position % kBannerPositions + 1);
     return pc.key_waiting();
 }
 
-void WriteContactTexts(pc::Machine& pc, TextConsole& console, const ContactTexts& contact) {
-    MoveCursor(pc, console, 20, 16);
-    SetTextColour(console, 3);
-    WriteText(pc, console, contact.NetworkLine.view());
-    NewLine(pc, console);
-    SetTextColour(console, 140);
-    MoveCursor(pc, console, 15, 5);
-    WriteText(pc, console, contact.RingNowLine.view());
-    NewLine(pc, console);
-    MoveCursor(pc, console, 25, 23);
-    SetTextColour(console, 9);
-    WriteText(pc, console, PressAnyKey);
-    NewLine(pc, console);
+void write_contact_texts(pc::Machine& pc, TextConsole& console, const ContactTexts& contact) {
+    move_cursor(pc, console, 20, 16);
+    set_text_colour(console, 3);
+    write_text(pc, console, contact.network_line.view());
+    new_line(pc, console);
+    set_text_colour(console, 140);
+    move_cursor(pc, console, 15, 5);
+    write_text(pc, console, contact.ring_now_line.view());
+    new_line(pc, console);
+    move_cursor(pc, console, 25, 23);
+    set_text_colour(console, 9);
+    write_text(pc, console, kPressAnyKey);
+    new_line(pc, console);
 }
 
 }  // namespace
 
-bool FramedScreenPass(pc::Machine& pc, AdvertState& state) {
+bool framed_screen_pass(pc::Machine& pc, AdvertState& state) {
     BannerState& banner = state.banner;
-    SparkleTimes(pc, state, 41);
-    ++banner.FrameCount;
-    SparkleTimes(pc, state, 1);
-    WaitRetrace(pc);
-    SparkleTimes(pc, state, 1);
-    PutBannerCharacter(pc, banner, kFramedBannerRow);
-    SparkleTimes(pc, state, 1);
-    ShiftRowLeft(pc, kFramedBannerRow);
-    SparkleTimes(pc, state, 1);
-    if (banner.FrameCount > 1) {
-        SparkleTimes(pc, state, 1);
-        banner.FrameCount = 0;
-        ++banner.ColourCount;
-        SparkleTimes(pc, state, 1);
-        PutBannerColour(pc, banner, kFramedBannerRow);
-        SparkleTimes(pc, state, 1);
-        ShiftRowRight(pc, kFramedBannerRow);
-        SparkleTimes(pc, state, 7);
+    sparkle_times(pc, state, 41);
+    ++banner.passes_since_colour_step;
+    sparkle_times(pc, state, 1);
+    wait_retrace(pc);
+    sparkle_times(pc, state, 1);
+    put_banner_character(pc, banner, kFramedBannerRow);
+    sparkle_times(pc, state, 1);
+    shift_row_left(pc, kFramedBannerRow);
+    sparkle_times(pc, state, 1);
+    if (banner.passes_since_colour_step > 1) {
+        sparkle_times(pc, state, 1);
+        banner.passes_since_colour_step = 0;
+        ++banner.colour_steps;
+        sparkle_times(pc, state, 1);
+        put_banner_colour(pc, banner, kFramedBannerRow);
+        sparkle_times(pc, state, 1);
+        shift_row_right(pc, kFramedBannerRow);
+        sparkle_times(pc, state, 7);
     }
-    return EndOfPass(pc, banner);
+    return end_of_pass(pc, banner);
 }
 
-bool ContactScreenPass(pc::Machine& pc, AdvertState& state) {
+bool contact_screen_pass(pc::Machine& pc, AdvertState& state) {
     BannerState& banner = state.banner;
-    WriteContactTexts(pc, state.console, state.contact);
-    ++banner.FrameCount;
-    WaitRetrace(pc);
-    PutBannerCharacter(pc, banner, kContactBannerRow);
-    ShiftRowLeft(pc, kContactBannerRow);
-    if (banner.FrameCount > 1) {
-        banner.FrameCount = 0;
-        ++banner.ColourCount;
-        PutBannerColour(pc, banner, kContactBannerRow);
-        ShiftRowRight(pc, kContactBannerRow);
+    write_contact_texts(pc, state.console, state.contact);
+    ++banner.passes_since_colour_step;
+    wait_retrace(pc);
+    put_banner_character(pc, banner, kContactBannerRow);
+    shift_row_left(pc, kContactBannerRow);
+    if (banner.passes_since_colour_step > 1) {
+        banner.passes_since_colour_step = 0;
+        ++banner.colour_steps;
+        put_banner_colour(pc, banner, kContactBannerRow);
+        shift_row_right(pc, kContactBannerRow);
     }
-    return EndOfPass(pc, banner);
+    return end_of_pass(pc, banner);
 }
 
-void RunFramedScreenLoop(pc::Machine& pc, AdvertState& state) {
-    while (!FramedScreenPass(pc, state)) {
+void run_framed_screen_loop(pc::Machine& pc, AdvertState& state) {
+    while (!framed_screen_pass(pc, state)) {
     }
 }
 
-void RunContactScreenLoop(pc::Machine& pc, AdvertState& state) {
-    while (!ContactScreenPass(pc, state)) {
+void run_contact_screen_loop(pc::Machine& pc, AdvertState& state) {
+    while (!contact_screen_pass(pc, state)) {
     }
 }
 

@@ -13,12 +13,12 @@ namespace advert {
 inline constexpr int kFramedBannerRow = 24;
 inline constexpr int kContactBannerRow = 11;
 
-// One pass of each loop; true when a key was waiting at its end (BannerPos then stays).
-bool FramedScreenPass(pc::Machine& pc, AdvertState& state);
-bool ContactScreenPass(pc::Machine& pc, AdvertState& state);
+// One pass of each loop; true when a key was waiting at its end (banner_position then stays).
+bool framed_screen_pass(pc::Machine& pc, AdvertState& state);
+bool contact_screen_pass(pc::Machine& pc, AdvertState& state);
 
 // Passes until a key is waiting at the end of one.
-void RunFramedScreenLoop(pc::Machine& pc, AdvertState& state);
-void RunContactScreenLoop(pc::Machine& pc, AdvertState& state);
+void run_framed_screen_loop(pc::Machine& pc, AdvertState& state);
+void run_contact_screen_loop(pc::Machine& pc, AdvertState& state);
 
 }  // namespace advert

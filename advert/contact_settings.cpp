@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 
+#include "display/environment_value.h"
 #include "display/quoted_value.h"
 
 namespace advert {
 namespace {
+
+using display::environment_value;
+using display::is_set;
 
 constexpr std::size_t kMaxCountryDigits = 3;
 constexpr std::size_t kMaxAreaDigits = 5;
@@ -27,29 +30,25 @@ constexpr std::string_view kRaNetLabel = " RANet ";
 constexpr std::string_view kBuiltInFidoNet = "2:250/999";
 constexpr std::string_view kBuiltInRaNet = "88:4401/999";
 
-bool IsDigit(char c) {
+bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
-bool AllDigits(std::string_view text) {
-    return !text.empty() && std::ranges::all_of(text, IsDigit);
-}
-
-bool IsSet(const std::optional<std::string>& value) {
-    return value && !value->empty();
+bool all_digits(std::string_view text) {
+    return !text.empty() && std::ranges::all_of(text, is_digit);
 }
 
 // Splits `text` at the first `separator`; nullopt when there is none.
-std::optional<std::pair<std::string_view, std::string_view>> SplitAt(std::string_view text,
-                                                                     char separator) {
+std::optional<std::pair<std::string_view, std::string_view>> split_at(std::string_view text,
+                                                                      char separator) {
     const std::size_t at = text.find(separator);
     if (at == std::string_view::npos) return std::nullopt;
     return std::pair{text.substr(0, at), text.substr(at + 1)};
 }
 
-bool IsLocalNumber(std::string_view text) {
-    const auto halves = SplitAt(text, '-');
-    return halves ? AllDigits(halves->first) && AllDigits(halves->second) : AllDigits(text);
+bool is_local_number(std::string_view text) {
+    const auto halves = split_at(text, '-');
+    return halves ? all_digits(halves->first) && all_digits(halves->second) : all_digits(text);
 }
 
 struct PhoneParts {
@@ -57,29 +56,29 @@ struct PhoneParts {
     std::string_view national;  // "AREA LOCAL"
 };
 
-std::optional<PhoneParts> SplitPhoneNumber(std::string_view text) {
+std::optional<PhoneParts> split_phone_number(std::string_view text) {
     if (!text.starts_with('+')) return std::nullopt;
-    const auto country = SplitAt(text.substr(1), ' ');
+    const auto country = split_at(text.substr(1), ' ');
     if (!country) return std::nullopt;
-    const auto area = SplitAt(country->second, ' ');
+    const auto area = split_at(country->second, ' ');
     if (!area) return std::nullopt;
-    if (!AllDigits(country->first) || country->first.size() > kMaxCountryDigits ||
-        !AllDigits(area->first) || area->first.size() > kMaxAreaDigits ||
-        !IsLocalNumber(area->second))
+    if (!all_digits(country->first) || country->first.size() > kMaxCountryDigits ||
+        !all_digits(area->first) || area->first.size() > kMaxAreaDigits ||
+        !is_local_number(area->second))
         return std::nullopt;
     return PhoneParts{country->first, country->second};
 }
 
-std::string Quoted(std::string_view value) {
+std::string quoted(std::string_view value) {
     return display::quoted_value(value);
 }
 
-std::string Refusal(const char* variable, std::string_view value, std::string_view reason) {
-    return std::string(variable) + ": " + Quoted(value) + " " + std::string(reason);
+std::string refusal(const char* variable, std::string_view value, std::string_view reason) {
+    return std::string(variable) + ": " + quoted(value) + " " + std::string(reason);
 }
 
 // Every character followed by a blank, one blank more after each code: "+ 4 4  0 1 6 3 2  ...".
-FixedText<kPhoneNumberSpacedLength> SpacedNumber(std::string_view phone) {
+FixedText<kPhoneNumberSpacedLength> spaced_phone_number_text(std::string_view phone) {
     std::string spaced;
     for (const char c : phone) {
         spaced += c;
@@ -88,44 +87,42 @@ FixedText<kPhoneNumberSpacedLength> SpacedNumber(std::string_view phone) {
     return FixedText<kPhoneNumberSpacedLength>::from(spaced);
 }
 
-FixedText<kRingNowLineLength> RingNowLine(std::string_view national) {
+FixedText<kRingNowLineLength> build_ring_now_line(std::string_view national) {
     std::string line(kRingNowStart);
     line += national;
     line += kRingNowEnd;
     return FixedText<kRingNowLineLength>::from(line);
 }
 
-// The phone number's texts into `settings`, or the message of a refusal.
-void ParsePhone(std::string_view phone, ContactSettings& settings) {
-    const auto parts = SplitPhoneNumber(phone);
+// The phone number's texts into `texts`, or the message of a refusal.
+bbs::MessageStatus parse_phone(std::string_view phone, ContactTexts& texts) {
+    const auto parts = split_phone_number(phone);
     if (!parts) {
-        settings.message = Refusal(
+        return bbs::error_message(refusal(
             kPhoneVariable, phone,
             "is not a phone number of the form +CC AREA LOCAL (a country code of 1 to 3 digits, "
             "an area code of 1 to 5 digits and a local number of digits with at most one - "
-            "inside, separated by single blanks; such as +44 01632 960123 or +1 555 123-4567)");
-        return;
+            "inside, separated by single blanks; such as +44 01632 960123 or +1 555 123-4567)"));
     }
     if (parts->national.size() > kNationalRoom) {
-        settings.message = Refusal(
+        return bbs::error_message(refusal(
             kPhoneVariable, phone,
             "does not fit the ring-now line: it has room for " + std::to_string(kNationalRoom) +
-                " characters of the national form AREA LOCAL, and " + Quoted(parts->national) +
-                " has " + std::to_string(parts->national.size()));
-        return;
+                " characters of the national form AREA LOCAL, and " + quoted(parts->national) +
+                " has " + std::to_string(parts->national.size())));
     }
     const std::size_t spaced_characters = phone.size() - 2;  // the two blanks not counted
     if (spaced_characters > kSpacedCharacterRoom) {
-        settings.message =
-            Refusal(kPhoneVariable, phone,
+        return bbs::error_message(
+            refusal(kPhoneVariable, phone,
                     "does not fit the framed screen's spaced number: it has room for " +
                         std::to_string(kSpacedCharacterRoom) +
                         " characters of +CC AREA LOCAL, blanks not counted, and this one has " +
-                        std::to_string(spaced_characters));
-        return;
+                        std::to_string(spaced_characters)));
     }
-    settings.texts.PhoneNumberSpaced = SpacedNumber(phone);
-    settings.texts.RingNowLine = RingNowLine(parts->national);
+    texts.spaced_phone_number = spaced_phone_number_text(phone);
+    texts.ring_now_line = build_ring_now_line(parts->national);
+    return {};
 }
 
 // One network of the network line: its label, its built-in node and the node shown, and whether
@@ -139,34 +136,34 @@ struct Network {
     bool shown() const { return node != kNoNode; }
 };
 
-Network NetworkOf(const char* variable, std::string_view label, std::string_view built_in,
-                  const std::optional<std::string>& value) {
-    return IsSet(value) ? Network{variable, label, built_in, *value, true}
-                        : Network{variable, label, built_in, built_in, false};
+Network network_of(const char* variable, std::string_view label, std::string_view built_in,
+                   const std::optional<std::string>& value) {
+    return is_set(value) ? Network{variable, label, built_in, *value, true}
+                         : Network{variable, label, built_in, built_in, false};
 }
 
-std::string NodeRefusal(const Network& network) {
-    return Refusal(network.variable, network.node,
+std::string node_refusal(const Network& network) {
+    return refusal(network.variable, network.node,
                    "is not a node address of the form zone:net/node or zone:net/node.point, in "
                    "digits (such as " +
                        std::string(network.built_in) +
                        "), nor - to leave it out of the network line");
 }
 
-void AppendJoined(std::string& list, std::string_view item) {
+void append_joined(std::string& list, std::string_view item) {
     if (!list.empty()) list += " and ";
     list += item;
 }
 
-std::string NetworkRefusal(const std::array<Network, 2>& networks, std::size_t room,
-                           std::size_t used) {
+std::string network_refusal(const std::array<Network, 2>& networks, std::size_t room,
+                            std::size_t used) {
     std::string variables, nodes;
     int shown = 0;
     for (const Network& network : networks) {
         if (!network.shown()) continue;
         ++shown;
-        if (network.set) AppendJoined(variables, network.variable);
-        AppendJoined(nodes, Quoted(network.node));
+        if (network.set) append_joined(variables, network.variable);
+        append_joined(nodes, quoted(network.node));
     }
     const bool one = shown == 1;
     return variables + ": " + nodes + (one ? " does" : " do") +
@@ -175,16 +172,15 @@ std::string NetworkRefusal(const std::array<Network, 2>& networks, std::size_t r
            std::to_string(used);
 }
 
-// The network line into `settings`, or the message of a refusal.
-void ParseNetworks(const ContactEnvironment& environment, ContactSettings& settings) {
+// The network line into `texts`, or the message of a refusal.
+bbs::MessageStatus parse_networks(const ContactEnvironment& environment, ContactTexts& texts) {
     const std::array<Network, 2> networks = {
-        NetworkOf(kFidoNetVariable, kFidoNetLabel, kBuiltInFidoNet, environment.fidonet),
-        NetworkOf(kRaNetVariable, kRaNetLabel, kBuiltInRaNet, environment.ranet),
+        network_of(kFidoNetVariable, kFidoNetLabel, kBuiltInFidoNet, environment.fidonet),
+        network_of(kRaNetVariable, kRaNetLabel, kBuiltInRaNet, environment.ranet),
     };
     for (const Network& network : networks) {
-        if (network.shown() && !IsNodeAddress(network.node)) {
-            settings.message = NodeRefusal(network);
-            return;
+        if (network.shown() && !is_node_address(network.node)) {
+            return bbs::error_message(node_refusal(network));
         }
     }
     // The line's last blank is padding: it may go when the addresses need it.
@@ -197,49 +193,41 @@ void ParseNetworks(const ContactEnvironment& environment, ContactSettings& setti
         used += network.node.size();
     }
     if (line.size() > kNetworkLineLength) {
-        settings.message =
-            NetworkRefusal(networks, kNetworkLineLength - (line.size() - used), used);
-        return;
+        return bbs::error_message(
+            network_refusal(networks, kNetworkLineLength - (line.size() - used), used));
     }
-    settings.texts.NetworkLine = FixedText<kNetworkLineLength>::from(line);
-}
-
-std::optional<std::string> Variable(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr) return std::nullopt;
-    return std::string(value);
+    texts.network_line = FixedText<kNetworkLineLength>::from(line);
+    return {};
 }
 
 }  // namespace
 
-bool IsPhoneNumber(std::string_view text) {
-    return SplitPhoneNumber(text).has_value();
+bool is_phone_number(std::string_view text) {
+    return split_phone_number(text).has_value();
 }
 
-bool IsNodeAddress(std::string_view text) {
-    const auto zone = SplitAt(text, ':');
+bool is_node_address(std::string_view text) {
+    const auto zone = split_at(text, ':');
     if (!zone) return false;
-    const auto net = SplitAt(zone->second, '/');
+    const auto net = split_at(zone->second, '/');
     if (!net) return false;
-    const auto point = SplitAt(net->second, '.');
+    const auto point = split_at(net->second, '.');
     const std::string_view node = point ? point->first : net->second;
-    return AllDigits(zone->first) && AllDigits(net->first) && AllDigits(node) &&
-           (!point || AllDigits(point->second));
+    return all_digits(zone->first) && all_digits(net->first) && all_digits(node) &&
+           (!point || all_digits(point->second));
 }
 
-ContactSettings ParseContactSettings(const ContactEnvironment& environment) {
-    ContactSettings settings;
-    if (IsSet(environment.phone)) {
-        ParsePhone(*environment.phone, settings);
-        if (!settings.ok()) return settings;
-    }
-    if (IsSet(environment.fidonet) || IsSet(environment.ranet))
-        ParseNetworks(environment, settings);
-    return settings;
+ContactSettings parse_contact_settings(const ContactEnvironment& environment) {
+    ContactTexts texts = kBuiltInContact;
+    if (is_set(environment.phone)) BBS_TRY(parse_phone(*environment.phone, texts));
+    if (is_set(environment.fidonet) || is_set(environment.ranet))
+        BBS_TRY(parse_networks(environment, texts));
+    return texts;
 }
 
-ContactEnvironment ReadContactEnvironment() {
-    return {Variable(kPhoneVariable), Variable(kFidoNetVariable), Variable(kRaNetVariable)};
+ContactEnvironment read_contact_environment() {
+    return {environment_value(kPhoneVariable), environment_value(kFidoNetVariable),
+            environment_value(kRaNetVariable)};
 }
 
 }  // namespace advert

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "advert/contact_texts.h"
+#include "common/result.h"
 
 namespace advert {
 
@@ -26,20 +27,17 @@ struct ContactEnvironment {
     std::optional<std::string> ranet = {};
 };
 
-struct ContactSettings {
-    ContactTexts texts = BuiltInContact;
-    std::string message = {};  // empty when the settings are good
-    bool ok() const { return message.empty(); }
-};
+// The texts the screens show, or the one-line message.
+using ContactSettings = bbs::MessageResult<ContactTexts>;
 
 // "+CC AREA LOCAL": a country code of 1 to 3 digits, an area code of 1 to 5 digits and a local
 // number of digits with at most one '-' between two of them, separated by single blanks. Whether
-// it fits the screens' texts is a matter of their room, checked by ParseContactSettings.
-bool IsPhoneNumber(std::string_view text);
+// it fits the screens' texts is a matter of their room, checked by parse_contact_settings.
+bool is_phone_number(std::string_view text);
 // "zone:net/node" or "zone:net/node.point", each part one digit or more.
-bool IsNodeAddress(std::string_view text);
+bool is_node_address(std::string_view text);
 
-ContactSettings ParseContactSettings(const ContactEnvironment& environment);
-ContactEnvironment ReadContactEnvironment();
+ContactSettings parse_contact_settings(const ContactEnvironment& environment);
+ContactEnvironment read_contact_environment();
 
 }  // namespace advert

@@ -30,21 +30,21 @@ struct FixedText {
 struct ContactTexts {
     // "+CC AREA LOCAL" with every character followed by a blank and one blank more after each
     // code, padded with blanks to 30 characters (the framed screen).
-    FixedText<kPhoneNumberSpacedLength> PhoneNumberSpaced;
+    FixedText<kPhoneNumberSpacedLength> spaced_phone_number;
     // " Fido ", the FidoNet node, " RANet ", the RANet node, padded with blanks to 34 characters;
     // either network may be left out.
-    FixedText<kNetworkLineLength> NetworkLine;
+    FixedText<kNetworkLineLength> network_line;
     // " RING NOW - ", the number in national form "AREA LOCAL", " : The Quillmoor BBS", padded
     // with blanks to 44 characters.
-    FixedText<kRingNowLineLength> RingNowLine;
+    FixedText<kRingNowLineLength> ring_now_line;
 };
 
 // The Quillmoor BBS: +44 01632 960123, FidoNet 2:250/999, RANet 88:4401/999.
-inline constexpr ContactTexts BuiltInContact = {
-    .PhoneNumberSpaced =
+inline constexpr ContactTexts kBuiltInContact = {
+    .spaced_phone_number =
         FixedText<kPhoneNumberSpacedLength>::from("+ 4 4  0 1 6 3 2  9 6 0 1 2 3 "),
-    .NetworkLine = FixedText<kNetworkLineLength>::from(" Fido 2:250/999 RANet 88:4401/999 "),
-    .RingNowLine =
+    .network_line = FixedText<kNetworkLineLength>::from(" Fido 2:250/999 RANet 88:4401/999 "),
+    .ring_now_line =
         FixedText<kRingNowLineLength>::from(" RING NOW - 01632 960123 : The Quillmoor BBS"),
 };
 

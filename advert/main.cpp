@@ -11,11 +11,11 @@
 
 int main() {
     const advert::ContactSettings contact =
-        advert::ParseContactSettings(advert::ReadContactEnvironment());
+        advert::parse_contact_settings(advert::read_contact_environment());
     if (!contact.ok()) {
-        std::cerr << contact.message << '\n';
+        std::cerr << contact.error().text << '\n';
         return display::kExitBadSettings;
     }
     return display::launcher::launch(
-        [&contact](pc::Machine& pc) { advert::RunAdvertWith(pc, contact.texts); });
+        [&contact](pc::Machine& pc) { advert::run_advert_with(pc, *contact); });
 }

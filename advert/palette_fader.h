@@ -18,22 +18,22 @@ struct DacEntry {
 };
 
 struct PaletteFader {
-    std::array<DacEntry, 256> SavedPalette{};
+    std::array<DacEntry, 256> saved_palette{};
 };
 
 inline constexpr std::uint8_t kFullLevel = 63;
 
-// Copies the DAC into SavedPalette.
-void SavePalette(pc::Machine& pc, PaletteFader& fader);
+// Copies the DAC into saved_palette.
+void save_palette(pc::Machine& pc, PaletteFader& fader);
 
 // Writes the saved palette scaled to level (0 black to 63 unchanged, rounding down) into the DAC.
 // A level above 63 is taken as 63.
-void SetPaletteLevel(pc::Machine& pc, const PaletteFader& fader, std::uint8_t level);
+void set_palette_level(pc::Machine& pc, const PaletteFader& fader, std::uint8_t level);
 
 // Levels 63 down to 0, waiting step_delay_ms after each.
-void FadeOut(pc::Machine& pc, const PaletteFader& fader, std::uint8_t step_delay_ms);
+void fade_out(pc::Machine& pc, const PaletteFader& fader, std::uint8_t step_delay_ms);
 
 // Levels 0 up to 63, waiting step_delay_ms after each.
-void FadeIn(pc::Machine& pc, const PaletteFader& fader, std::uint8_t step_delay_ms);
+void fade_in(pc::Machine& pc, const PaletteFader& fader, std::uint8_t step_delay_ms);
 
 }  // namespace advert

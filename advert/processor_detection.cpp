@@ -16,7 +16,7 @@ constexpr std::uint32_t kAlignmentCheckFlag = 0x40000;  // bit 18: exists from t
 
 // An 8086 pushes the stack pointer as it is after the push's own decrement; later processors push
 // the value from before.
-bool PushesDecrementedStackPointer() {
+bool pushes_decremented_stack_pointer() {
     std::uint64_t before = 0;
     std::uint64_t pushed = 0;
     asm volatile(
@@ -32,7 +32,7 @@ bool PushesDecrementedStackPointer() {
 }
 
 // Sets the nested-task flag and reads it back; the flags are restored before the block ends.
-bool NestedTaskFlagSticks() {
+bool nested_task_flag_sticks() {
     std::uint64_t saved = 0;
     std::uint64_t flags = 0;
     asm volatile(
@@ -57,7 +57,7 @@ bool NestedTaskFlagSticks() {
 // Inverts the alignment-check flag and reads it back. While the flag is inverted the processor may
 // fault on any unaligned access, so the stack is aligned first and nothing but the aligned pushes
 // and pops of the flags happens until the saved flags are back.
-bool AlignmentCheckFlagToggles() {
+bool alignment_check_flag_toggles() {
     std::uint64_t stack = 0;
     std::uint64_t saved = 0;
     std::uint64_t flags = 0;
@@ -84,7 +84,7 @@ bool AlignmentCheckFlagToggles() {
 
 #elif defined(__i386__)
 
-bool PushesDecrementedStackPointer() {
+bool pushes_decremented_stack_pointer() {
     std::uint32_t before = 0;
     std::uint32_t pushed = 0;
     asm volatile(
@@ -97,7 +97,7 @@ bool PushesDecrementedStackPointer() {
     return pushed != before;
 }
 
-bool NestedTaskFlagSticks() {
+bool nested_task_flag_sticks() {
     std::uint32_t saved = 0;
     std::uint32_t flags = 0;
     asm volatile(
@@ -117,7 +117,7 @@ bool NestedTaskFlagSticks() {
     return (flags & kNestedTaskFlag) != 0;
 }
 
-bool AlignmentCheckFlagToggles() {
+bool alignment_check_flag_toggles() {
     std::uint32_t stack = 0;
     std::uint32_t saved = 0;
     std::uint32_t flags = 0;
@@ -147,16 +147,16 @@ bool AlignmentCheckFlagToggles() {
 
 #if defined(__x86_64__) || defined(__i386__)
 
-std::uint16_t DetectProcessor() {
-    if (PushesDecrementedStackPointer()) return 1;
-    if (!NestedTaskFlagSticks()) return 2;
-    return AlignmentCheckFlagToggles() ? 4 : 3;
+std::uint16_t detect_processor() {
+    if (pushes_decremented_stack_pointer()) return 1;
+    if (!nested_task_flag_sticks()) return 2;
+    return alignment_check_flag_toggles() ? 4 : 3;
 }
 
 #else
 
 // Other processors have none of these flags; they are at least as capable as an 80486.
-std::uint16_t DetectProcessor() {
+std::uint16_t detect_processor() {
     return 4;
 }
 

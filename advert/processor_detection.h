@@ -8,10 +8,10 @@
 namespace advert {
 
 // Class code 1 to 4: 8086, 80286, 80386, 80486 or later.
-std::uint16_t DetectProcessor();
+std::uint16_t detect_processor();
 
 // Indexed by class code; entry 0 is unused.
-inline constexpr std::array<std::string_view, 5> ProcessorNames = {"", "8086", "80286", "80386",
-                                                                   "80486"};
+inline constexpr std::array<std::string_view, 5> kProcessorNames = {"", "8086", "80286", "80386",
+                                                                    "80486"};
 
 }  // namespace advert

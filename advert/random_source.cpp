@@ -8,7 +8,7 @@ namespace {
 constexpr std::uint32_t kMultiplier = 134775813;
 }  // namespace
 
-std::uint16_t Random(RandomSource& source, std::uint16_t bound) {
+std::uint16_t random_below(RandomSource& source, std::uint16_t bound) {
     source.seed = source.seed * kMultiplier + 1;  // unsigned: wraps modulo 2^32
     const auto high = static_cast<std::uint16_t>(source.seed >> 16);
     if (bound == 0) return 0;  // no values to choose from; never a division by zero

@@ -11,6 +11,6 @@ struct RandomSource {
 };
 
 // A draw with bound n advances the seed, then yields a value from 0 to n - 1 (0 for a bound of 0).
-std::uint16_t Random(RandomSource& source, std::uint16_t bound);
+std::uint16_t random_below(RandomSource& source, std::uint16_t bound);
 
 }  // namespace advert

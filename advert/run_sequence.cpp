@@ -15,128 +15,128 @@ namespace {
 constexpr std::uint32_t kGreetingWaitMs = 2000;
 constexpr std::uint32_t kContactWaitMs = 2000;
 
-void ResetBanner(AdvertState& state) {
+void reset_banner(AdvertState& state) {
     state.banner = BannerState{};
 }
 
 }  // namespace
 
-void DiscardWaitingKeys(pc::Machine& pc) {
+void discard_waiting_keys(pc::Machine& pc) {
     while (pc.key_waiting())
         pc.read_key();
 }
 
-void GreetingScreen(pc::Machine& pc, AdvertState& state) {
+void greeting_screen(pc::Machine& pc, AdvertState& state) {
     TextConsole& console = state.console;
     pc.set_break_checking(false);
-    ClearScreen(pc, console);
-    NewLine(pc, console);
+    clear_screen(pc, console);
+    new_line(pc, console);
 
-    WriteText(pc, console, " ");
-    WriteText(pc, console, ProcessorNames[DetectProcessor()]);
-    WriteText(pc, console, Detected);
-    NewLine(pc, console);
-    NewLine(pc, console);
+    write_text(pc, console, " ");
+    write_text(pc, console, kProcessorNames[detect_processor()]);
+    write_text(pc, console, kDetected);
+    new_line(pc, console);
+    new_line(pc, console);
 
-    SetTextColour(console, 4);
-    WriteText(pc, console, HiFolks);
-    NewLine(pc, console);
+    set_text_colour(console, 4);
+    write_text(pc, console, kHiFolks);
+    new_line(pc, console);
 
-    SetTextColour(console, 14);
-    MoveCursor(pc, console, 10, 12);
+    set_text_colour(console, 14);
+    move_cursor(pc, console, 10, 12);
     pc.wait_ms(kGreetingWaitMs);
 
-    SavePalette(pc, state.fader);
-    ClearScreen(pc, console);
-    FadeOut(pc, state.fader, 19);
-    ClearScreen(pc, console);
-    FadeIn(pc, state.fader, 10);
+    save_palette(pc, state.fader);
+    clear_screen(pc, console);
+    fade_out(pc, state.fader, 19);
+    clear_screen(pc, console);
+    fade_in(pc, state.fader, 10);
 }
 
-void FramedScreen(pc::Machine& pc, AdvertState& state) {
+void framed_screen(pc::Machine& pc, AdvertState& state) {
     TextConsole& console = state.console;
-    std::ranges::copy(ScreenImage, pc.text_memory().begin());
+    std::ranges::copy(kScreenImage, pc.text_memory().begin());
 
-    MoveCursor(pc, console, 28, 23);
-    SetTextColour(console, 9);
-    WriteText(pc, console, PressAnyKey);
-    NewLine(pc, console);
+    move_cursor(pc, console, 28, 23);
+    set_text_colour(console, 9);
+    write_text(pc, console, kPressAnyKey);
+    new_line(pc, console);
 
-    MoveCursor(pc, console, 33, 16);
-    SetTextColour(console, 10);
-    WriteText(pc, console, CallNow);
-    NewLine(pc, console);
+    move_cursor(pc, console, 33, 16);
+    set_text_colour(console, 10);
+    write_text(pc, console, kCallNow);
+    new_line(pc, console);
 
-    SetTextColour(console, 140);
-    MoveCursor(pc, console, 26, 17);
-    WriteText(pc, console, state.contact.PhoneNumberSpaced.view());
-    NewLine(pc, console);
+    set_text_colour(console, 140);
+    move_cursor(pc, console, 26, 17);
+    write_text(pc, console, state.contact.spaced_phone_number.view());
+    new_line(pc, console);
 
     // The streaming window, inside the picture's frame; rows 16 and 17 stay outside it.
-    SetWindow(pc, console, 8, 6, 71, 15);
-    SetAttribute(console, 0x07);
-    ClearScreen(pc, console);
+    set_window(pc, console, 8, 6, 71, 15);
+    set_attribute(console, 0x07);
+    clear_screen(pc, console);
 
-    ResetBanner(state);
-    RunFramedScreenLoop(pc, state);
-    DiscardWaitingKeys(pc);
+    reset_banner(state);
+    run_framed_screen_loop(pc, state);
+    discard_waiting_keys(pc);
 
-    SetAttribute(console, 0x07);
-    ClearScreen(pc, console);
-    SetWindow(pc, console, 1, 1, 80, 25);
-    FadeOut(pc, state.fader, 50);
-    ClearScreen(pc, console);
-    FadeIn(pc, state.fader, 10);
+    set_attribute(console, 0x07);
+    clear_screen(pc, console);
+    set_window(pc, console, 1, 1, 80, 25);
+    fade_out(pc, state.fader, 50);
+    clear_screen(pc, console);
+    fade_in(pc, state.fader, 10);
 }
 
-void ContactScreen(pc::Machine& pc, AdvertState& state) {
+void contact_screen(pc::Machine& pc, AdvertState& state) {
     TextConsole& console = state.console;
-    SetAttribute(console, 0x07);
-    ClearScreen(pc, console);
-    ResetBanner(state);
-    RunContactScreenLoop(pc, state);
-    DiscardWaitingKeys(pc);
+    set_attribute(console, 0x07);
+    clear_screen(pc, console);
+    reset_banner(state);
+    run_contact_screen_loop(pc, state);
+    discard_waiting_keys(pc);
 
-    SetAttribute(console, 0x07);
+    set_attribute(console, 0x07);
     pc.wait_ms(kContactWaitMs);
-    FadeOut(pc, state.fader, 100);
-    ClearScreen(pc, console);
-    FadeIn(pc, state.fader, 20);
+    fade_out(pc, state.fader, 100);
+    clear_screen(pc, console);
+    fade_in(pc, state.fader, 20);
 }
 
-void WaveScrollerScreen(pc::Machine& pc, AdvertState& state) {
-    LoadRomFont(pc, state.scroller);
-    BuildWaveTable(state.scroller);
+void wave_scroller_screen(pc::Machine& pc, AdvertState& state) {
+    load_rom_font(pc, state.scroller);
+    build_wave_table(state.scroller);
     pc.set_video_mode(pc::VideoMode::Graphics320x200);
-    RunWaveScroller(pc, state.scroller, state.fader, state.console);
-    RestoreStartupMode(pc, state.console);
+    run_wave_scroller(pc, state.scroller, state.fader, state.console);
+    restore_startup_mode(pc, state.console);
 }
 
-void ClosingLine(pc::Machine& pc, AdvertState& state) {
+void closing_line(pc::Machine& pc, AdvertState& state) {
     TextConsole& console = state.console;
-    NewLine(pc, console);
-    SetTextColour(console, 140);
-    MoveCursor(pc, console, 15, 12);
-    WriteText(pc, console, state.contact.RingNowLine.view());
-    NewLine(pc, console);
+    new_line(pc, console);
+    set_text_colour(console, 140);
+    move_cursor(pc, console, 15, 12);
+    write_text(pc, console, state.contact.ring_now_line.view());
+    new_line(pc, console);
 
     pc.set_break_checking(true);
-    SetAttribute(console, console.startup_attribute);
+    set_attribute(console, console.startup_attribute);
 }
 
-void RunAdvert(pc::Machine& pc) {
-    RunAdvertWith(pc, BuiltInContact);
+void run_advert(pc::Machine& pc) {
+    run_advert_with(pc, kBuiltInContact);
 }
 
-void RunAdvertWith(pc::Machine& pc, const ContactTexts& contact) {
+void run_advert_with(pc::Machine& pc, const ContactTexts& contact) {
     AdvertState state;
     state.contact = contact;
-    StartConsole(pc, state.console);
-    GreetingScreen(pc, state);
-    FramedScreen(pc, state);
-    ContactScreen(pc, state);
-    WaveScrollerScreen(pc, state);
-    ClosingLine(pc, state);
+    start_console(pc, state.console);
+    greeting_screen(pc, state);
+    framed_screen(pc, state);
+    contact_screen(pc, state);
+    wave_scroller_screen(pc, state);
+    closing_line(pc, state);
 }
 
 }  // namespace advert

@@ -12,21 +12,21 @@ class Machine;
 namespace advert {
 
 // The whole run, from a fresh state, with the built-in contact data or the board's own.
-void RunAdvert(pc::Machine& pc);
-void RunAdvertWith(pc::Machine& pc, const ContactTexts& contact);
+void run_advert(pc::Machine& pc);
+void run_advert_with(pc::Machine& pc, const ContactTexts& contact);
 
 // Break checking off; the processor's name, the greeting; the palette is saved; fades.
-void GreetingScreen(pc::Machine& pc, AdvertState& state);
+void greeting_screen(pc::Machine& pc, AdvertState& state);
 // The picture with its texts, the streaming window and the banner on row 24, until a key.
-void FramedScreen(pc::Machine& pc, AdvertState& state);
+void framed_screen(pc::Machine& pc, AdvertState& state);
 // The network addresses, the phone number and the banner on row 11, until a key.
-void ContactScreen(pc::Machine& pc, AdvertState& state);
+void contact_screen(pc::Machine& pc, AdvertState& state);
 // Mode 0x13 and the wave scroller until a key, then back to the start-up text mode.
-void WaveScrollerScreen(pc::Machine& pc, AdvertState& state);
+void wave_scroller_screen(pc::Machine& pc, AdvertState& state);
 // The ring-now line; break checking back on and the start-up attribute.
-void ClosingLine(pc::Machine& pc, AdvertState& state);
+void closing_line(pc::Machine& pc, AdvertState& state);
 
 // Reads and drops every key waiting.
-void DiscardWaitingKeys(pc::Machine& pc);
+void discard_waiting_keys(pc::Machine& pc);
 
 }  // namespace advert

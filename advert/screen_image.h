@@ -9,6 +9,6 @@ namespace advert {
 
 inline constexpr int kScreenImageBytes = 4000;
 
-extern const std::array<std::uint8_t, kScreenImageBytes> ScreenImage;
+extern const std::array<std::uint8_t, kScreenImageBytes> kScreenImage;
 
 }  // namespace advert

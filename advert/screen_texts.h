@@ -5,11 +5,11 @@
 
 namespace advert {
 
-inline constexpr std::string_view Detected = " Detected";
-inline constexpr std::string_view HiFolks = " Hi Folks!!!!!!     ";  // 20 characters
-inline constexpr std::string_view PressAnyKey = "Press any key to Continue";
-inline constexpr std::string_view CallNow = "C A L L  N O W !";
+inline constexpr std::string_view kDetected = " Detected";
+inline constexpr std::string_view kHiFolks = " Hi Folks!!!!!!     ";  // 20 characters
+inline constexpr std::string_view kPressAnyKey = "Press any key to Continue";
+inline constexpr std::string_view kCallNow = "C A L L  N O W !";
 
-static_assert(HiFolks.size() == 20);
+static_assert(kHiFolks.size() == 20);
 
 }  // namespace advert

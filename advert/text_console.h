@@ -27,33 +27,33 @@ struct TextConsole {
 
 // Takes over the screen as the program finds it: a program started in a graphics mode first gets
 // the colour text mode. The window is the whole screen and the cursor stays where it is.
-void StartConsole(pc::Machine& pc, TextConsole& console);
+void start_console(pc::Machine& pc, TextConsole& console);
 
 // Ignored unless 1 <= left <= right <= 80 and 1 <= top <= bottom <= 25. Puts the cursor at the
 // window's top-left cell.
-void SetWindow(pc::Machine& pc, TextConsole& console, int left, int top, int right, int bottom);
+void set_window(pc::Machine& pc, TextConsole& console, int left, int top, int right, int bottom);
 
 // Fills the window with blanks in the current attribute, or in mode 0x13 the whole screen with the
 // attribute's value, and puts the cursor at the window's top-left cell.
-void ClearScreen(pc::Machine& pc, TextConsole& console);
+void clear_screen(pc::Machine& pc, TextConsole& console);
 
 // Relative to the window; ignored when outside it.
-void MoveCursor(pc::Machine& pc, TextConsole& console, int column, int row);
+void move_cursor(pc::Machine& pc, TextConsole& console, int column, int row);
 
-// The foreground becomes n mod 16, the background stays; n of 16 or more sets blink, a smaller n
-// clears it.
-void SetTextColour(TextConsole& console, std::uint8_t n);
+// The foreground becomes colour_number mod 16, the background stays; a colour number of 16 or
+// more sets blink, a smaller one clears it.
+void set_text_colour(TextConsole& console, std::uint8_t colour_number);
 
-void SetAttribute(TextConsole& console, std::uint8_t attribute);
+void set_attribute(TextConsole& console, std::uint8_t attribute);
 
 // Each character goes to the cursor cell in the current attribute; the cursor wraps to the next row
 // of the window and the window scrolls up when the cursor passes its bottom row.
-void WriteText(pc::Machine& pc, TextConsole& console, std::string_view text);
+void write_text(pc::Machine& pc, TextConsole& console, std::string_view text);
 
-void NewLine(pc::Machine& pc, TextConsole& console);
+void new_line(pc::Machine& pc, TextConsole& console);
 
 // Back to the text mode in use at start through the video BIOS: the screen is cleared, the window
 // becomes the whole screen and the attribute the start-up attribute.
-void RestoreStartupMode(pc::Machine& pc, TextConsole& console);
+void restore_startup_mode(pc::Machine& pc, TextConsole& console);
 
 }  // namespace advert

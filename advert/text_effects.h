@@ -1,6 +1,6 @@
 #pragma once
 // The small routines that the banner screens drive once per display frame, all working straight on
-// the VGA's ports and text memory (or, for Sparkle, through the text console).
+// the VGA's ports and text memory (or, for sparkle, through the text console).
 
 #include <cstdint>
 
@@ -14,17 +14,17 @@ class Machine;
 namespace advert {
 
 // Returns at the start of the next vertical retrace; a retrace already under way is waited out.
-void WaitRetrace(pc::Machine& pc);
+void wait_retrace(pc::Machine& pc);
 
 // Characters of the row (1 to 25) one cell to the left; cell 80 keeps its character and the
 // attributes stay. Other rows are ignored.
-void ShiftRowLeft(pc::Machine& pc, int row);
+void shift_row_left(pc::Machine& pc, int row);
 
 // Attributes of the row (1 to 25) one cell to the right; cell 1 keeps its attribute and the
 // characters stay. Other rows are ignored.
-void ShiftRowRight(pc::Machine& pc, int row);
+void shift_row_right(pc::Machine& pc, int row);
 
 // One random character (32 to 231) in a random colour (0 to 9) at the console's cursor.
-void Sparkle(pc::Machine& pc, TextConsole& console, RandomSource& random);
+void sparkle(pc::Machine& pc, TextConsole& console, RandomSource& random);
 
 }  // namespace advert

@@ -66,19 +66,16 @@ std::optional<std::pair<FileDescriptor, std::string>> create_temporary(
 DosResult<BulletinFile> BulletinFile::open(std::string_view path) {
     const std::string name = file_name_of(path);
     if (name.empty()) {
-        auto file = create_for_writing(path);
-        if (!file) return Unexpected{file.error()};
+        BBS_TRY_LET(file, create_for_writing(path));
         return BulletinFile(std::move(*file), "", "", "");
     }
 
-    auto followed = followed_links(name);
-    if (!followed) return Unexpected{followed.error()};
+    BBS_TRY_LET(followed, followed_links(name));
     std::string target = std::move(*followed);
     // Written in place, the bulletin is the file the links were followed to, and a link put there
     // meanwhile is not followed.
     const auto in_place = [&]() -> DosResult<BulletinFile> {
-        auto file = create_for_writing_not_following(target);
-        if (!file) return Unexpected{file.error()};
+        BBS_TRY_LET(file, create_for_writing_not_following(target));
         return BulletinFile(std::move(*file), "", "", "");
     };
     std::optional<struct stat> old;

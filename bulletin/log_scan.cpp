@@ -7,6 +7,7 @@
 #include "bulletin/cuts.h"
 #include "bulletin/failure_sites.h"
 #include "bulletin/text_order.h"
+#include "common/result.h"
 
 namespace bbs::zembran {
 
@@ -173,7 +174,7 @@ RunResult<Search> sysop_search(TextReader& F, RunState& state) {
         if (auto read = read_line(F, sites::kReadSysOpLine, state.TIM, state.V, state.SND,
                                   state.SYS, state.LIN);
             !read)
-            return Unexpected{read.error()};
+            return error_of(read);
         if (state.SYS == state.SYSO) return Search::Found;
     }
 }
@@ -182,11 +183,11 @@ RunResult<Search> sysop_search(TextReader& F, RunState& state) {
 RunStatus run_pass(TextReader& F, RunState& state, CallListing& listing, bool first_pass,
                    IncomingCallLine& line) {
     if (first_pass) {
-        if (auto skipped = month_skip(F, state); !skipped) return skipped;
+        BBS_TRY(month_skip(F, state));
     }
-    if (auto skipped = day_skip(F, state); !skipped) return skipped;
+    BBS_TRY(day_skip(F, state));
 
-    if (auto read = read_incoming_call_line(F, state, line); !read) return read;
+    BBS_TRY(read_incoming_call_line(F, state, line));
     if (!same_text(state.INC, kIncoming)) return {};
     state.SPEED = speed_cut(state.CON);
 
@@ -195,8 +196,7 @@ RunStatus run_pass(TextReader& F, RunState& state, CallListing& listing, bool fi
         return read;
     if (!is_listed_kind(state.REM)) return {};
 
-    auto search = sysop_search(F, state);
-    if (!search) return Unexpected{search.error()};
+    BBS_TRY_LET(search, sysop_search(F, state));
     if (*search == Search::LogEnded) return {};
 
     text_cut(state.LIN);
@@ -206,7 +206,7 @@ RunStatus run_pass(TextReader& F, RunState& state, CallListing& listing, bool fi
         !read)
         return read;
     text_cut(state.LOCAT);
-    if (auto listed = listing.list_call(state); !listed) return listed;
+    BBS_TRY(listing.list_call(state));
     ++state.N;
     return {};
 }
@@ -219,7 +219,7 @@ RunStatus scan_log(TextReader& F, RunState& state, CallListing& listing) {
         auto end = F.at_end();
         if (!end) return failed(Unexpected{end.error()}, sites::kLogEndTest);
         if (*end) return {};
-        if (auto pass = run_pass(F, state, listing, first_pass, line); !pass) return pass;
+        BBS_TRY(run_pass(F, state, listing, first_pass, line));
     }
 }
 

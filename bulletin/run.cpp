@@ -12,6 +12,7 @@
 #include "bulletin/run_state.h"
 #include "common/control_file.h"
 #include "common/file_descriptor.h"
+#include "common/result.h"
 #include "common/text_reader.h"
 
 namespace bbs::zembran {
@@ -28,18 +29,17 @@ Unexpected<Failure> failed(DosError error, Location site) {
 }
 
 RunStatus write_start_lines(TextWriter& console, const RunState& state) {
-    RunStatus status = console.begin_site(sites::kConsoleStartLines);
-    if (status) status = console.write_number(state.DAY);
-    if (status) status = console.write("-");
-    if (status) status = console.write_number(state.MONTH);
-    if (status) status = console.write("-");
-    if (status) status = console.write_number(state.YEAR);
-    if (status) status = console.write_line();
-    if (status) status = console.write_line("Running ZEMBRAN version 1.01");
-    if (status) status = console.write_line("Please wait.................");
+    BBS_TRY(console.begin_site(sites::kConsoleStartLines));
+    BBS_TRY(console.write_number(state.DAY));
+    BBS_TRY(console.write("-"));
+    BBS_TRY(console.write_number(state.MONTH));
+    BBS_TRY(console.write("-"));
+    BBS_TRY(console.write_number(state.YEAR));
+    BBS_TRY(console.write_line());
+    BBS_TRY(console.write_line("Running ZEMBRAN version 1.01"));
+    BBS_TRY(console.write_line("Please wait................."));
     // On the screen before anything else happens, also when the run stops at the control file.
-    if (status) status = console.flush();
-    return status;
+    return console.flush();
 }
 
 class BulletinRows final : public CallListing {
@@ -66,11 +66,10 @@ RunStatus write_bulletin(TextReader& F, TextWriter& TC, RunState& state) {
     state.SYSO = "SysOp";
     state.N = 0;
 
-    if (auto written = write_header(TC, state.DAY, state.MONTH, state.YEAR); !written)
-        return written;
+    BBS_TRY(write_header(TC, state.DAY, state.MONTH, state.YEAR));
     BulletinRows rows(TC);
-    if (auto scanned = scan_log(F, state, rows); !scanned) return scanned;
-    if (auto written = write_footer(TC, state.N); !written) return written;
+    BBS_TRY(scan_log(F, state, rows));
+    BBS_TRY(write_footer(TC, state.N));
 
     if (auto closed = F.close(); !closed) return failed(closed.error(), sites::kCloseLog);
     return TC.close(sites::kCloseBulletin);
@@ -84,7 +83,7 @@ RunStatus run_bulletin(const RunDate& date, TextWriter& console, std::string_vie
     state.MONTH = date.month;
     state.DAY = date.day;
 
-    if (auto written = write_start_lines(console, state); !written) return written;
+    BBS_TRY(write_start_lines(console, state));
 
     state.S = day_key(date);
     state.M = month_key(date);

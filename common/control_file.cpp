@@ -6,15 +6,14 @@
 namespace bbs {
 
 DosResult<ControlFile> read_control_file(std::string_view name) {
-    auto file = open_for_reading(name);
-    if (!file) return Unexpected{file.error()};
+    BBS_TRY_LET(file, open_for_reading(name));
     TextReader reader(std::move(*file), 4096);
     ControlFile control;
     for (auto* line : {&control.line1, &control.line2}) {
-        if (auto read = reader.read(*line); !read) return Unexpected{read.error()};
-        if (auto moved = reader.next_line(); !moved) return Unexpected{moved.error()};
+        BBS_TRY(reader.read(*line));
+        BBS_TRY(reader.next_line());
     }
-    if (auto closed = reader.close(); !closed) return Unexpected{closed.error()};
+    BBS_TRY(reader.close());
     return control;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
-// Errors as values: an operation gives either its result or the error that stopped it, and the
-// caller decides. Only a program's main turns an error into a message and an exit code.
+// Errors as values, for every part of the system: an operation gives either its result or the error
+// that stopped it, and the caller decides. Only a program's main turns an error into a message and
+// an exit code. BBS_TRY and BBS_TRY_LET return a step's error early, so that a sequence of steps
+// reads as the steps.
 
 #include <optional>
+#include <string>
 #include <utility>
 #include <variant>
 
@@ -27,7 +30,9 @@ class [[nodiscard]] Result {
     T& value() { return std::get<0>(state_); }
     const T& value() const { return std::get<0>(state_); }
     T& operator*() { return value(); }
+    const T& operator*() const { return value(); }
     T* operator->() { return &value(); }
+    const T* operator->() const { return &value(); }
     const E& error() const { return std::get<1>(state_); }
 
   private:
@@ -48,4 +53,40 @@ class [[nodiscard]] Result<void, E> {
     std::optional<E> error_;
 };
 
+// The error of an operation whose failure a person reads and fixes: one line that says what is
+// wrong, naming the setting or the file.
+struct ErrorMessage {
+    std::string text;
+};
+
+template <class T>
+using MessageResult = Result<T, ErrorMessage>;
+using MessageStatus = Result<void, ErrorMessage>;
+
+// The error of a failed result, to be given on as the error of another.
+template <class T, class E>
+Unexpected<E> error_of(const Result<T, E>& failed) {
+    return Unexpected{failed.error()};
+}
+
+inline Unexpected<ErrorMessage> error_message(std::string text) {
+    return Unexpected{ErrorMessage{std::move(text)}};
+}
+
 }  // namespace bbs
+
+// Runs a step and, when it failed, returns its error from the calling function, whose own result
+// has the same error type:
+//     BBS_TRY(console.write("-"));
+//     BBS_TRY(console.flush());
+#define BBS_TRY(step)                                               \
+    do {                                                            \
+        if (auto&& bbs_try_outcome = (step); !bbs_try_outcome.ok()) \
+            return ::bbs::error_of(bbs_try_outcome);                \
+    } while (false)
+
+// Declares `name` as the result of a step that gives a value and, when the step failed, returns its
+// error from the calling function; after it, *name is the value.
+#define BBS_TRY_LET(name, step) \
+    auto name = (step);         \
+    if (!name.ok()) return ::bbs::error_of(name)

@@ -67,8 +67,7 @@ void TextReader::take_mark_check(const RunEnd& end) {
 DosResult<std::size_t> TextReader::read_field(char* out, std::size_t max) {
     std::size_t taken = 0;
     while (taken < max) {
-        auto more = refill();
-        if (!more) return Unexpected{more.error()};
+        BBS_TRY_LET(more, refill());
         if (!*more) break;
         const std::size_t wanted = std::min(max - taken, limit_ - position_);
         const char* start = buffer_.get() + position_;
@@ -85,8 +84,7 @@ DosResult<std::size_t> TextReader::read_field(char* out, std::size_t max) {
 
 DosStatus TextReader::next_line() {
     for (;;) {
-        auto more = refill();
-        if (!more) return Unexpected{more.error()};
+        BBS_TRY_LET(more, refill());
         if (!*more) return {};
         const char* start = buffer_.get() + position_;
         const void* cr = std::memchr(start, kCarriageReturn, limit_ - position_);
@@ -97,15 +95,13 @@ DosStatus TextReader::next_line() {
         position_ += static_cast<std::size_t>(static_cast<const char*>(cr) - start) + 1;
         break;
     }
-    auto more = refill();
-    if (!more) return Unexpected{more.error()};
+    BBS_TRY_LET(more, refill());
     if (*more && buffer_[position_] == kLineFeed) ++position_;
     return {};
 }
 
 DosResult<bool> TextReader::at_end_after_refill() {
-    auto more = refill();
-    if (!more) return Unexpected{more.error()};
+    BBS_TRY_LET(more, refill());
     return !*more;
 }
 
@@ -126,7 +122,7 @@ DosResult<std::size_t> TextReader::read_line_start(char* out, std::size_t max) {
     }
     auto taken = read_field(out, max);
     if (!taken) return taken;
-    if (auto moved = next_line(); !moved) return Unexpected{moved.error()};
+    BBS_TRY(next_line());
     return taken;
 }
 

@@ -39,7 +39,7 @@ RunStatus TextWriter::flush() {
 }
 
 RunStatus TextWriter::write_through(std::string_view text) {
-    if (auto flushed = flush(); !flushed) return flushed;
+    BBS_TRY(flush());
     if (text.size() >= capacity_) return write_out(text.data(), text.size());
     std::memcpy(buffer_.get(), text.data(), text.size());
     used_ = text.size();
@@ -47,7 +47,7 @@ RunStatus TextWriter::write_through(std::string_view text) {
 }
 
 RunStatus TextWriter::write_line(std::string_view text) {
-    if (auto written = write(text); !written) return written;
+    BBS_TRY(write(text));
     return write(kLineBreak);
 }
 
@@ -58,7 +58,7 @@ RunStatus TextWriter::write_number(long value) {
 }
 
 RunStatus TextWriter::close(Location close_site) {
-    if (auto flushed = flush(); !flushed) return flushed;
+    BBS_TRY(flush());
     if (auto closed = file_.close(); !closed)
         return Unexpected{Failure{closed.error(), close_site}};
     return {};
@@ -66,7 +66,7 @@ RunStatus TextWriter::close(Location close_site) {
 
 RunStatus hand_over_before(TextWriter& out, RunStatus outcome) {
     if (outcome) return outcome;
-    if (auto handed = out.flush(); !handed) return handed;
+    BBS_TRY(out.flush());
     return outcome;
 }
 

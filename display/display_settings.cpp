@@ -4,6 +4,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "display/environment_value.h"
 #include "display/quoted_value.h"
 #include "pc/key_names.h"
 
@@ -13,8 +14,8 @@ namespace {
 // Times become microseconds inside the display, so they must stay clear of overflow there.
 constexpr std::uint64_t kMaxMs = std::numeric_limits<std::uint64_t>::max() / 1000;
 
-Failure failure(const char* variable, const std::string& what) {
-    return Failure{std::string(variable) + ": " + what};
+bbs::Unexpected<bbs::ErrorMessage> failure(const char* variable, const std::string& what) {
+    return bbs::error_message(std::string(variable) + ": " + what);
 }
 
 // Decimal digits only: no sign, no blanks.
@@ -28,10 +29,6 @@ std::optional<std::uint64_t> parse_ms(std::string_view text) {
         value = value * 10 + digit;
     }
     return value;
-}
-
-bool is_set(const std::optional<std::string>& value) {
-    return value && !value->empty();
 }
 
 // Splits "a,b,c" into its entries. In a key script an entry "MS:" followed by a comma that ends
@@ -166,8 +163,7 @@ Result<std::vector<ScriptedKey>> parse_key_script(const std::string& text) {
     std::vector<ScriptedKey> keys;
     if (text.empty()) return keys;
     for (std::string_view entry : split_entries(text, true)) {
-        const auto key = parse_key_entry(entry);
-        if (!key.ok()) return Failure{key.message()};
+        BBS_TRY_LET(key, parse_key_entry(entry));
         if (!keys.empty() && key.value().at_ms < keys.back().at_ms) {
             return failure(kKeysVariable, "time of " + quoted_value(entry) +
                                               " is before the time of " +
@@ -199,41 +195,32 @@ Result<std::vector<std::uint64_t>> parse_snapshot_times(const std::string& text)
 
 Result<DisplaySettings> parse_display_settings(const DisplayEnvironment& environment) {
     DisplaySettings settings;
-    const auto kind = display_kind(environment.display);
-    if (!kind.ok()) return Failure{kind.message()};
+    BBS_TRY_LET(kind, display_kind(environment.display));
     settings.kind = kind.value();
-    const auto aspect = parse_aspect(environment.aspect);
-    if (!aspect.ok()) return Failure{aspect.message()};
+    BBS_TRY_LET(aspect, parse_aspect(environment.aspect));
     settings.aspect = aspect.value();
-    const auto charset = parse_charset(environment.charset);
-    if (!charset.ok()) return Failure{charset.message()};
+    BBS_TRY_LET(charset, parse_charset(environment.charset));
     settings.charset = charset.value();
-    const auto telnet = parse_telnet(environment.telnet);
-    if (!telnet.ok()) return Failure{telnet.message()};
+    BBS_TRY_LET(telnet, parse_telnet(environment.telnet));
     settings.telnet = telnet.value();
-    const auto idle = parse_idle(environment.idle);
-    if (!idle.ok()) return Failure{idle.message()};
+    BBS_TRY_LET(idle, parse_idle(environment.idle));
     settings.idle_seconds = idle.value();
 
-    auto keys = parse_key_script(environment.keys.value_or(""));
-    if (!keys.ok()) return Failure{keys.message()};
+    BBS_TRY_LET(keys, parse_key_script(environment.keys.value_or("")));
     settings.script.keys = std::move(keys.value());
     settings.script.keys_given = is_set(environment.keys);
 
-    auto times = parse_snapshot_times(environment.snapshots.value_or(""));
-    if (!times.ok()) return Failure{times.message()};
+    BBS_TRY_LET(times, parse_snapshot_times(environment.snapshots.value_or("")));
     settings.script.snapshot_ms = std::move(times.value());
 
     if (is_set(environment.snapshot_dir)) settings.script.snapshot_dir = *environment.snapshot_dir;
 
     if (is_set(environment.record)) {
-        if (Status recording = check_recording(settings, *environment.record); !recording.ok())
-            return Failure{recording.message()};
+        BBS_TRY(check_recording(settings, *environment.record));
         settings.script.record_path = *environment.record;
     }
 
-    const auto pixels = parse_pixels(environment.pixels);
-    if (!pixels.ok()) return Failure{pixels.message()};
+    BBS_TRY_LET(pixels, parse_pixels(environment.pixels));
     settings.script.pixels = pixels.value();
     if (settings.script.pixels != RecordedPixels::None &&
         (settings.kind != DisplayKind::Terminal || !settings.script.keys_given)) {

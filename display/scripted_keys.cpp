@@ -7,11 +7,15 @@
 
 namespace display {
 
-void ScriptedKeys::deliver(std::uint64_t now_us, pc::Keyboard& keyboard, const char* display) {
+void ScriptedKeys::press_due(std::uint64_t now_us, pc::Keyboard& keyboard) {
     while (next_key_ < keys_.size() && keys_[next_key_].at_ms * 1000 <= now_us) {
-        keyboard.press(keys_[next_key_].key);  // a full buffer drops the key, as on the PC
+        keyboard.press(keys_[next_key_].key);
         ++next_key_;
     }
+}
+
+void ScriptedKeys::deliver(std::uint64_t now_us, pc::Keyboard& keyboard, const char* display) {
+    press_due(now_us, keyboard);
     if (keyboard.has_key() || next_key_ < keys_.size()) {
         waiting_since_us_.reset();
         return;

@@ -20,7 +20,10 @@ class ScriptedKeys {
   public:
     explicit ScriptedKeys(std::vector<ScriptedKey> keys) : keys_(std::move(keys)) {}
 
-    // Presses the keys due by now_us. Throws pc::StopRun (exit 3) when the program has found the
+    // Presses the keys due by now_us; a full buffer drops a key, as on the PC.
+    void press_due(std::uint64_t now_us, pc::Keyboard& keyboard);
+
+    // Presses the keys due, and throws pc::StopRun (exit 3) when the program has found the
     // keyboard empty for kGiveUpWaitingUs with the script used up; `display` names the display in
     // the message.
     void deliver(std::uint64_t now_us, pc::Keyboard& keyboard, const char* display);

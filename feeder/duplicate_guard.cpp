@@ -18,16 +18,14 @@ LockedGuard lock_guard() {
 }
 
 RunResult<ReportedLogon> read_reported_logon(LockedGuard guard) {
-    auto file = at(site::kOpenGuardForReading, std::move(guard.file));
-    if (!file) return Unexpected{file.error()};
+    BBS_TRY_LET(file, at(site::kOpenGuardForReading, std::move(guard.file)));
     GuardLock lock = std::move(guard.lock);
     TextReader reader(std::move(*file), 512);
     ShortString<5> DU;
-    if (auto read = at(site::kReadGuard, reader.read(DU)); !read) return Unexpected{read.error()};
-    if (auto moved = at(site::kReadGuard, reader.next_line()); !moved)
-        return Unexpected{moved.error()};
+    BBS_TRY(at(site::kReadGuard, reader.read(DU)));
+    BBS_TRY(at(site::kReadGuard, reader.next_line()));
     if (auto closed = at(site::kCloseGuardAfterReading, reader.close()); !closed)
-        return Unexpected{closed.error()};
+        return error_of(closed);
     return ReportedLogon{DU, std::move(lock)};
 }
 
@@ -63,7 +61,7 @@ RunStatus store_reported_logon(FileDescriptor guard, const ShortString<5>& logon
     std::memcpy(contents, logon.view().data(), logon.size());
     std::memcpy(contents + logon.size(), kLineBreak.data(), kLineBreak.size());
     const std::string_view text(contents, logon.size() + kLineBreak.size());
-    if (auto stored = at(site::kStoreLogon, replace_contents(guard, text)); !stored) return stored;
+    BBS_TRY(at(site::kStoreLogon, replace_contents(guard, text)));
     return at(site::kCloseGuard, guard.close());
 }
 

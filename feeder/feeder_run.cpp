@@ -11,8 +11,7 @@ namespace bbs::feeder {
 namespace {
 
 RunStatus read_paths(FeederState& state) {
-    auto control = at(site::kReadControlFile, read_control_file(kControlFileName));
-    if (!control) return Unexpected{control.error()};
+    BBS_TRY_LET(control, at(site::kReadControlFile, read_control_file(kControlFileName)));
     state.L = control->line1;
     state.LOG = control->line2;
     return {};
@@ -20,11 +19,10 @@ RunStatus read_paths(FeederState& state) {
 
 RunStatus show_count(FeederState& state, TextWriter& console) {
     state.I = 0;
-    auto count = at(site::kCountRecords, state.LASTFILE.count());
-    if (!count) return Unexpected{count.error()};
+    BBS_TRY_LET(count, at(site::kCountRecords, state.LASTFILE.count()));
     state.N = *count;
-    if (auto begun = console.begin_site(site::kShowCount); !begun) return begun;
-    if (auto shown = console.write_number(state.N); !shown) return shown;
+    BBS_TRY(console.begin_site(site::kShowCount));
+    BBS_TRY(console.write_number(state.N));
     return console.write(kLineBreak);
 }
 
@@ -32,16 +30,14 @@ RunStatus show_count(FeederState& state, TextWriter& console) {
 // equals the count, the last whole record, is reported.
 RunStatus walk_records(FeederState& state, TextWriter& console, RecordLines& lines) {
     for (;;) {
-        auto end = at(site::kEndTest, state.LASTFILE.at_end());
-        if (!end) return Unexpected{end.error()};
+        BBS_TRY_LET(end, at(site::kEndTest, state.LASTFILE.at_end()));
         if (*end) return {};
-        if (auto read = at(site::kReadRecord, state.LASTFILE.read_next(state.LAST)); !read)
-            return read;
+        BBS_TRY(at(site::kReadRecord, state.LASTFILE.read_next(state.LAST)));
         ++state.I;
-        if (auto shown = lines.add(); !shown) return shown;
+        BBS_TRY(lines.add());
         if (state.I == state.N) {
-            if (auto shown = lines.write_waiting(); !shown) return shown;
-            if (auto reported = report_last_call(state, console); !reported) return reported;
+            BBS_TRY(lines.write_waiting());
+            BBS_TRY(report_last_call(state, console));
         }
     }
 }
@@ -49,7 +45,7 @@ RunStatus walk_records(FeederState& state, TextWriter& console, RecordLines& lin
 RunStatus pass_over_records(FeederState& state, TextWriter& console) {
     // The count is handed to the console before the first record is read: a console that cannot
     // show it stops the run there.
-    if (auto begun = console.begin_site(site::kShowRecordLine); !begun) return begun;
+    BBS_TRY(console.begin_site(site::kShowRecordLine));
     RecordLines lines(console);
     const RunStatus walked = walk_records(state, console, lines);
     // The lines of the records read come before whatever follows, a failure message included.
@@ -60,18 +56,16 @@ RunStatus pass_over_records(FeederState& state, TextWriter& console) {
 
 RunStatus feed(const RunDate& today, TextWriter& console) {
     FeederState state;
-    if (auto read = read_paths(state); !read) return read;
+    BBS_TRY(read_paths(state));
     // Runs on other nodes wait here until this one is done: each run counts and reads the records
     // only once the runs before it have stored what they reported.
     state.guard = lock_guard();
-    if (auto opened = at(site::kOpenLastCallerFile, state.LASTFILE.open(state.L)); !opened)
-        return opened;
+    BBS_TRY(at(site::kOpenLastCallerFile, state.LASTFILE.open(state.L)));
     state.S = day_key(today);
     state.M = month_key(today);
-    if (auto shown = show_count(state, console); !shown) return shown;
-    if (auto passed = pass_over_records(state, console); !passed) return passed;
-    if (auto closed = at(site::kCloseLastCallerFile, state.LASTFILE.close()); !closed)
-        return closed;
+    BBS_TRY(show_count(state, console));
+    BBS_TRY(pass_over_records(state, console));
+    BBS_TRY(at(site::kCloseLastCallerFile, state.LASTFILE.close()));
     return console.flush();
 }
 

@@ -12,8 +12,7 @@ LastCallerFile::LastCallerFile(std::size_t buffer_records)
     : capacity_((buffer_records > 0 ? buffer_records : 1) * kLastCallSize) {}
 
 DosStatus LastCallerFile::open(std::string_view path) {
-    auto opened = open_for_reading_and_writing(path);
-    if (!opened) return Unexpected{opened.error()};
+    BBS_TRY_LET(opened, open_for_reading_and_writing(path));
     struct stat info {};
     if (::fstat(opened->get(), &info) != 0)
         return Unexpected{dos_error_from_errno(errno, FileOperation::Open)};
@@ -27,8 +26,7 @@ DosStatus LastCallerFile::open(FileDescriptor file) {
     if (::fstat(file_.get(), &info) != 0)
         return Unexpected{dos_error_from_errno(errno, FileOperation::Open)};
     if (file_.is_standard_stream() || !S_ISREG(info.st_mode)) {
-        auto snapshot = read_stream_to_end(file_.get(), capacity_ / kLastCallSize);
-        if (!snapshot) return Unexpected{snapshot.error()};
+        BBS_TRY_LET(snapshot, read_stream_to_end(file_.get(), capacity_ / kLastCallSize));
         stream_ = std::move(*snapshot);
         length_seen_ = stream_->length;
         return {};
@@ -48,12 +46,12 @@ DosStatus LastCallerFile::refresh_length() {
 }
 
 DosResult<std::uint32_t> LastCallerFile::count() {
-    if (auto refreshed = refresh_length(); !refreshed) return Unexpected{refreshed.error()};
+    BBS_TRY(refresh_length());
     return static_cast<std::uint32_t>(length_seen_ / kLastCallSize);
 }
 
 DosResult<bool> LastCallerFile::at_end_of_current_length() {
-    if (auto refreshed = refresh_length(); !refreshed) return Unexpected{refreshed.error()};
+    BBS_TRY(refresh_length());
     return position_ >= length_seen_;
 }
 
@@ -91,7 +89,7 @@ DosStatus LastCallerFile::read_next_from_stream(LASTCALL& record) {
 
 DosStatus LastCallerFile::read_next_refilling(LASTCALL& record) {
     if (stream_) return read_next_from_stream(record);
-    if (auto filled = fill_buffer(); !filled) return filled;
+    BBS_TRY(fill_buffer());
     take_buffered_record(record);
     return {};
 }

@@ -11,8 +11,8 @@ namespace bbs::feeder {
 namespace {
 
 RunStatus append_to_console(std::string_view block, TextWriter& console) {
-    if (auto begun = console.begin_site(site::kWriteBlock); !begun) return begun;
-    if (auto written = console.write(block); !written) return written;
+    BBS_TRY(console.begin_site(site::kWriteBlock));
+    BBS_TRY(console.write(block));
     return console.flush();
 }
 
@@ -21,11 +21,10 @@ RunStatus append_to_console(std::string_view block, TextWriter& console) {
 RunStatus append_to_log(std::string_view LOG, std::string_view block, TextWriter& console) {
     if (file_name_of(LOG).empty()) return append_to_console(block, console);
 
-    auto file = at(site::kOpenLog, open_for_reading_and_appending(LOG));
-    if (!file) return Unexpected{file.error()};
-    if (auto cut = at(site::kCutLog, cut_at_end_of_file_mark(*file)); !cut) return cut;
+    BBS_TRY_LET(file, at(site::kOpenLog, open_for_reading_and_appending(LOG)));
+    BBS_TRY(at(site::kCutLog, cut_at_end_of_file_mark(*file)));
 
-    if (auto written = at(site::kWriteBlock, append_whole(*file, block)); !written) return written;
+    BBS_TRY(at(site::kWriteBlock, append_whole(*file, block)));
     return at(site::kCloseLog, file->close());
 }
 

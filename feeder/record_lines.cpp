@@ -25,7 +25,7 @@ RunStatus RecordLines::write_waiting() {
     const std::size_t count = waiting_;
     waiting_ = 0;
     if (count == 0) return {};
-    if (auto begun = console_.begin_site(site::kShowRecordLine); !begun) return begun;
+    BBS_TRY(console_.begin_site(site::kShowRecordLine));
     return console_.write(std::string_view(kLineBreaks.data(), count * kLineBreak.size()));
 }
 

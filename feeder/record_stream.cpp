@@ -35,8 +35,7 @@ DosResult<StreamSnapshot> read_stream_to_end(int fd, std::size_t buffer_records)
     const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(capacity);
     StreamSnapshot snapshot;
     for (;;) {
-        auto filled = fill(fd, buffer.get(), capacity);
-        if (!filled) return Unexpected{filled.error()};
+        BBS_TRY_LET(filled, fill(fd, buffer.get(), capacity));
         const std::size_t used = *filled;
         snapshot.length += used;
         if (const std::size_t whole = used / kLastCallSize; whole > 0) {

@@ -11,10 +11,9 @@ RunStatus report_last_call(FeederState& state, TextWriter& console) {
     // The console's lines go out before any file is touched: a console that cannot take them
     // stops the run before the guard or the log is opened, and is also out of the way of a log
     // that is the console's own device.
-    if (auto shown = console.flush(); !shown) return shown;
+    BBS_TRY(console.flush());
     // Held to the end of the step: until the guard is rewritten, other runs wait to read it.
-    auto reported = read_reported_logon(std::move(state.guard));
-    if (!reported) return Unexpected{reported.error()};
+    BBS_TRY_LET(reported, read_reported_logon(std::move(state.guard)));
     state.DU = reported->DU;
     // The guard holds LOGON as the log has it: a byte that ends a line or the file, stored as it
     // is, would make the guard's first line differ from LOGON on every later run.
@@ -23,10 +22,9 @@ RunStatus report_last_call(FeederState& state, TextWriter& console) {
 
     // The guard must be writable before anything is appended, but keeps the old LOGON until the
     // block is in the log: a run that fails in between reports the call again next time.
-    auto guard = open_guard_for_update();
-    if (!guard) return Unexpected{guard.error()};
+    BBS_TRY_LET(guard, open_guard_for_update());
     const ReportBlock block = build_report_block(state.S, state.M, state.LAST);
-    if (auto appended = append_to_log(state.LOG, block.view(), console); !appended) return appended;
+    BBS_TRY(append_to_log(state.LOG, block.view(), console));
     return store_reported_logon(std::move(*guard), LOGON);
 }
 

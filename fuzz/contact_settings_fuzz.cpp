@@ -32,7 +32,7 @@ bool starts_with_variable(const std::string& message, const char* variable,
 }
 
 void check_refusal(const std::string& message, const ContactEnvironment& environment) {
-    if (given(environment.phone) && !advert::IsPhoneNumber(*environment.phone) &&
+    if (given(environment.phone) && !advert::is_phone_number(*environment.phone) &&
         !message.starts_with(std::string(advert::kPhoneVariable) + ": "))
         std::abort();
     if (!starts_with_variable(message, advert::kPhoneVariable, environment.phone) &&
@@ -51,7 +51,7 @@ void check_padded(std::string_view text, std::string_view start) {
 }
 
 void check_texts(const advert::ContactTexts& texts, const ContactEnvironment& environment) {
-    const std::string_view network = texts.NetworkLine.view();
+    const std::string_view network = texts.network_line.view();
     std::string line;
     for (const auto& [label, value, built_in] :
          {std::tuple{" Fido ", environment.fidonet, "2:250/999"},
@@ -65,9 +65,9 @@ void check_texts(const advert::ContactTexts& texts, const ContactEnvironment& en
     std::string spaced;
     for (const char c : phone)
         spaced += c == ' ' ? std::string(" ") : std::string{c, ' '};
-    check_padded(texts.PhoneNumberSpaced.view(), spaced);
+    check_padded(texts.spaced_phone_number.view(), spaced);
     const std::string national = phone.substr(phone.find(' ') + 1);
-    check_padded(texts.RingNowLine.view(), " RING NOW - " + national + " : The Quillmoor BBS");
+    check_padded(texts.ring_now_line.view(), " RING NOW - " + national + " : The Quillmoor BBS");
 }
 
 }  // namespace
@@ -75,11 +75,11 @@ void check_texts(const advert::ContactTexts& texts, const ContactEnvironment& en
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto values = values_of(std::string_view(reinterpret_cast<const char*>(data), size), 3);
     const ContactEnvironment environment{values[0], values[1], values[2]};
-    const auto settings = advert::ParseContactSettings(environment);
+    const auto settings = advert::parse_contact_settings(environment);
     if (settings.ok()) {
-        check_texts(settings.texts, environment);
+        check_texts(*settings, environment);
     } else {
-        check_refusal(settings.message, environment);
+        check_refusal(settings.error().text, environment);
     }
     return 0;
 }

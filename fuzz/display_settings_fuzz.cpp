@@ -58,7 +58,7 @@ void refusal_names(const std::string& message, std::string_view variable) {
 
 void check_keys(const std::string& text) {
     const auto keys = display::parse_key_script(text);
-    if (!keys.ok()) return refusal_names(keys.message(), display::kKeysVariable);
+    if (!keys.ok()) return refusal_names(keys.error().text, display::kKeysVariable);
     std::string written;
     for (std::size_t i = 0; i < keys.value().size(); ++i) {
         const ScriptedKey& key = keys.value()[i];
@@ -73,7 +73,7 @@ void check_keys(const std::string& text) {
 
 void check_snapshot_times(const std::string& text) {
     const auto times = display::parse_snapshot_times(text);
-    if (!times.ok()) return refusal_names(times.message(), display::kSnapshotsVariable);
+    if (!times.ok()) return refusal_names(times.error().text, display::kSnapshotsVariable);
     std::string written;
     for (std::size_t i = 0; i < times.value().size(); ++i) {
         if (i > 0 && times.value()[i] <= times.value()[i - 1]) std::abort();
@@ -110,15 +110,15 @@ void check_settings(const DisplayEnvironment& environment) {
     const auto times = display::parse_snapshot_times(environment.snapshots.value_or(""));
     if (!kind) {
         if (settings.ok()) std::abort();
-        return refusal_names(settings.message(), display::kDisplayVariable);
+        return refusal_names(settings.error().text, display::kDisplayVariable);
     }
     if (!aspect) {
         if (settings.ok()) std::abort();
-        return refusal_names(settings.message(), display::kAspectVariable);
+        return refusal_names(settings.error().text, display::kAspectVariable);
     }
     if (!keys.ok() || !times.ok()) {
-        const std::string& first = !keys.ok() ? keys.message() : times.message();
-        if (settings.ok() || settings.message() != first) std::abort();
+        const std::string& first = !keys.ok() ? keys.error().text : times.error().text;
+        if (settings.ok() || settings.error().text != first) std::abort();
         return;
     }
     if (!settings.ok()) std::abort();

@@ -76,8 +76,7 @@ std::span<const std::uint8_t, 16> VgaRom::glyph_8x16(std::uint8_t code) const {
 
 VgaRomLoad load_vga_rom(const std::string& path) {
     const auto failure = [&path](const std::string& reason) {
-        return VgaRomLoad{std::nullopt,
-                          "cannot use the VGA BIOS ROM image " + path + ": " + reason};
+        return bbs::error_message("cannot use the VGA BIOS ROM image " + path + ": " + reason);
     };
     const OpenFile file(path);
     if (file.descriptor < 0) return failure(std::strerror(errno));
@@ -99,7 +98,7 @@ VgaRomLoad load_vga_rom(const std::string& path) {
     }
     std::optional<VgaRom> rom = VgaRom::from_image(std::move(image));
     if (!rom) return failure("no 8x8 and 8x16 character sets in it");
-    return {std::move(rom), {}};
+    return std::move(*rom);
 }
 
 std::string vga_rom_path_from_environment() {

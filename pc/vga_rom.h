@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/result.h"
+
 namespace pc {
 
 inline constexpr std::uint16_t kVgaRomSegment = 0xC000;
@@ -43,10 +45,7 @@ class VgaRom {
 };
 
 // Either a usable ROM or a one-line reason (naming the file) why there is none.
-struct VgaRomLoad {
-    std::optional<VgaRom> rom;
-    std::string error;
-};
+using VgaRomLoad = bbs::MessageResult<VgaRom>;
 
 // Reads and checks the ROM image at path: it must exist, be readable, fit the 64 KiB of segment
 // C000, and hold both character tables.

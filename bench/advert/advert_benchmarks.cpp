@@ -1,4 +1,4 @@
-// The advert's per-frame work on the host: one framed-screen banner pass (its 45 or 55 Sparkle
+// The advert's per-frame work on the host: one framed-screen banner pass (its 45 or 55 sparkle
 // calls, two row shifts and the retrace wait, which on the virtual clock costs no waiting) and one
 // frame of the wave scroller. Each has to fit well inside a display frame of 14.27 ms.
 
@@ -30,12 +30,12 @@ struct BenchMachine {
 void FramedBannerPass(benchmark::State& bench) {
     BenchMachine machine;
     advert::AdvertState state;
-    advert::StartConsole(*machine.pc, state.console);
-    advert::SetWindow(*machine.pc, state.console, 8, 6, 71, 15);
-    advert::SetAttribute(state.console, 0x07);
-    advert::ClearScreen(*machine.pc, state.console);
+    advert::start_console(*machine.pc, state.console);
+    advert::set_window(*machine.pc, state.console, 8, 6, 71, 15);
+    advert::set_attribute(state.console, 0x07);
+    advert::clear_screen(*machine.pc, state.console);
     for (auto _ : bench) {
-        benchmark::DoNotOptimize(advert::FramedScreenPass(*machine.pc, state));
+        benchmark::DoNotOptimize(advert::framed_screen_pass(*machine.pc, state));
     }
 }
 BENCHMARK(FramedBannerPass);
@@ -43,12 +43,12 @@ BENCHMARK(FramedBannerPass);
 void WaveScrollerFrame(benchmark::State& bench) {
     BenchMachine machine;
     advert::WaveScroller scroller;
-    advert::LoadRomFont(*machine.pc, scroller);
-    advert::BuildWaveTable(scroller);
+    advert::load_rom_font(*machine.pc, scroller);
+    advert::build_wave_table(scroller);
     machine.pc->set_video_mode(pc::VideoMode::Graphics320x200);
     std::uint8_t frame = 0;
     for (auto _ : bench) {
-        advert::DrawScrollerFrame(*machine.pc, scroller, frame++);
+        advert::draw_scroller_frame(*machine.pc, scroller, frame++);
         benchmark::ClobberMemory();
     }
 }

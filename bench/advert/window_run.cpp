@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
     auto screen = display::window::SdlScreen::open(
         {display::window::kWindowTitle, {}, display::window::window_shape(settings.aspect)});
     if (!screen.ok()) {
-        std::cerr << screen.message() << '\n';
+        std::cerr << screen.error().text << '\n';
         return 2;
     }
     std::printf("renderer %s, vsync %s\n", screen.value()->renderer_name().c_str(),
@@ -134,5 +134,5 @@ int main(int argc, char** argv) {
     pc::RealClock clock;
     display::window::WindowDisplay window(*screen.value(), clock, signals, settings, font);
     MeasuringDisplay measuring(window, phase_ms * 1000);
-    return display::run_machine(clock, measuring, std::move(rom), advert::RunAdvert, std::cerr);
+    return display::run_machine(clock, measuring, std::move(rom), advert::run_advert, std::cerr);
 }

@@ -58,8 +58,8 @@ BENCHMARK(TextScreenCells)->Arg(0)->Arg(1)->Arg(2);
 void WaveScrollerCells(benchmark::State& bench) {
     Bench b;
     advert::WaveScroller scroller;
-    advert::LoadRomFont(*b.pc, scroller);
-    advert::BuildWaveTable(scroller);
+    advert::load_rom_font(*b.pc, scroller);
+    advert::build_wave_table(scroller);
     b.pc->set_video_mode(pc::VideoMode::Graphics320x200);
     b.state.mode = pc::VideoMode::Graphics320x200;
     b.state.dac = pc::vga_default_palette();
@@ -68,7 +68,7 @@ void WaveScrollerCells(benchmark::State& bench) {
     std::uint8_t frame = 0;
     for (auto _ : bench) {
         bench.PauseTiming();
-        advert::DrawScrollerFrame(*b.pc, scroller, frame++);
+        advert::draw_scroller_frame(*b.pc, scroller, frame++);
         std::ranges::copy(b.pc->graphics_memory(), b.state.graphics.begin());
         bench.ResumeTiming();
         builder.build(b.state, screen);
@@ -85,12 +85,12 @@ void RecordedFrames(benchmark::State& bench) {
     const auto font = display::pictures::font_8x16_of(b.pc->rom());
     auto recorder = display::pictures::GifRecorder::open("/dev/null", font);
     if (!recorder.ok()) {
-        bench.SkipWithError(recorder.message().c_str());
+        bench.SkipWithError(recorder.error().text.c_str());
         return;
     }
     advert::WaveScroller scroller;
-    advert::LoadRomFont(*b.pc, scroller);
-    advert::BuildWaveTable(scroller);
+    advert::load_rom_font(*b.pc, scroller);
+    advert::build_wave_table(scroller);
     const auto ega = pc::ega_palette();
     std::ranges::copy(ega, b.state.dac.begin());
     b.state.text_colour_to_dac = pc::kTextColourToDac;
@@ -116,7 +116,7 @@ void RecordedFrames(benchmark::State& bench) {
             for (auto& colour : b.state.dac)
                 colour.red = static_cast<std::uint8_t>((colour.red + 1) % 64);
         } else {
-            advert::DrawScrollerFrame(*b.pc, scroller, frame++);
+            advert::draw_scroller_frame(*b.pc, scroller, frame++);
             std::ranges::copy(b.pc->graphics_memory(), b.state.graphics.begin());
         }
         bench.ResumeTiming();

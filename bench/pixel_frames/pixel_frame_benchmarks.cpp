@@ -28,8 +28,8 @@ std::vector<display::pictures::RgbImage> scroller_frames() {
     NoDisplay display;
     pc::Machine pc(clock, display, bench_support::loaded_rom_or_exit());
     advert::WaveScroller scroller;
-    advert::LoadRomFont(pc, scroller);
-    advert::BuildWaveTable(scroller);
+    advert::load_rom_font(pc, scroller);
+    advert::build_wave_table(scroller);
     pc.set_video_mode(pc::VideoMode::Graphics320x200);
     std::vector<display::pictures::RgbImage> frames(51);
     std::uint8_t counter = 0;
@@ -37,7 +37,7 @@ std::vector<display::pictures::RgbImage> scroller_frames() {
     // left one frame before); every fifth is kept.
     for (auto& frame : frames) {
         for (int step = 0; step < 5; ++step)
-            advert::DrawScrollerFrame(pc, scroller, counter++);
+            advert::draw_scroller_frame(pc, scroller, counter++);
         display::pictures::render_graphics(pc.visible_state(), frame);
     }
     return frames;

@@ -140,7 +140,7 @@ int main() {
         pc::VirtualClock clock;
         MeasuringDisplay display(font, set.features, measured);
         pc::Machine machine(clock, display, rom);
-        advert::RunAdvert(machine);
+        advert::run_advert(machine);
         for (int screen = 0; screen < 3; ++screen) {
             const std::size_t bytes = median(measured.bytes[screen]);
             const std::size_t repaint = median(measured.repaint[screen]);

@@ -68,7 +68,7 @@ void EncodeFrames(benchmark::State& bench, TerminalFeatures features) {
 struct Contact : display::testing::ContactBanner {
     explicit Contact(unsigned) {}
 };
-using Framed = display::testing::FramedScreen;
+using Framed = display::testing::framed_screen;
 
 void FramedXterm(benchmark::State& bench) {
     EncodeFrames<Framed>(bench, kXterm);

@@ -43,12 +43,12 @@ void HeadlessDisplay::check_recording(const Status& status) {
     if (status.ok()) return;
     // A recording that failed once is given up, so that the end does not report it again.
     recorder_.reset();
-    throw pc::StopRun{kExitFailed, "headless display: " + status.message()};
+    throw pc::StopRun{kExitFailed, "headless display: " + status.error().text};
 }
 
 void HeadlessDisplay::write_files(const std::string& name, const pc::VisibleState& state) {
     if (Status status = writer_.write(name, state); !status.ok()) {
-        throw pc::StopRun{kExitFailed, "headless display: " + status.message()};
+        throw pc::StopRun{kExitFailed, "headless display: " + status.error().text};
     }
 }
 

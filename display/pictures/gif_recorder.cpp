@@ -87,15 +87,17 @@ Result<std::unique_ptr<GifRecorder>> GifRecorder::open(const std::filesystem::pa
     // Opened here rather than by giflib, which would make the file readable by its owner alone.
     const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (file < 0)
-        return Failure{"cannot create " + path.string() + " (" + std::strerror(errno) + ")"};
+        return bbs::error_message("cannot create " + path.string() + " (" + std::strerror(errno) +
+                                  ")");
     int error = 0;
     GifFileType* gif = EGifOpenFileHandle(file, &error);
     if (gif == nullptr) {
         ::close(file);
-        return Failure{"cannot create " + path.string() + " (" + GifErrorString(error) + ")"};
+        return bbs::error_message("cannot create " + path.string() + " (" + GifErrorString(error) +
+                                  ")");
     }
     auto recorder = std::make_unique<GifRecorder>(Key{}, path, font, gif);
-    if (Status status = recorder->write_start(); !status.ok()) return Failure{status.message()};
+    BBS_TRY(recorder->write_start());
     return recorder;
 }
 
@@ -285,15 +287,16 @@ Status GifRecorder::close() {
     int error = 0;
     const int result = EGifCloseFile(gif_.release(), &error);
     if (result == GIF_ERROR) {
-        return Failure{"cannot write " + path_.string() + " (" + GifErrorString(error) + ")"};
+        return bbs::error_message("cannot write " + path_.string() + " (" + GifErrorString(error) +
+                                  ")");
     }
     return {};
 }
 
 Status GifRecorder::failed(const char* what) const {
     const int error = gif_ ? gif_->Error : 0;
-    return Failure{"cannot write " + std::string(what) + " to " + path_.string() + " (" +
-                   GifErrorString(error) + ")"};
+    return bbs::error_message("cannot write " + std::string(what) + " to " + path_.string() + " (" +
+                              GifErrorString(error) + ")");
 }
 
 }  // namespace display::pictures

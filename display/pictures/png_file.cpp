@@ -35,8 +35,9 @@ class PngImage {
     png_image image_;
 };
 
-Failure failure(const std::filesystem::path& path, const std::string& what) {
-    return Failure{"cannot write " + path.string() + ": " + what};
+bbs::Unexpected<bbs::ErrorMessage> failure(const std::filesystem::path& path,
+                                           const std::string& what) {
+    return bbs::error_message("cannot write " + path.string() + ": " + what);
 }
 
 }  // namespace

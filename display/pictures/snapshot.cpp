@@ -28,8 +28,8 @@ std::optional<pc::VideoMode> mode_of_byte(std::uint8_t byte) {
     }
 }
 
-Failure failure(const std::filesystem::path& path, const char* what) {
-    return Failure{"cannot write " + path.string() + ": " + what};
+bbs::Unexpected<bbs::ErrorMessage> failure(const std::filesystem::path& path, const char* what) {
+    return bbs::error_message("cannot write " + path.string() + ": " + what);
 }
 
 }  // namespace

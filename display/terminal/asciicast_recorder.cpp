@@ -52,10 +52,10 @@ std::string asciicast_header(DisplayKind kind, cells::CharacterSet characters) {
 Result<std::unique_ptr<AsciicastRecorder>> AsciicastRecorder::open(
     const std::filesystem::path& path, DisplayKind kind, cells::CharacterSet characters) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) return Failure{"cannot create the recording " + path.string()};
+    if (!file) return bbs::error_message("cannot create the recording " + path.string());
     file << asciicast_header(kind, characters) << '\n';
     auto recorder = std::make_unique<AsciicastRecorder>(Key{}, path, std::move(file), characters);
-    if (Status status = recorder->failed_write(); !status.ok()) return Failure{status.message()};
+    BBS_TRY(recorder->failed_write());
     return recorder;
 }
 
@@ -80,7 +80,7 @@ Status AsciicastRecorder::finish() {
 }
 
 Status AsciicastRecorder::failed_write() const {
-    if (file_.fail()) return Failure{"cannot write the recording " + path_.string()};
+    if (file_.fail()) return bbs::error_message("cannot write the recording " + path_.string());
     return {};
 }
 

@@ -71,7 +71,7 @@ Status OutputRecord::write_snapshot_files(const std::string& name,
     const std::filesystem::path out_path = snapshot_dir_ / (name + ".out");
     std::ofstream out(out_path, std::ios::binary | std::ios::trunc);
     out.write(transcript_.data(), static_cast<std::streamsize>(transcript_.size()));
-    if (!out.flush()) return Failure{"cannot write " + out_path.string()};
+    if (!out.flush()) return bbs::error_message("cannot write " + out_path.string());
     return {};
 }
 

@@ -178,7 +178,7 @@ TerminalSize TerminalConnection::size() const {
 
 Status TerminalConnection::lose(std::string what) {
     lost_ = true;
-    return Failure{std::move(what)};
+    return bbs::error_message(std::move(what));
 }
 
 }  // namespace display::terminal

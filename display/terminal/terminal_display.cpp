@@ -174,7 +174,7 @@ void TerminalDisplay::check_for_requests() {
 }
 
 void TerminalDisplay::check(const Status& status) const {
-    if (!status.ok()) throw failure(config_.kind, status.message());
+    if (!status.ok()) throw failure(config_.kind, status.error().text);
 }
 
 // The terminal's size as the kernel knows it, else as the caller's telnet client reported it.

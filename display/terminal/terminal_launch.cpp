@@ -157,7 +157,7 @@ int run_terminal(const DisplaySettings& settings, const std::optional<std::strin
             auto opened = AsciicastRecorder::open(settings.script.record_path, kind,
                                                   config.features.characters);
             if (!opened.ok()) {
-                report(errors, std::string(display_name(kind)) + ": " + opened.message());
+                report(errors, std::string(display_name(kind)) + ": " + opened.error().text);
                 return kExitFailed;
             }
             recorder = std::move(opened.value());

@@ -2,11 +2,11 @@
 
 #include <SDL.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <utility>
 
+#include "display/environment_value.h"
 #include "display/window/sdl_keys.h"
 
 namespace display::window {
@@ -48,8 +48,8 @@ class VideoSubsystem {
     bool up_;
 };
 
-Failure sdl_failure(const std::string& what) {
-    return Failure{what + ": " + SDL_GetError()};
+bbs::Unexpected<bbs::ErrorMessage> sdl_failure(const std::string& what) {
+    return bbs::error_message(what + ": " + SDL_GetError());
 }
 
 void set_hints() {
@@ -59,24 +59,21 @@ void set_hints() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
 }
 
-bool is_set(const char* variable) {
-    const char* value = std::getenv(variable);
-    return value != nullptr && *value != '\0';
-}
-
 // SDL falls back to drivers that draw nowhere (offscreen, dummy) and tries Wayland with messages of
 // its own; a window is only asked of the desktop that the environment names. A driver the user
 // chose through SDL_VIDEODRIVER is taken as it is.
 Status choose_video_driver() {
-    if (is_set("SDL_VIDEODRIVER") || is_set("WAYLAND_DISPLAY")) return {};
-    if (!is_set("DISPLAY"))
-        return Failure{"no desktop: neither DISPLAY nor WAYLAND_DISPLAY is set"};
+    if (is_set(environment_value("SDL_VIDEODRIVER")) ||
+        is_set(environment_value("WAYLAND_DISPLAY")))
+        return {};
+    if (!is_set(environment_value("DISPLAY")))
+        return bbs::error_message("no desktop: neither DISPLAY nor WAYLAND_DISPLAY is set");
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     return {};
 }
 
 bool shows_on_a_desktop() {
-    if (is_set("SDL_VIDEODRIVER")) return true;
+    if (is_set(environment_value("SDL_VIDEODRIVER"))) return true;
     const std::string_view driver = SDL_GetCurrentVideoDriver();
     return driver != "offscreen" && driver != "dummy";
 }
@@ -177,10 +174,10 @@ SdlScreen::~SdlScreen() = default;
 
 Result<std::unique_ptr<SdlScreen>> SdlScreen::open(const WindowOptions& options) {
     set_hints();
-    if (Status driver = choose_video_driver(); !driver.ok()) return Failure{driver.message()};
+    BBS_TRY(choose_video_driver());
     auto parts = std::make_unique<Parts>();
     if (!parts->video.up()) return sdl_failure("no video");
-    if (!shows_on_a_desktop()) return Failure{"no desktop to show a window on"};
+    if (!shows_on_a_desktop()) return bbs::error_message("no desktop to show a window on");
     const PictureShape& shape = options.shape;
     const int scale = initial_scale(shape);
     parts->window.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,

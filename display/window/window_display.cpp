@@ -35,6 +35,7 @@ WindowDisplay::WindowDisplay(WindowScreen& screen, const pc::Clock& clock,
       signals_(signals),
       settings_(settings),
       font_(font),
+      scripted_keys_(settings.script.keys),
       snapshots_(settings.script.snapshot_ms) {}
 
 void WindowDisplay::show_frame(const pc::VisibleState& state) {
@@ -56,10 +57,9 @@ void WindowDisplay::show_frame(const pc::VisibleState& state) {
 
 void WindowDisplay::deliver_keys(std::uint64_t now_us, pc::Keyboard& keyboard) {
     poll_and_check_stop();
+    // A scripted run in the window never gives up waiting for a key: whoever watches it closes it.
     if (settings_.script.keys_given) {
-        const auto& keys = settings_.script.keys;
-        while (next_scripted_key_ < keys.size() && keys[next_scripted_key_].at_ms * 1000 <= now_us)
-            keyboard.press(keys[next_scripted_key_++].key);
+        scripted_keys_.press_due(now_us, keyboard);
         return;
     }
     // A full BIOS buffer drops the rest, as on the PC.
@@ -104,20 +104,20 @@ void WindowDisplay::draw(const pc::VisibleState& state) {
         repeat_rows(rendered_, shape, shaped_);
         picture = &shaped_;
     }
-    if (Status drawn = screen_.draw(*picture, shape); !drawn.ok()) fail(drawn.message());
+    if (Status drawn = screen_.draw(*picture, shape); !drawn.ok()) fail(drawn.error().text);
     shown_ = state;
     redraw_needed_ = false;
 }
 
 void WindowDisplay::take_snapshots(const pc::VisibleState& state) {
-    if (Status read = screen_.read_back(read_back_); !read.ok()) fail(read.message());
+    if (Status read = screen_.read_back(read_back_); !read.ok()) fail(read.error().text);
     const auto& dir = settings_.script.snapshot_dir;
     while (snapshots_.due(state.time_us)) {
         const std::string name = snapshots_.take();
         if (Status png = pictures::write_png(dir / (name + ".png"), read_back_); !png.ok())
-            fail(png.message());
+            fail(png.error().text);
         if (Status vga = pictures::write_snapshot(dir / (name + ".vga"), state); !vga.ok())
-            fail(vga.message());
+            fail(vga.error().text);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "display/display_settings.h"
 #include "display/pictures/font_8x16.h"
 #include "display/pictures/rgb_image.h"
+#include "display/scripted_keys.h"
 #include "display/snapshot_schedule.h"
 #include "display/stop_signals.h"
 #include "display/window/window_screen.h"
@@ -71,7 +72,7 @@ class WindowDisplay final : public pc::Display, private ScreenEvents {
     // Keys typed since the program last looked; more than the BIOS buffer holds are dropped.
     std::array<std::uint16_t, 32> typed_{};
     std::size_t typed_count_ = 0;
-    std::size_t next_scripted_key_ = 0;
+    ScriptedKeys scripted_keys_;
     SnapshotSchedule snapshots_;
     bool close_requested_ = false;
     bool redraw_needed_ = true;

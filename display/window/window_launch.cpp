@@ -23,7 +23,7 @@ int run_window(const DisplaySettings& settings, const std::filesystem::path& mod
     auto screen = open_window_screen(
         module, {kWindowTitle, make_window_icon(font, 'Q'), window_shape(settings.aspect)});
     if (!screen.ok()) {
-        report(errors, std::string(kDisplayVariable) + ": " + screen.message());
+        report(errors, std::string(kDisplayVariable) + ": " + screen.error().text);
         return kExitBadSettings;
     }
     pc::RealClock clock;

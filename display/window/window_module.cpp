@@ -12,7 +12,8 @@ namespace {
 
 OpenedScreen open_sdl_screen(const WindowOptions& options) {
     auto opened = SdlScreen::open(options);
-    if (!opened.ok()) return Failure{"the window cannot open (" + opened.message() + ")"};
+    if (!opened.ok())
+        return bbs::error_message("the window cannot open (" + opened.error().text + ")");
     return std::unique_ptr<WindowScreen>(std::move(opened.value()));
 }
 

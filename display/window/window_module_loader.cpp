@@ -27,22 +27,23 @@ std::filesystem::path installed_window_module() {
 OpenedScreen open_window_screen(const std::filesystem::path& module, const WindowOptions& options) {
     std::error_code error;
     if (module.empty() || !std::filesystem::exists(module, error))
-        return Failure{std::string("the window display is not installed (install the ") +
-                       kWindowPackage + " package; a build from source needs libsdl2-dev)"};
+        return bbs::error_message(std::string("the window display is not installed (install the ") +
+                                  kWindowPackage +
+                                  " package; a build from source needs libsdl2-dev)");
     // Never closed: a screen it opened may live until the process ends.
     void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr)
-        return Failure{"the window display cannot be loaded (" + loader_error() + ")"};
+        return bbs::error_message("the window display cannot be loaded (" + loader_error() + ")");
     const auto version =
         reinterpret_cast<ModuleVersionFunction>(dlsym(handle, kModuleVersionSymbol));
     if (version == nullptr || std::string(version()) != BBS_VERSION)
-        return Failure{std::string("the window display at ") + module.string() +
-                       " is not of version " + BBS_VERSION + " (install the " + kWindowPackage +
-                       " package of this version)"};
+        return bbs::error_message(std::string("the window display at ") + module.string() +
+                                  " is not of version " + BBS_VERSION + " (install the " +
+                                  kWindowPackage + " package of this version)");
     const auto open = reinterpret_cast<OpenScreenFunction>(dlsym(handle, kOpenScreenSymbol));
     if (open == nullptr)
-        return Failure{"the window display cannot be loaded (" + loader_error() + ")"};
-    OpenedScreen screen = Failure{"the window display opened nothing"};
+        return bbs::error_message("the window display cannot be loaded (" + loader_error() + ")");
+    OpenedScreen screen = bbs::error_message("the window display opened nothing");
     open(options, &screen);
     return screen;
 }

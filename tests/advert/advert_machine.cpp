@@ -11,8 +11,8 @@ namespace {
 
 pc::VgaRom LoadRom() {
     pc::VgaRomLoad load = pc::load_vga_rom(pc::vga_rom_path_from_environment());
-    if (!load.rom) throw std::runtime_error(load.error);
-    return std::move(*load.rom);
+    if (!load.ok()) throw std::runtime_error(load.error().text);
+    return std::move(*load);
 }
 
 }  // namespace

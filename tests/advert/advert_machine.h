@@ -49,7 +49,7 @@ struct AdvertMachine {
 };
 
 // Text memory offset of cell (column, row), both from 1.
-constexpr std::size_t CellOffset(int column, int row) {
+constexpr std::size_t cell_offset(int column, int row) {
     return static_cast<std::size_t>(((row - 1) * 80 + (column - 1)) * 2);
 }
 

@@ -28,14 +28,14 @@ namespace {
 
 namespace fs = std::filesystem;
 using display::pictures::Snapshot;
-using testing::CellOffset;
+using testing::cell_offset;
 using TextScreen = std::array<std::uint8_t, 4000>;
 
 constexpr std::uint64_t kNsPerMs = 1'000'000;
 
 // --- Machine time of the sequence, from its waits and fades and the VGA's retraces.
 
-// The retrace at which a WaitRetrace called at ns returns: a retrace under way is waited out.
+// The retrace at which a wait_retrace called at ns returns: a retrace under way is waited out.
 std::uint64_t RetraceAfter(std::uint64_t ns) {
     return pc::vga_timing::frame_at(ns) + 1;
 }
@@ -106,8 +106,8 @@ TextScreen BlankScreen(std::uint8_t attribute) {
 
 void Put(TextScreen& screen, int column, int row, std::string_view text, std::uint8_t attribute) {
     for (std::size_t i = 0; i < text.size(); ++i) {
-        screen[CellOffset(column + static_cast<int>(i), row)] = static_cast<std::uint8_t>(text[i]);
-        screen[CellOffset(column + static_cast<int>(i), row) + 1] = attribute;
+        screen[cell_offset(column + static_cast<int>(i), row)] = static_cast<std::uint8_t>(text[i]);
+        screen[cell_offset(column + static_cast<int>(i), row) + 1] = attribute;
     }
 }
 
@@ -118,9 +118,9 @@ TextScreen Memory(const Snapshot& snapshot) {
 }
 
 // The framed screen's picture with its texts and the emptied window.
-TextScreen FramedScreen() {
+TextScreen framed_screen() {
     TextScreen screen;
-    std::ranges::copy(ScreenImage, screen.begin());
+    std::ranges::copy(kScreenImage, screen.begin());
     Put(screen, 28, 23, "Press any key to Continue", 0x09);
     Put(screen, 33, 16, "C A L L  N O W !", 0x0A);
     Put(screen, 26, 17, "+ 4 4  0 1 6 3 2  9 6 0 1 2 3 ", 0x8C);
@@ -156,11 +156,11 @@ std::string Text(const Snapshot& snapshot, int column, int row, int length) {
 std::vector<std::uint8_t> ScrollerPicture(int count) {
     testing::AdvertMachine machine;
     WaveScroller scroller;
-    LoadRomFont(machine.pc, scroller);
-    BuildWaveTable(scroller);
+    load_rom_font(machine.pc, scroller);
+    build_wave_table(scroller);
     machine.pc.set_video_mode(pc::VideoMode::Graphics320x200);
     for (int frame = 0; frame < count; ++frame)
-        DrawScrollerFrame(machine.pc, scroller, static_cast<std::uint8_t>(frame));
+        draw_scroller_frame(machine.pc, scroller, static_cast<std::uint8_t>(frame));
     const auto memory = machine.pc.graphics_memory();
     return {memory.begin(), memory.end()};
 }
@@ -217,7 +217,7 @@ TEST_F(AdvertRunTest, GreetingNamesTheProcessor) {
 TEST_F(AdvertRunTest, FramedScreenShowsThePictureTextsAndStreamingWindow) {
     // At the first pass's retrace: 42 sparkles written, the banner not yet started.
     const Snapshot framed = run->at(framed_first);
-    TextScreen expected = FramedScreen();
+    TextScreen expected = framed_screen();
     PutSparkles(expected, 42);
     EXPECT_EQ(testing::DifferingCells(Memory(framed), expected), "");
     EXPECT_EQ(framed.cursor_column, 50);
@@ -256,8 +256,8 @@ TEST_F(AdvertRunTest, ContactScreenShowsItsThreeTextsAndBanner) {
     Put(expected, 25, 23, "Press any key to Continue", 0x09);
     Put(expected, 71, 11, "The Quilll", 0x07);
     // Colour steps at passes 2, 4, 6 and 8 (entries 2 to 5: 08, 07, 08, 07), each moved on.
-    expected[CellOffset(3, 11) + 1] = 0x08;
-    expected[CellOffset(5, 11) + 1] = 0x08;
+    expected[cell_offset(3, 11) + 1] = 0x08;
+    expected[cell_offset(5, 11) + 1] = 0x08;
     EXPECT_EQ(testing::DifferingCells(Memory(contact), expected), "");
     EXPECT_EQ(contact.cursor_column, 1);
     EXPECT_EQ(contact.cursor_row, 24);
@@ -299,7 +299,7 @@ TEST(AdvertEarlyKeysTest, EachScreenEndsAfterOnePassWhenItsKeyIsAlreadyWaiting) 
 
     // The framed screen stopped after one pass: its banner holds one character, its window has
     // been emptied.
-    TextScreen expected = FramedScreen();
+    TextScreen expected = framed_screen();
     Put(expected, 79, 24, "TT", 0x0F);
     EXPECT_EQ(testing::DifferingCells(Memory(run.at(framed_fading)), expected), "");
 

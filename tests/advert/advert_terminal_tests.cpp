@@ -55,8 +55,8 @@ std::uint64_t FrameOfSnapshot(std::uint64_t ms) {
 const pc::VgaRom& Rom() {
     static const pc::VgaRom rom = [] {
         auto load = pc::load_vga_rom(std::string(pc::kDefaultVgaRomPath));
-        if (!load.rom) throw std::runtime_error(load.error);
-        return std::move(*load.rom);
+        if (!load.ok()) throw std::runtime_error(load.error().text);
+        return std::move(*load);
     }();
     return rom;
 }

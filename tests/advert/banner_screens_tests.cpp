@@ -15,25 +15,25 @@
 namespace advert {
 namespace {
 
-using testing::CellOffset;
+using testing::cell_offset;
 
 class BannerScreensTest : public ::testing::Test {
   protected:
     BannerScreensTest() {
-        StartConsole(machine.pc, state.console);
-        std::ranges::copy(ScreenImage, machine.pc.text_memory().begin());
-        SetWindow(machine.pc, state.console, 8, 6, 71, 15);
-        SetAttribute(state.console, 0x07);
-        ClearScreen(machine.pc, state.console);
+        start_console(machine.pc, state.console);
+        std::ranges::copy(kScreenImage, machine.pc.text_memory().begin());
+        set_window(machine.pc, state.console, 8, 6, 71, 15);
+        set_attribute(state.console, 0x07);
+        clear_screen(machine.pc, state.console);
     }
     std::string Text(int column, int row, int length) {
         std::string text;
         for (int i = 0; i < length; ++i)
-            text += static_cast<char>(machine.pc.text_memory()[CellOffset(column + i, row)]);
+            text += static_cast<char>(machine.pc.text_memory()[cell_offset(column + i, row)]);
         return text;
     }
     std::uint8_t Attribute(int column, int row) {
-        return machine.pc.text_memory()[CellOffset(column, row) + 1];
+        return machine.pc.text_memory()[cell_offset(column, row) + 1];
     }
 
     testing::AdvertMachine machine;
@@ -50,10 +50,10 @@ std::uint32_t SeedAfter(int draws) {
 
 TEST_F(BannerScreensTest, AKeyWaitingBeforeTheFramedLoopEndsItAfterOnePass) {
     machine.pc.keyboard().press(pc::kKeyUp);
-    RunFramedScreenLoop(machine.pc, state);
-    EXPECT_EQ(state.banner.BannerPos, 1) << "not moved on in the pass that ends the loop";
-    EXPECT_EQ(state.banner.FrameCount, 1);
-    EXPECT_EQ(state.banner.ColourCount, 1);
+    run_framed_screen_loop(machine.pc, state);
+    EXPECT_EQ(state.banner.banner_position, 1) << "not moved on in the pass that ends the loop";
+    EXPECT_EQ(state.banner.passes_since_colour_step, 1);
+    EXPECT_EQ(state.banner.colour_steps, 1);
     EXPECT_EQ(Text(78, 24, 3), " TT");
     EXPECT_EQ(state.random.seed, SeedAfter(2 * 45)) << "45 sparkles of two draws";
     EXPECT_EQ(machine.pc.now_ns(), pc::vga_timing::retrace_start_ns(1));
@@ -61,11 +61,11 @@ TEST_F(BannerScreensTest, AKeyWaitingBeforeTheFramedLoopEndsItAfterOnePass) {
 }
 
 TEST_F(BannerScreensTest, AKeyWaitingBeforeTheContactLoopEndsItAfterOnePass) {
-    ClearScreen(machine.pc, state.console);
-    SetWindow(machine.pc, state.console, 1, 1, 80, 25);
+    clear_screen(machine.pc, state.console);
+    set_window(machine.pc, state.console, 1, 1, 80, 25);
     machine.pc.keyboard().press(pc::kKeySpace);
-    RunContactScreenLoop(machine.pc, state);
-    EXPECT_EQ(state.banner.BannerPos, 1);
+    run_contact_screen_loop(machine.pc, state);
+    EXPECT_EQ(state.banner.banner_position, 1);
     EXPECT_EQ(Text(79, 11, 2), "TT");
     EXPECT_EQ(Text(20, 16, 6), " Fido ");
     EXPECT_EQ(Text(15, 5, 12), " RING NOW - ");
@@ -85,17 +85,17 @@ TEST_F(BannerScreensTest, EachPassMovesTheTextOneCellAndEverySecondStepsTheColou
     };
     const AfterPass passes[] = {
         {"    TT", 1, 1, {0x0F, 0x0F, 0x0F, 0x0F}},
-        {"   Thh", 2, 0, {0x08, 0x08, 0x0F, 0x0F}},  // BannerColours[2]
+        {"   Thh", 2, 0, {0x08, 0x08, 0x0F, 0x0F}},  // kBannerColours[2]
         {"  Thee", 2, 1, {0x08, 0x08, 0x0F, 0x0F}},
-        {" The  ", 3, 0, {0x07, 0x07, 0x08, 0x0F}},  // BannerColours[3]
+        {" The  ", 3, 0, {0x07, 0x07, 0x08, 0x0F}},  // kBannerColours[3]
     };
     for (std::size_t i = 0; i < std::size(passes); ++i) {
         SCOPED_TRACE(i + 1);
-        EXPECT_FALSE(FramedScreenPass(machine.pc, state));
+        EXPECT_FALSE(framed_screen_pass(machine.pc, state));
         EXPECT_EQ(Text(75, 24, 6), passes[i].tail);
-        EXPECT_EQ(state.banner.BannerPos, i + 2);
-        EXPECT_EQ(state.banner.ColourCount, passes[i].colour_count);
-        EXPECT_EQ(state.banner.FrameCount, passes[i].frame_count);
+        EXPECT_EQ(state.banner.banner_position, i + 2);
+        EXPECT_EQ(state.banner.colour_steps, passes[i].colour_count);
+        EXPECT_EQ(state.banner.passes_since_colour_step, passes[i].frame_count);
         for (int column = 1; column <= 4; ++column)
             EXPECT_EQ(Attribute(column, 24), passes[i].attributes[column - 1]) << column;
         // One retrace a pass: the pass ends in the retrace it waited for (its second look at the
@@ -107,23 +107,23 @@ TEST_F(BannerScreensTest, EachPassMovesTheTextOneCellAndEverySecondStepsTheColou
 }
 
 TEST_F(BannerScreensTest, PositionsPastTheTextPutCodeZeroAndTheCycleHas38) {
-    state.banner.BannerPos = 35;
-    FramedScreenPass(machine.pc, state);
-    EXPECT_EQ(machine.pc.text_memory()[CellOffset(80, 24)], 0);
-    EXPECT_EQ(state.banner.BannerPos, 36);
-    state.banner.BannerPos = 38;
-    FramedScreenPass(machine.pc, state);
-    EXPECT_EQ(state.banner.BannerPos, 1);
-    FramedScreenPass(machine.pc, state);
-    EXPECT_EQ(machine.pc.text_memory()[CellOffset(80, 24)], 'T');
+    state.banner.banner_position = 35;
+    framed_screen_pass(machine.pc, state);
+    EXPECT_EQ(machine.pc.text_memory()[cell_offset(80, 24)], 0);
+    EXPECT_EQ(state.banner.banner_position, 36);
+    state.banner.banner_position = 38;
+    framed_screen_pass(machine.pc, state);
+    EXPECT_EQ(state.banner.banner_position, 1);
+    framed_screen_pass(machine.pc, state);
+    EXPECT_EQ(machine.pc.text_memory()[cell_offset(80, 24)], 'T');
 }
 
 TEST_F(BannerScreensTest, ColourCountWrapsFrom255To0) {
-    state.banner.ColourCount = 255;  // colour index 255 mod 18 = 3
-    state.banner.FrameCount = 1;
-    FramedScreenPass(machine.pc, state);
-    EXPECT_EQ(state.banner.ColourCount, 0);
-    EXPECT_EQ(Attribute(1, 24), 0x08) << "BannerColours[0]";
+    state.banner.colour_steps = 255;  // colour index 255 mod 18 = 3
+    state.banner.passes_since_colour_step = 1;
+    framed_screen_pass(machine.pc, state);
+    EXPECT_EQ(state.banner.colour_steps, 0);
+    EXPECT_EQ(Attribute(1, 24), 0x08) << "kBannerColours[0]";
 }
 
 }  // namespace

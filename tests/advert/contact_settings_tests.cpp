@@ -39,7 +39,7 @@ Screens RunWith(const ContactTexts& contact) {
         if (ms >= 11500 && ms < 11600)
             std::copy_n(state.text.begin(), 4000, screens.contact.begin());
     };
-    RunAdvertWith(machine.pc, contact);
+    run_advert_with(machine.pc, contact);
     std::copy_n(machine.pc.text_memory().begin(), 4000, screens.closing.begin());
     return screens;
 }
@@ -49,7 +49,7 @@ std::string CellsText(const std::array<std::uint8_t, 4000>& text, int column, in
                       std::size_t length, std::uint8_t attribute) {
     std::string characters;
     for (std::size_t i = 0; i < length; ++i) {
-        const std::size_t offset = testing::CellOffset(column + static_cast<int>(i), row);
+        const std::size_t offset = testing::cell_offset(column + static_cast<int>(i), row);
         characters += static_cast<char>(text[offset]);
         EXPECT_EQ(text[offset + 1], attribute) << "cell " << column + i << ", " << row;
     }
@@ -107,10 +107,10 @@ TEST(ContactSettings, AcceptedValuesFillTheirTextsCellsOnEveryScreen) {
          kBuiltInRingNow},
     };
     for (const Case& c : cases) {
-        const ContactSettings settings = ParseContactSettings(c.environment);
-        ASSERT_TRUE(settings.ok()) << settings.message;
+        const ContactSettings settings = parse_contact_settings(c.environment);
+        ASSERT_TRUE(settings.ok()) << settings.error().text;
         SCOPED_TRACE(c.spaced);
-        const Screens screens = RunWith(settings.texts);
+        const Screens screens = RunWith(*settings);
         EXPECT_EQ(CellsText(screens.framed, 26, 17, 30, 0x8C), c.spaced);
         EXPECT_EQ(CellsText(screens.contact, 20, 16, 34, 0x03), c.network);
         EXPECT_EQ(CellsText(screens.contact, 15, 5, 44, 0x8C), c.ring_now);
@@ -166,8 +166,8 @@ TEST(ContactSettings, ValuesOfAnotherFormAreRefused) {
         {"-", false, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(IsPhoneNumber(c.value), c.phone) << c.value;
-        EXPECT_EQ(IsNodeAddress(c.value), c.node) << c.value;
+        EXPECT_EQ(is_phone_number(c.value), c.phone) << c.value;
+        EXPECT_EQ(is_node_address(c.value), c.node) << c.value;
     }
 }
 
@@ -207,12 +207,12 @@ TEST(ContactSettings, ARefusalIsOneLineThatNamesTheVariableAndTheFormOrTheRoom) 
                   "ADVERT_RANET: \"1234567:1234567/123456.12345\" does not fit",
                   "room for 27 characters of node addresses, and this one has 28"},
          }) {
-        const ContactSettings settings = ParseContactSettings(c.environment);
+        const ContactSettings settings = parse_contact_settings(c.environment);
         ASSERT_FALSE(settings.ok()) << c.start;
-        EXPECT_EQ(settings.message.rfind(c.start, 0), 0u) << settings.message;
-        EXPECT_NE(settings.message.find(c.reason), std::string::npos) << settings.message;
-        for (const char byte : settings.message)
-            EXPECT_GE(static_cast<unsigned char>(byte), 32) << settings.message;
+        EXPECT_EQ(settings.error().text.rfind(c.start, 0), 0u) << settings.error().text;
+        EXPECT_NE(settings.error().text.find(c.reason), std::string::npos) << settings.error().text;
+        for (const char byte : settings.error().text)
+            EXPECT_GE(static_cast<unsigned char>(byte), 32) << settings.error().text;
     }
 }
 

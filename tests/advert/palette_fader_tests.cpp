@@ -46,7 +46,7 @@ Palette Scaled(const Palette& palette, int level) {
 
 class PaletteFaderTest : public ::testing::Test {
   protected:
-    PaletteFaderTest() { fader.SavedPalette = TestPalette(); }
+    PaletteFaderTest() { fader.saved_palette = TestPalette(); }
 
     // The distinct palettes the screen showed, in order, from frame to frame.
     void RecordShownPalettes() {
@@ -65,9 +65,9 @@ class PaletteFaderTest : public ::testing::Test {
 
 TEST_F(PaletteFaderTest, SavePaletteCopiesTheWholeDac) {
     machine.pc.set_video_mode(pc::VideoMode::Graphics320x200);  // the 256-colour default palette
-    SavePalette(machine.pc, fader);
-    EXPECT_EQ(fader.SavedPalette, DacNow(machine.pc));
-    EXPECT_NE(fader.SavedPalette, TestPalette());
+    save_palette(machine.pc, fader);
+    EXPECT_EQ(fader.saved_palette, DacNow(machine.pc));
+    EXPECT_NE(fader.saved_palette, TestPalette());
 }
 
 TEST_F(PaletteFaderTest, LevelScalesEachComponentRoundingDown) {
@@ -79,8 +79,8 @@ TEST_F(PaletteFaderTest, LevelScalesEachComponentRoundingDown) {
         {63, 63, 63}, {1, 63, 1},   {63, 0, 0}, {40, 70, 40},  // levels above 63 are full
     };
     for (const Case& c : cases) {
-        fader.SavedPalette[200] = {c.saved, c.saved, c.saved};
-        SetPaletteLevel(machine.pc, fader, c.level);
+        fader.saved_palette[200] = {c.saved, c.saved, c.saved};
+        set_palette_level(machine.pc, fader, c.level);
         const pc::DacColour entry = machine.pc.dac().entries()[200];
         EXPECT_EQ(entry.red, c.written) << int{c.saved} << " at level " << int{c.level};
         EXPECT_EQ(entry.green, c.written);
@@ -89,16 +89,16 @@ TEST_F(PaletteFaderTest, LevelScalesEachComponentRoundingDown) {
 }
 
 TEST_F(PaletteFaderTest, FullLevelIsTheSavedPaletteAndLevelZeroIsBlack) {
-    SetPaletteLevel(machine.pc, fader, 63);
+    set_palette_level(machine.pc, fader, 63);
     EXPECT_EQ(DacNow(machine.pc), TestPalette());
-    SetPaletteLevel(machine.pc, fader, 0);
+    set_palette_level(machine.pc, fader, 0);
     EXPECT_EQ(DacNow(machine.pc), Palette{});
 }
 
 TEST_F(PaletteFaderTest, FadeOutShowsLevels63DownTo0WaitingAfterEach) {
     RecordShownPalettes();
     const std::uint64_t start = machine.pc.now_ns();
-    FadeOut(machine.pc, fader, 100);
+    fade_out(machine.pc, fader, 100);
     EXPECT_EQ(machine.pc.now_ns() - start, 6'400'000'000u);
     // 100 ms a level is seven frames: every level is on screen.
     ASSERT_EQ(shown.size(), 64u);
@@ -109,7 +109,7 @@ TEST_F(PaletteFaderTest, FadeOutShowsLevels63DownTo0WaitingAfterEach) {
 TEST_F(PaletteFaderTest, FadeInShowsLevels0UpTo63WaitingAfterEach) {
     RecordShownPalettes();
     const std::uint64_t start = machine.pc.now_ns();
-    FadeIn(machine.pc, fader, 30);
+    fade_in(machine.pc, fader, 30);
     EXPECT_EQ(machine.pc.now_ns() - start, 1'920'000'000u);
     // 30 ms a level spans at least two retraces.
     ASSERT_EQ(shown.size(), 64u);
@@ -119,18 +119,18 @@ TEST_F(PaletteFaderTest, FadeInShowsLevels0UpTo63WaitingAfterEach) {
 
 TEST_F(PaletteFaderTest, FadesWithoutDelayTakeNoTime) {
     const std::uint64_t start = machine.pc.now_ns();
-    FadeOut(machine.pc, fader, 0);
+    fade_out(machine.pc, fader, 0);
     EXPECT_EQ(DacNow(machine.pc), Palette{});
-    FadeIn(machine.pc, fader, 0);
+    fade_in(machine.pc, fader, 0);
     EXPECT_EQ(DacNow(machine.pc), TestPalette());
     EXPECT_EQ(machine.pc.now_ns(), start);
 }
 
 TEST_F(PaletteFaderTest, FadesWorkFromTheSavedCopyWhateverTheDacHolds) {
     machine.pc.set_video_mode(pc::VideoMode::Graphics320x200);  // the DAC changes behind the fader
-    FadeOut(machine.pc, fader, 1);
+    fade_out(machine.pc, fader, 1);
     EXPECT_EQ(DacNow(machine.pc), Palette{});
-    FadeIn(machine.pc, fader, 1);
+    fade_in(machine.pc, fader, 1);
     EXPECT_EQ(DacNow(machine.pc), TestPalette());
 }
 

@@ -12,16 +12,16 @@ namespace advert {
 namespace {
 
 TEST(ProcessorDetectionTest, ThisHostIsOfThe80486Class) {
-    const std::uint16_t code = DetectProcessor();
+    const std::uint16_t code = detect_processor();
     EXPECT_EQ(code, 4);
-    EXPECT_EQ(ProcessorNames[code], "80486");
+    EXPECT_EQ(kProcessorNames[code], "80486");
 }
 
 TEST(ProcessorDetectionTest, NamesTheFourClasses) {
-    EXPECT_EQ(ProcessorNames[1], "8086");
-    EXPECT_EQ(ProcessorNames[2], "80286");
-    EXPECT_EQ(ProcessorNames[3], "80386");
-    EXPECT_EQ(ProcessorNames[4], "80486");
+    EXPECT_EQ(kProcessorNames[1], "8086");
+    EXPECT_EQ(kProcessorNames[2], "80286");
+    EXPECT_EQ(kProcessorNames[3], "80386");
+    EXPECT_EQ(kProcessorNames[4], "80486");
 }
 
 #if defined(__x86_64__)
@@ -52,7 +52,7 @@ TEST(ProcessorDetectionTest, RestoresTheFlagsAndTheStackPointer) {
     constexpr std::uint64_t kSystemFlags =
         kTrap | kInterrupt | kDirection | kNestedTask | kAlignmentCheck;
     const Registers before = ReadRegisters();
-    const std::uint16_t code = DetectProcessor();
+    const std::uint16_t code = detect_processor();
     const Registers after = ReadRegisters();
 
     EXPECT_EQ(code, 4);

@@ -26,7 +26,7 @@ TEST(RandomSourceTest, FirstDrawsFromSeedZero) {
     };
     RandomSource source;
     for (const Draw& draw : draws) {
-        EXPECT_EQ(Random(source, draw.bound), draw.value);
+        EXPECT_EQ(random_below(source, draw.bound), draw.value);
         EXPECT_EQ(source.seed, draw.seed_after);
     }
 }
@@ -34,13 +34,13 @@ TEST(RandomSourceTest, FirstDrawsFromSeedZero) {
 TEST(RandomSourceTest, SeedWrapsModulo2To32) {
     RandomSource source{0xFFFFFFFF};
     // 0xFFFFFFFF * 134775813 + 1 = -134775813 + 1 (mod 2^32) = 0xF7F77BFC
-    Random(source, 1);
+    random_below(source, 1);
     EXPECT_EQ(source.seed, 0xF7F77BFCu);
 }
 
 TEST(RandomSourceTest, BoundZeroYieldsZeroAndStillAdvances) {
     RandomSource source;
-    EXPECT_EQ(Random(source, 0), 0);
+    EXPECT_EQ(random_below(source, 0), 0);
     EXPECT_EQ(source.seed, 1u);
 }
 

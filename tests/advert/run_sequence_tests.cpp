@@ -16,7 +16,7 @@ TEST(RunSequenceTest, CtrlCEndsEachScreenLikeAnyKeyAndTheLastStaysUnread) {
     machine.display.press_at_ms(6000, pc::kKeyCtrlC);
     machine.display.press_at_ms(12500, pc::kKeyCtrlC);
     machine.display.press_at_ms(25000, pc::kKeyCtrlC);
-    EXPECT_NO_THROW(RunAdvert(machine.pc));
+    EXPECT_NO_THROW(run_advert(machine.pc));
     ASSERT_EQ(machine.pc.keyboard().size(), 1);
     EXPECT_EQ(machine.pc.keyboard().peek(), pc::kKeyCtrlC);
     EXPECT_TRUE(machine.pc.break_checking()) << "switched on again at the end";
@@ -28,7 +28,7 @@ TEST(RunSequenceTest, KeysWaitingAfterABannerScreenAreAllDropped) {
     for (const std::uint16_t key : {pc::kKeyUp, std::uint16_t{0x1E61}, pc::kKeyF1, pc::kKeyCtrlC})
         machine.pc.keyboard().press(key);
     machine.pc.set_break_checking(false);
-    DiscardWaitingKeys(machine.pc);
+    discard_waiting_keys(machine.pc);
     EXPECT_FALSE(machine.pc.keyboard().has_key());
 }
 
@@ -39,7 +39,7 @@ TEST(RunSequenceTest, KeysPressedBeforeTheScreensEndEachAfterOnePass) {
     machine.display.press_at_ms(500, *pc::key_from_character('a'));
     machine.display.press_at_ms(4500, *pc::key_from_character('b'));
     machine.display.press_at_ms(9500, *pc::key_from_character('c'));
-    RunAdvert(machine.pc);
+    run_advert(machine.pc);
     // Greeting 2000 + 64 x (19 + 10); framed screen: one pass + 64 x (50 + 10); contact screen:
     // one pass + 2000 + 64 x (100 + 20); scroller: one frame + 64 x (100 + 30).
     const std::uint64_t waits_ms = 2000 + 64 * 29 + 64 * 60 + 2000 + 64 * 120 + 64 * 130;

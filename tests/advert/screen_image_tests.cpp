@@ -160,11 +160,11 @@ std::string DifferingCells(const std::array<std::uint8_t, kScreenImageBytes>& ex
     std::ostringstream out;
     out << std::hex;
     for (int offset = 0; offset < kScreenImageBytes; offset += 2) {
-        if (ScreenImage[offset] == expected[offset] &&
-            ScreenImage[offset + 1] == expected[offset + 1])
+        if (kScreenImage[offset] == expected[offset] &&
+            kScreenImage[offset + 1] == expected[offset + 1])
             continue;
         out << "cell (" << std::dec << offset / 2 % 80 + 1 << ", " << offset / 160 + 1 << std::hex
-            << "): " << int{ScreenImage[offset]} << '/' << int{ScreenImage[offset + 1]}
+            << "): " << int{kScreenImage[offset]} << '/' << int{kScreenImage[offset + 1]}
             << " instead of " << int{expected[offset]} << '/' << int{expected[offset + 1]} << '\n';
     }
     return out.str();

@@ -91,12 +91,12 @@ std::string ScrollerMatch::account() const {
 std::vector<RgbImage> scroller_frames(int count) {
     AdvertMachine machine;
     WaveScroller scroller;
-    LoadRomFont(machine.pc, scroller);
-    BuildWaveTable(scroller);
+    load_rom_font(machine.pc, scroller);
+    build_wave_table(scroller);
     machine.pc.set_video_mode(pc::VideoMode::Graphics320x200);
     std::vector<RgbImage> frames(static_cast<std::size_t>(count));
     for (int k = 0; k < count; ++k) {
-        DrawScrollerFrame(machine.pc, scroller, static_cast<std::uint8_t>(k));
+        draw_scroller_frame(machine.pc, scroller, static_cast<std::uint8_t>(k));
         display::pictures::render_graphics(machine.pc.visible_state(), frames[k]);
     }
     return frames;

@@ -15,7 +15,7 @@
 namespace advert {
 namespace {
 
-using testing::CellOffset;
+using testing::cell_offset;
 
 class TextConsoleTest : public ::testing::Test {
   protected:
@@ -25,8 +25,8 @@ class TextConsoleTest : public ::testing::Test {
         auto memory = machine.pc.text_memory();
         for (int row = 1; row <= 25; ++row) {
             for (int column = 1; column <= 80; ++column) {
-                memory[CellOffset(column, row)] = static_cast<std::uint8_t>('A' + row);
-                memory[CellOffset(column, row) + 1] = static_cast<std::uint8_t>(column);
+                memory[cell_offset(column, row)] = static_cast<std::uint8_t>('A' + row);
+                memory[cell_offset(column, row) + 1] = static_cast<std::uint8_t>(column);
             }
         }
     }
@@ -38,7 +38,7 @@ class TextConsoleTest : public ::testing::Test {
     std::string Text(int column, int row, int length) {
         std::string text;
         for (int i = 0; i < length; ++i)
-            text += static_cast<char>(machine.pc.text_memory()[CellOffset(column + i, row)]);
+            text += static_cast<char>(machine.pc.text_memory()[cell_offset(column + i, row)]);
         return text;
     }
     void ExpectCursorAt(int column, int row) {
@@ -71,11 +71,11 @@ TEST_F(TextConsoleTest, WriteTextWrapsAtTheWindowsRightEdge) {
     };
     for (const WriteCase& c : cases) {
         SCOPED_TRACE(c.name);
-        SetWindow(machine.pc, console, c.window.left, c.window.top, c.window.right,
-                  c.window.bottom);
-        MoveCursor(machine.pc, console, c.column, c.row);
-        SetAttribute(console, 0x1E);
-        WriteText(machine.pc, console, c.text);
+        set_window(machine.pc, console, c.window.left, c.window.top, c.window.right,
+                   c.window.bottom);
+        move_cursor(machine.pc, console, c.column, c.row);
+        set_attribute(console, 0x1E);
+        write_text(machine.pc, console, c.text);
         const std::string text = c.text;
         const int first_row_length =
             std::min<int>(text.size(), c.window.right - c.written_column + 1);
@@ -85,7 +85,7 @@ TEST_F(TextConsoleTest, WriteTextWrapsAtTheWindowsRightEdge) {
             EXPECT_EQ(Text(c.window.left, c.written_row + 1, text.size() - first_row_length),
                       text.substr(first_row_length));
         }
-        EXPECT_EQ(machine.pc.text_memory()[CellOffset(c.written_column, c.written_row) + 1], 0x1E);
+        EXPECT_EQ(machine.pc.text_memory()[cell_offset(c.written_column, c.written_row) + 1], 0x1E);
         ExpectCursorAt(c.end_column, c.end_row);
     }
 }
@@ -107,28 +107,28 @@ TEST_F(TextConsoleTest, PassingTheBottomRowScrollsTheWindowOnly) {
         SCOPED_TRACE(c.name);
         FillScreenWithPattern();
         const TextWindow w = c.window;
-        SetWindow(machine.pc, console, w.left, w.top, w.right, w.bottom);
-        SetAttribute(console, 0x4F);
-        MoveCursor(machine.pc, console, w.right - w.left + 1, w.bottom - w.top + 1);
+        set_window(machine.pc, console, w.left, w.top, w.right, w.bottom);
+        set_attribute(console, 0x4F);
+        move_cursor(machine.pc, console, w.right - w.left + 1, w.bottom - w.top + 1);
         auto expected = Memory();
         // The character lands in the window's last cell, then the window's rows move up by one
         // and its bottom row is blanked in the current attribute.
-        if (!c.new_line) expected[CellOffset(w.right, w.bottom)] = '*';
-        if (!c.new_line) expected[CellOffset(w.right, w.bottom) + 1] = 0x4F;
+        if (!c.new_line) expected[cell_offset(w.right, w.bottom)] = '*';
+        if (!c.new_line) expected[cell_offset(w.right, w.bottom) + 1] = 0x4F;
         for (int row = w.top; row <= w.bottom; ++row) {
             for (int column = w.left; column <= w.right; ++column) {
                 const bool bottom = row == w.bottom;
-                expected[CellOffset(column, row)] =
-                    bottom ? ' ' : expected[CellOffset(column, row + 1)];
-                expected[CellOffset(column, row) + 1] =
-                    bottom ? 0x4F : expected[CellOffset(column, row + 1) + 1];
+                expected[cell_offset(column, row)] =
+                    bottom ? ' ' : expected[cell_offset(column, row + 1)];
+                expected[cell_offset(column, row) + 1] =
+                    bottom ? 0x4F : expected[cell_offset(column, row + 1) + 1];
             }
         }
 
         if (c.new_line) {
-            NewLine(machine.pc, console);
+            new_line(machine.pc, console);
         } else {
-            WriteText(machine.pc, console, "*");
+            write_text(machine.pc, console, "*");
         }
 
         EXPECT_EQ(testing::DifferingCells(Memory(), expected), "");
@@ -137,42 +137,42 @@ TEST_F(TextConsoleTest, PassingTheBottomRowScrollsTheWindowOnly) {
 }
 
 TEST_F(TextConsoleTest, NewLineGoesToTheFirstColumnOfTheNextRow) {
-    SetWindow(machine.pc, console, 8, 6, 71, 15);
-    MoveCursor(machine.pc, console, 30, 2);
-    NewLine(machine.pc, console);
+    set_window(machine.pc, console, 8, 6, 71, 15);
+    move_cursor(machine.pc, console, 30, 2);
+    new_line(machine.pc, console);
     ExpectCursorAt(8, 8);
 }
 
 TEST_F(TextConsoleTest, InvalidWindowsAreIgnored) {
-    SetWindow(machine.pc, console, 8, 6, 71, 15);
-    MoveCursor(machine.pc, console, 5, 5);
+    set_window(machine.pc, console, 8, 6, 71, 15);
+    move_cursor(machine.pc, console, 5, 5);
     const int invalid[][4] = {
         {0, 1, 80, 25}, {1, 0, 80, 25}, {1, 1, 81, 25},  {1, 1, 80, 26},
         {9, 1, 8, 25},  {1, 9, 80, 8},  {-1, 1, 80, 25},
     };
     for (const auto& w : invalid) {
-        SetWindow(machine.pc, console, w[0], w[1], w[2], w[3]);
+        set_window(machine.pc, console, w[0], w[1], w[2], w[3]);
         EXPECT_EQ(console.window.left, 8);
         EXPECT_EQ(console.window.top, 6);
         EXPECT_EQ(console.window.right, 71);
         EXPECT_EQ(console.window.bottom, 15);
         ExpectCursorAt(12, 10);
     }
-    SetWindow(machine.pc, console, 1, 1, 80, 25);
+    set_window(machine.pc, console, 1, 1, 80, 25);
     ExpectCursorAt(1, 1);
 }
 
 TEST_F(TextConsoleTest, MovesOutsideTheWindowAreIgnored) {
-    SetWindow(machine.pc, console, 8, 6, 71, 15);  // 64 x 10 cells
-    MoveCursor(machine.pc, console, 3, 4);
+    set_window(machine.pc, console, 8, 6, 71, 15);  // 64 x 10 cells
+    move_cursor(machine.pc, console, 3, 4);
     const int outside[][2] = {{0, 1}, {1, 0}, {65, 1}, {1, 11}, {-3, 2}, {200, 200}};
     for (const auto& move : outside) {
-        MoveCursor(machine.pc, console, move[0], move[1]);
+        move_cursor(machine.pc, console, move[0], move[1]);
         ExpectCursorAt(10, 9);
     }
-    MoveCursor(machine.pc, console, 64, 10);
+    move_cursor(machine.pc, console, 64, 10);
     ExpectCursorAt(71, 15);
-    MoveCursor(machine.pc, console, 1, 1);
+    move_cursor(machine.pc, console, 1, 1);
     ExpectCursorAt(8, 6);
 }
 
@@ -187,8 +187,8 @@ TEST_F(TextConsoleTest, TextColourSetsForegroundAndBlinkAndKeepsTheBackground) {
         {0x00, 31, 0x8F},  {0x07, 255, 0x8F},
     };
     for (const Case& c : cases) {
-        SetAttribute(console, c.before);
-        SetTextColour(console, c.n);
+        set_attribute(console, c.before);
+        set_text_colour(console, c.n);
         EXPECT_EQ(console.attribute, c.after) << "colour " << int{c.n} << " on " << int{c.before};
     }
 }
@@ -198,31 +198,31 @@ TEST_F(TextConsoleTest, ClearInTextModeBlanksTheWindowOnly) {
     auto expected = Memory();
     for (int row = 6; row <= 15; ++row) {
         for (int column = 8; column <= 71; ++column) {
-            expected[CellOffset(column, row)] = ' ';
-            expected[CellOffset(column, row) + 1] = 0x1E;
+            expected[cell_offset(column, row)] = ' ';
+            expected[cell_offset(column, row) + 1] = 0x1E;
         }
     }
-    SetWindow(machine.pc, console, 8, 6, 71, 15);
-    MoveCursor(machine.pc, console, 20, 5);
-    SetAttribute(console, 0x1E);
-    ClearScreen(machine.pc, console);
+    set_window(machine.pc, console, 8, 6, 71, 15);
+    move_cursor(machine.pc, console, 20, 5);
+    set_attribute(console, 0x1E);
+    clear_screen(machine.pc, console);
     EXPECT_EQ(testing::DifferingCells(Memory(), expected), "");
     ExpectCursorAt(8, 6);
 }
 
 TEST_F(TextConsoleTest, ClearInMode13FillsTheWholeScreenWithTheAttribute) {
     machine.pc.set_video_mode(pc::VideoMode::Graphics320x200);
-    SetWindow(machine.pc, console, 8, 6, 71, 15);
-    SetAttribute(console, 0x07);
-    ClearScreen(machine.pc, console);
+    set_window(machine.pc, console, 8, 6, 71, 15);
+    set_attribute(console, 0x07);
+    clear_screen(machine.pc, console);
     const auto graphics = machine.pc.graphics_memory();
     EXPECT_EQ(std::ranges::count(graphics, 0x07), 320 * 200);
 }
 
 TEST_F(TextConsoleTest, StartUpAttributeIsTheCellUnderTheCursorWithoutBlink) {
     machine.pc.set_cursor_position({4, 2});
-    machine.pc.text_memory()[CellOffset(5, 3) + 1] = 0x9E;
-    StartConsole(machine.pc, console);
+    machine.pc.text_memory()[cell_offset(5, 3) + 1] = 0x9E;
+    start_console(machine.pc, console);
     EXPECT_EQ(console.startup_attribute, 0x1E);
     EXPECT_EQ(console.attribute, 0x1E);
     ExpectCursorAt(5, 3);
@@ -230,18 +230,18 @@ TEST_F(TextConsoleTest, StartUpAttributeIsTheCellUnderTheCursorWithoutBlink) {
 
 TEST_F(TextConsoleTest, StartedInGraphicsModeTheConsoleGetsTheTextMode) {
     machine.pc.set_video_mode(pc::VideoMode::Graphics320x200);
-    StartConsole(machine.pc, console);
+    start_console(machine.pc, console);
     EXPECT_EQ(machine.pc.video_mode(), pc::VideoMode::Text80x25);
     EXPECT_EQ(console.startup_attribute, 0x07);
 }
 
 TEST_F(TextConsoleTest, RestoringTheStartUpModeResetsWindowAndAttribute) {
     machine.pc.text_memory()[1] = 0x1F;
-    StartConsole(machine.pc, console);
+    start_console(machine.pc, console);
     machine.pc.set_video_mode(pc::VideoMode::Graphics320x200);
-    SetWindow(machine.pc, console, 8, 6, 71, 15);
-    SetAttribute(console, 0x07);
-    RestoreStartupMode(machine.pc, console);
+    set_window(machine.pc, console, 8, 6, 71, 15);
+    set_attribute(console, 0x07);
+    restore_startup_mode(machine.pc, console);
     EXPECT_EQ(machine.pc.video_mode(), pc::VideoMode::Text80x25);
     EXPECT_EQ(console.window.left, 1);
     EXPECT_EQ(console.window.top, 1);

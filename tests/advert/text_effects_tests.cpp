@@ -14,7 +14,7 @@
 namespace advert {
 namespace {
 
-using testing::CellOffset;
+using testing::cell_offset;
 
 std::array<std::uint8_t, 4000> Memory(pc::Machine& pc) {
     std::array<std::uint8_t, 4000> copy;
@@ -35,12 +35,12 @@ void FillScreenWithPattern(pc::Machine& pc) {
 TEST(WaitRetraceTest, ReturnsAtTheStartOfTheNextRetrace) {
     testing::AdvertMachine machine;
     // Power-on is the start of frame 0's retrace: that one is waited out.
-    WaitRetrace(machine.pc);
+    wait_retrace(machine.pc);
     EXPECT_EQ(machine.pc.now_ns(), pc::vga_timing::retrace_start_ns(1));
-    WaitRetrace(machine.pc);
+    wait_retrace(machine.pc);
     EXPECT_EQ(machine.pc.now_ns(), pc::vga_timing::retrace_start_ns(2));
     machine.pc.wait_ms(5);  // between retraces
-    WaitRetrace(machine.pc);
+    wait_retrace(machine.pc);
     EXPECT_EQ(machine.pc.now_ns(), pc::vga_timing::retrace_start_ns(3));
 }
 
@@ -52,17 +52,17 @@ TEST(RowShiftTest, CharactersMoveLeftAndAttributesRightLeavingEachOthersBytesAlo
         const auto before = Memory(machine.pc);
         auto expected = before;
         for (int column = 1; column <= 79; ++column)
-            expected[CellOffset(column, row)] = before[CellOffset(column + 1, row)];
+            expected[cell_offset(column, row)] = before[cell_offset(column + 1, row)];
         for (int column = 2; column <= 80; ++column)
-            expected[CellOffset(column, row) + 1] = before[CellOffset(column - 1, row) + 1];
+            expected[cell_offset(column, row) + 1] = before[cell_offset(column - 1, row) + 1];
 
-        ShiftRowLeft(machine.pc, row);
-        ShiftRowRight(machine.pc, row);
+        shift_row_left(machine.pc, row);
+        shift_row_right(machine.pc, row);
 
         EXPECT_EQ(testing::DifferingCells(Memory(machine.pc), expected), "");
         // Cell 80 keeps its character, cell 1 its attribute: the ends are doubled.
-        EXPECT_EQ(expected[CellOffset(79, row)], expected[CellOffset(80, row)]);
-        EXPECT_EQ(expected[CellOffset(1, row) + 1], expected[CellOffset(2, row) + 1]);
+        EXPECT_EQ(expected[cell_offset(79, row)], expected[cell_offset(80, row)]);
+        EXPECT_EQ(expected[cell_offset(1, row) + 1], expected[cell_offset(2, row) + 1]);
     }
 }
 
@@ -71,8 +71,8 @@ TEST(RowShiftTest, RowsOffTheScreenAreIgnored) {
     FillScreenWithPattern(machine.pc);
     const auto before = Memory(machine.pc);
     for (const int row : {0, 26, -1, 1000}) {
-        ShiftRowLeft(machine.pc, row);
-        ShiftRowRight(machine.pc, row);
+        shift_row_left(machine.pc, row);
+        shift_row_right(machine.pc, row);
     }
     EXPECT_EQ(testing::DifferingCells(Memory(machine.pc), before), "");
 }
@@ -81,8 +81,8 @@ TEST(SparkleTest, FirstSparklesFromSeedZeroAreAlwaysTheSame) {
     testing::AdvertMachine machine;
     TextConsole console;
     RandomSource random;
-    SetWindow(machine.pc, console, 8, 6, 71, 15);
-    SetAttribute(console, 0x07);
+    set_window(machine.pc, console, 8, 6, 71, 15);
+    set_attribute(console, 0x07);
     // Colour: seed 1, (1 div 65536) mod 10 = 0 (black on black, still a character); character:
     // seed 0x08088406, 0x0808 mod 200 + 32 = 88 'X'. Then seed 0xDC6DAC1F gives 0xDC6D mod 10 = 9,
     // seed 0x33DC589C gives 0x33DC mod 200 + 32 = 108 'l'; seed 0x45DE2B0D gives 6 and seed
@@ -92,10 +92,10 @@ TEST(SparkleTest, FirstSparklesFromSeedZeroAreAlwaysTheSame) {
     };
     const Cell expected[] = {{'X', 0x00}, {'l', 0x09}, {'1', 0x06}};
     for (int i = 0; i < 3; ++i)
-        Sparkle(machine.pc, console, random);
+        sparkle(machine.pc, console, random);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(machine.pc.text_memory()[CellOffset(8 + i, 6)], expected[i].character);
-        EXPECT_EQ(machine.pc.text_memory()[CellOffset(8 + i, 6) + 1], expected[i].attribute);
+        EXPECT_EQ(machine.pc.text_memory()[cell_offset(8 + i, 6)], expected[i].character);
+        EXPECT_EQ(machine.pc.text_memory()[cell_offset(8 + i, 6) + 1], expected[i].attribute);
     }
     EXPECT_EQ(random.seed, 0xABF18B42u);
     EXPECT_EQ(console.cursor_column, 11);
@@ -105,14 +105,14 @@ TEST(SparkleTest, KeepsTheBackgroundAndScrollsTheWindowAfterItsLastCell) {
     testing::AdvertMachine machine;
     TextConsole console;
     RandomSource random;
-    SetWindow(machine.pc, console, 8, 6, 71, 15);
-    SetAttribute(console, 0x10);  // blue background
+    set_window(machine.pc, console, 8, 6, 71, 15);
+    set_attribute(console, 0x10);  // blue background
     for (int i = 0; i < 640; ++i)
-        Sparkle(machine.pc, console, random);
+        sparkle(machine.pc, console, random);
     auto memory = machine.pc.text_memory();
     for (int column = 8; column <= 71; ++column) {
-        EXPECT_EQ(memory[CellOffset(column, 15)], ' ') << "the new bottom row is blank";
-        EXPECT_EQ(memory[CellOffset(column, 6) + 1] & 0xF0, 0x10) << "background kept";
+        EXPECT_EQ(memory[cell_offset(column, 15)], ' ') << "the new bottom row is blank";
+        EXPECT_EQ(memory[cell_offset(column, 6) + 1] & 0xF0, 0x10) << "background kept";
     }
     EXPECT_EQ(console.cursor_column, 8);
     EXPECT_EQ(console.cursor_row, 15);

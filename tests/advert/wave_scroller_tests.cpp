@@ -35,8 +35,8 @@ void FillScreenWithPattern(pc::Machine& pc) {
 class WaveScrollerTest : public ::testing::Test {
   protected:
     WaveScrollerTest() {
-        LoadRomFont(machine.pc, scroller);
-        BuildWaveTable(scroller);
+        load_rom_font(machine.pc, scroller);
+        build_wave_table(scroller);
         machine.pc.set_video_mode(pc::VideoMode::Graphics320x200);
     }
     // Row r of the ROM's shape for code, as the ROM holds it.
@@ -53,17 +53,17 @@ TEST_F(WaveScrollerTest, WaveTableTellingRows) {
     const Row rows[] = {{0, 40},  {1, 42},  {21, 65}, {42, 41}, {43, 39},
                         {64, 15}, {84, 38}, {85, 40}, {255, 40}};
     for (const Row& row : rows)
-        EXPECT_EQ(scroller.WaveTable[row.index], row.value) << row.index;
+        EXPECT_EQ(scroller.wave_table[row.index], row.value) << row.index;
     for (int i = 19; i <= 23; ++i)
-        EXPECT_EQ(scroller.WaveTable[i], 65) << "maximum at " << i;
+        EXPECT_EQ(scroller.wave_table[i], 65) << "maximum at " << i;
     for (int i = 62; i <= 66; ++i)
-        EXPECT_EQ(scroller.WaveTable[i], 15) << "minimum at " << i;
-    EXPECT_EQ(*std::ranges::max_element(scroller.WaveTable), 65);
-    EXPECT_EQ(*std::ranges::min_element(scroller.WaveTable), 15);
+        EXPECT_EQ(scroller.wave_table[i], 15) << "minimum at " << i;
+    EXPECT_EQ(*std::ranges::max_element(scroller.wave_table), 65);
+    EXPECT_EQ(*std::ranges::min_element(scroller.wave_table), 15);
 }
 
 TEST_F(WaveScrollerTest, NeighbouringEntriesDifferByAtMostTwo) {
-    const auto& table = scroller.WaveTable;
+    const auto& table = scroller.wave_table;
     for (int i = 0; i < 255; ++i)
         EXPECT_LE(std::abs(table[i + 1] - table[i]), 2) << i;
     // The run takes indices modulo 255: entry 254 is followed by entry 0.
@@ -71,14 +71,14 @@ TEST_F(WaveScrollerTest, NeighbouringEntriesDifferByAtMostTwo) {
 }
 
 TEST_F(WaveScrollerTest, RomFontIsTheEightByEightTableInTheVgaRom) {
-    EXPECT_EQ(scroller.RomFont.segment, 0xC000);
+    EXPECT_EQ(scroller.rom_font.segment, 0xC000);
     // The IBM smiley face, code 1, and the full block, code 0xDB.
     const std::uint8_t smiley[8] = {0x7E, 0x81, 0xA5, 0x81, 0xBD, 0x99, 0x81, 0x7E};
     for (int r = 0; r < 8; ++r) {
-        const auto offset = static_cast<std::uint16_t>(scroller.RomFont.offset + 8 + r);
-        EXPECT_EQ(machine.pc.read_memory({scroller.RomFont.segment, offset}), smiley[r]) << r;
-        const auto block = static_cast<std::uint16_t>(scroller.RomFont.offset + 0xDB * 8 + r);
-        EXPECT_EQ(machine.pc.read_memory({scroller.RomFont.segment, block}), 0xFF) << r;
+        const auto offset = static_cast<std::uint16_t>(scroller.rom_font.offset + 8 + r);
+        EXPECT_EQ(machine.pc.read_memory({scroller.rom_font.segment, offset}), smiley[r]) << r;
+        const auto block = static_cast<std::uint16_t>(scroller.rom_font.offset + 0xDB * 8 + r);
+        EXPECT_EQ(machine.pc.read_memory({scroller.rom_font.segment, block}), 0xFF) << r;
     }
 }
 
@@ -98,8 +98,8 @@ TEST_F(WaveScrollerTest, DrawGlyphRewritesExactlyItsEightByTwelveBlock) {
                 expected[row * 320 + c.x + column] = set ? 9 : 0;
             }
         }
-        DrawGlyph(machine.pc, scroller.RomFont, c.code, static_cast<std::uint16_t>(c.x),
-                  static_cast<std::uint16_t>(c.y), 9);
+        draw_glyph(machine.pc, scroller.rom_font, c.code, static_cast<std::uint16_t>(c.x),
+                   static_cast<std::uint16_t>(c.y), 9);
         EXPECT_TRUE(ScreenNow(machine.pc) == expected);
     }
 }
@@ -108,7 +108,7 @@ TEST_F(WaveScrollerTest, FramesTouchOnlyTheTwoLinesAreas) {
     FillScreenWithPattern(machine.pc);
     const Screen before = ScreenNow(machine.pc);
     for (int frame = 0; frame < 256; ++frame)
-        DrawScrollerFrame(machine.pc, scroller, static_cast<std::uint8_t>(frame));
+        draw_scroller_frame(machine.pc, scroller, static_cast<std::uint8_t>(frame));
     const Screen after = ScreenNow(machine.pc);
     int changed_outside = 0;
     for (int y = 0; y < 200; ++y) {
@@ -123,7 +123,7 @@ TEST_F(WaveScrollerTest, FramesTouchOnlyTheTwoLinesAreas) {
 }
 
 TEST_F(WaveScrollerTest, TableEntries64And65GiveColours3And4) {
-    DrawScrollerFrame(machine.pc, scroller, 0);
+    draw_scroller_frame(machine.pc, scroller, 0);
     // Frame 0: column 17 ("L" in both lines) takes its colour from entry 17 (64) and its height
     // from entry 34; column 21 (blank above, "O" below) its colour from entry 21 (65) and its
     // height from entry 42 (41).
@@ -131,7 +131,7 @@ TEST_F(WaveScrollerTest, TableEntries64And65GiveColours3And4) {
         int column, y;
         std::uint8_t code, colour;
     };
-    const int height17 = scroller.WaveTable[34];
+    const int height17 = scroller.wave_table[34];
     const Glyph glyphs[] = {
         {17, height17, 'L', 3}, {17, height17 + 110, 'L', 3}, {21, 41 + 110, 'O', 4}};
     for (const Glyph& g : glyphs) {
@@ -147,20 +147,20 @@ TEST_F(WaveScrollerTest, TableEntries64And65GiveColours3And4) {
 }
 
 TEST_F(WaveScrollerTest, WhenTheCounterWrapsThePictureStandsStillForOneFrame) {
-    DrawScrollerFrame(machine.pc, scroller, 255);
+    draw_scroller_frame(machine.pc, scroller, 255);
     const Screen at_255 = ScreenNow(machine.pc);
-    DrawScrollerFrame(machine.pc, scroller, 0);
+    draw_scroller_frame(machine.pc, scroller, 0);
     EXPECT_TRUE(ScreenNow(machine.pc) == at_255);
-    DrawScrollerFrame(machine.pc, scroller, 1);
+    draw_scroller_frame(machine.pc, scroller, 1);
     EXPECT_FALSE(ScreenNow(machine.pc) == at_255);
 }
 
 TEST_F(WaveScrollerTest, AKeyAlreadyWaitingStillGetsOneFrameThenTheFadesAndStaysUnread) {
     PaletteFader fader;
-    for (auto& entry : fader.SavedPalette)
+    for (auto& entry : fader.saved_palette)
         entry = {10, 20, 30};
     TextConsole console;
-    SetAttribute(console, 0x07);
+    set_attribute(console, 0x07);
     machine.pc.keyboard().press(pc::kKeyEsc);
     // Power-on is a retrace; the frame is drawn at the next one and shows from the one after.
     Screen first_frame{};
@@ -169,7 +169,7 @@ TEST_F(WaveScrollerTest, AKeyAlreadyWaitingStillGetsOneFrameThenTheFadesAndStays
         if (++frames_shown == 2) std::ranges::copy(state.graphics, first_frame.begin());
     };
 
-    RunWaveScroller(machine.pc, scroller, fader, console);
+    run_wave_scroller(machine.pc, scroller, fader, console);
 
     EXPECT_EQ(machine.pc.now_ns(),
               pc::vga_timing::retrace_start_ns(1) + 6'400'000'000u + 1'920'000'000u);
@@ -177,7 +177,7 @@ TEST_F(WaveScrollerTest, AKeyAlreadyWaitingStillGetsOneFrameThenTheFadesAndStays
     {
         testing::AdvertMachine reference;
         reference.pc.set_video_mode(pc::VideoMode::Graphics320x200);
-        DrawScrollerFrame(reference.pc, scroller, 0);
+        draw_scroller_frame(reference.pc, scroller, 0);
         expected = ScreenNow(reference.pc);
     }
     EXPECT_TRUE(first_frame == expected);

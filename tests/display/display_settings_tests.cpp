@@ -25,7 +25,7 @@ class KeyScriptAccepts : public ::testing::TestWithParam<GoodKeysCase> {};
 // Key words: scan code high byte, character low byte, as the BIOS buffers them.
 TEST_P(KeyScriptAccepts, TimesAndKeyNames) {
     const auto keys = parse_key_script(GetParam().text);
-    ASSERT_TRUE(keys.ok()) << keys.message();
+    ASSERT_TRUE(keys.ok()) << keys.error().text;
     EXPECT_EQ(keys.value(), GetParam().keys);
 }
 
@@ -64,9 +64,10 @@ class KeyScriptRejects : public ::testing::TestWithParam<BadCase> {};
 TEST_P(KeyScriptRejects, WithAMessageNamingTheVariableAndTheEntry) {
     const auto keys = parse_key_script(GetParam().text);
     ASSERT_FALSE(keys.ok());
-    EXPECT_EQ(keys.message().rfind("ADVERT_KEYS: ", 0), 0u) << keys.message();
-    EXPECT_NE(keys.message().find(GetParam().in_message), std::string::npos) << keys.message();
-    EXPECT_EQ(keys.message().find('\n'), std::string::npos);
+    EXPECT_EQ(keys.error().text.rfind("ADVERT_KEYS: ", 0), 0u) << keys.error().text;
+    EXPECT_NE(keys.error().text.find(GetParam().in_message), std::string::npos)
+        << keys.error().text;
+    EXPECT_EQ(keys.error().text.find('\n'), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -91,7 +92,7 @@ class SnapshotTimesAccept : public ::testing::TestWithParam<GoodTimesCase> {};
 
 TEST_P(SnapshotTimesAccept, IncreasingMilliseconds) {
     const auto times = parse_snapshot_times(GetParam().text);
-    ASSERT_TRUE(times.ok()) << times.message();
+    ASSERT_TRUE(times.ok()) << times.error().text;
     EXPECT_EQ(times.value(), GetParam().times);
 }
 
@@ -106,8 +107,9 @@ class SnapshotTimesReject : public ::testing::TestWithParam<BadCase> {};
 TEST_P(SnapshotTimesReject, WithAMessageNamingTheVariableAndTheEntry) {
     const auto times = parse_snapshot_times(GetParam().text);
     ASSERT_FALSE(times.ok());
-    EXPECT_EQ(times.message().rfind("ADVERT_SNAPSHOTS: ", 0), 0u) << times.message();
-    EXPECT_NE(times.message().find(GetParam().in_message), std::string::npos) << times.message();
+    EXPECT_EQ(times.error().text.rfind("ADVERT_SNAPSHOTS: ", 0), 0u) << times.error().text;
+    EXPECT_NE(times.error().text.find(GetParam().in_message), std::string::npos)
+        << times.error().text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SnapshotTimesReject,
@@ -129,7 +131,7 @@ TEST(DisplaySettingsChoice, NamedDisplaysAndTheAutomaticChoiceWhenNothingIsSaid)
     };
     for (const auto& [display, kind] : cases) {
         const auto settings = parse_display_settings({.display = display});
-        ASSERT_TRUE(settings.ok()) << settings.message();
+        ASSERT_TRUE(settings.ok()) << settings.error().text;
         EXPECT_EQ(settings.value().kind, kind) << display.value_or("(unset)");
         EXPECT_EQ(settings.value().script.snapshot_dir, ".");
         EXPECT_FALSE(settings.value().script.keys_given);
@@ -142,13 +144,13 @@ TEST(DisplaySettingsChoice, AspectOfTheWindow) {
     EXPECT_EQ(parse_display_settings({.aspect = "square"}).value().aspect, Aspect::SquarePixels);
     const auto bad = parse_display_settings({.aspect = "16:9"});
     ASSERT_FALSE(bad.ok());
-    EXPECT_EQ(bad.message().rfind("ADVERT_ASPECT: ", 0), 0u) << bad.message();
+    EXPECT_EQ(bad.error().text.rfind("ADVERT_ASPECT: ", 0), 0u) << bad.error().text;
 }
 
 TEST(DisplaySettingsChoice, CharacterSetAndTelnet) {
     const auto given = [](DisplayEnvironment environment) {
         const auto settings = parse_display_settings(environment);
-        EXPECT_TRUE(settings.ok()) << settings.message();
+        EXPECT_TRUE(settings.ok()) << settings.error().text;
         return settings.ok() ? settings.value() : DisplaySettings{};
     };
     EXPECT_EQ(given({}).charset, CharsetChoice::Detect);
@@ -166,7 +168,7 @@ TEST(DisplaySettingsChoice, CharacterSetAndTelnet) {
     for (const auto& [environment, prefix] : bad) {
         const auto settings = parse_display_settings(environment);
         ASSERT_FALSE(settings.ok()) << prefix;
-        EXPECT_EQ(settings.message().rfind(prefix, 0), 0u) << settings.message();
+        EXPECT_EQ(settings.error().text.rfind(prefix, 0), 0u) << settings.error().text;
     }
 }
 
@@ -175,13 +177,13 @@ TEST(DisplaySettingsChoice, IdleSecondsAreDigitsOnly) {
         {std::nullopt, std::nullopt}, {"", std::nullopt}, {"0", 0}, {"300", 300}, {"007", 7}};
     for (const auto& [text, seconds] : accepted) {
         const auto settings = parse_display_settings({.idle = text});
-        ASSERT_TRUE(settings.ok()) << settings.message();
+        ASSERT_TRUE(settings.ok()) << settings.error().text;
         EXPECT_EQ(settings.value().idle_seconds, seconds) << text.value_or("unset");
     }
     for (const char* text : {"-1", "1.5", "ten", " 5", "5s", "99999999999999999999"}) {
         const auto settings = parse_display_settings({.idle = text});
         ASSERT_FALSE(settings.ok()) << text;
-        EXPECT_EQ(settings.message().rfind("ADVERT_IDLE: ", 0), 0u) << settings.message();
+        EXPECT_EQ(settings.error().text.rfind("ADVERT_IDLE: ", 0), 0u) << settings.error().text;
     }
 }
 
@@ -196,7 +198,7 @@ TEST(DisplaySettingsChoice, PixelsOfAScriptedTerminalRun) {
     for (const auto& [pixels, protocol] : accepted) {
         const auto settings =
             parse_display_settings({.display = "terminal", .keys = "10:q", .pixels = pixels});
-        ASSERT_TRUE(settings.ok()) << settings.message();
+        ASSERT_TRUE(settings.ok()) << settings.error().text;
         EXPECT_EQ(settings.value().script.pixels, protocol) << pixels.value_or("(unset)");
     }
     const DisplayEnvironment refused[] = {
@@ -210,7 +212,7 @@ TEST(DisplaySettingsChoice, PixelsOfAScriptedTerminalRun) {
     for (const DisplayEnvironment& environment : refused) {
         const auto settings = parse_display_settings(environment);
         ASSERT_FALSE(settings.ok()) << *environment.pixels;
-        EXPECT_EQ(settings.message().rfind("ADVERT_PIXELS: ", 0), 0u) << settings.message();
+        EXPECT_EQ(settings.error().text.rfind("ADVERT_PIXELS: ", 0), 0u) << settings.error().text;
     }
 }
 
@@ -218,14 +220,14 @@ TEST(DisplaySettingsChoice, UnknownDisplayNamesTheVariable) {
     for (const char* display : {"sdl", "Headless", "headless ", "ANSI"}) {
         const auto settings = parse_display_settings({.display = display});
         ASSERT_FALSE(settings.ok()) << display;
-        EXPECT_EQ(settings.message().rfind("ADVERT_DISPLAY: ", 0), 0u) << settings.message();
+        EXPECT_EQ(settings.error().text.rfind("ADVERT_DISPLAY: ", 0), 0u) << settings.error().text;
     }
 }
 
 TEST(DisplaySettingsChoice, GathersKeysTimesAndDirectory) {
     const auto settings = parse_display_settings(
         {.display = "headless", .keys = "10:q", .snapshots = "5,6", .snapshot_dir = "/tmp/x"});
-    ASSERT_TRUE(settings.ok()) << settings.message();
+    ASSERT_TRUE(settings.ok()) << settings.error().text;
     EXPECT_EQ(settings.value().script.keys, (std::vector<ScriptedKey>{{10, 0x1071}}));
     EXPECT_TRUE(settings.value().script.keys_given);
     EXPECT_EQ(settings.value().script.snapshot_ms, (std::vector<std::uint64_t>{5, 6}));
@@ -235,10 +237,10 @@ TEST(DisplaySettingsChoice, GathersKeysTimesAndDirectory) {
 TEST(DisplaySettingsChoice, PassesOnTheFirstFault) {
     const auto keys = parse_display_settings({.keys = "x", .snapshots = "y"});
     ASSERT_FALSE(keys.ok());
-    EXPECT_EQ(keys.message().rfind("ADVERT_KEYS: ", 0), 0u) << keys.message();
+    EXPECT_EQ(keys.error().text.rfind("ADVERT_KEYS: ", 0), 0u) << keys.error().text;
     const auto times = parse_display_settings({.snapshots = "y"});
     ASSERT_FALSE(times.ok());
-    EXPECT_EQ(times.message().rfind("ADVERT_SNAPSHOTS: ", 0), 0u) << times.message();
+    EXPECT_EQ(times.error().text.rfind("ADVERT_SNAPSHOTS: ", 0), 0u) << times.error().text;
 }
 
 // A value is quoted in the message; its control characters are written out, so that a line break
@@ -253,14 +255,14 @@ TEST(DisplaySettingsMessages, WriteControlCharactersOut) {
     };
     for (const auto& [settings, quoted] : cases) {
         ASSERT_FALSE(settings.ok()) << quoted;
-        EXPECT_NE(settings.message().find(quoted), std::string::npos) << settings.message();
-        EXPECT_TRUE(std::ranges::none_of(settings.message(), [](char c) {
+        EXPECT_NE(settings.error().text.find(quoted), std::string::npos) << settings.error().text;
+        EXPECT_TRUE(std::ranges::none_of(settings.error().text, [](char c) {
             return static_cast<unsigned char>(c) < 32;
-        })) << settings.message();
+        })) << settings.error().text;
     }
     const Status dir = check_snapshot_dir("no\nsuch");
     ASSERT_FALSE(dir.ok());
-    EXPECT_NE(dir.message().find("\"no\\x0asuch\""), std::string::npos) << dir.message();
+    EXPECT_NE(dir.error().text.find("\"no\\x0asuch\""), std::string::npos) << dir.error().text;
 }
 
 TEST(SnapshotDirCheck, WantsAnExistingDirectory) {
@@ -270,20 +272,21 @@ TEST(SnapshotDirCheck, WantsAnExistingDirectory) {
     for (const auto& path : {dir.path() / "missing", dir.path() / "file"}) {
         const Status status = check_snapshot_dir(path);
         ASSERT_FALSE(status.ok()) << path;
-        EXPECT_EQ(status.message().rfind("ADVERT_SNAPSHOT_DIR: ", 0), 0u) << status.message();
-        EXPECT_NE(status.message().find(path.string()), std::string::npos) << status.message();
+        EXPECT_EQ(status.error().text.rfind("ADVERT_SNAPSHOT_DIR: ", 0), 0u) << status.error().text;
+        EXPECT_NE(status.error().text.find(path.string()), std::string::npos)
+            << status.error().text;
     }
 }
 
 TEST(RecordSettings, OnlyTheHeadlessDisplayRecordsAGif) {
     const auto headless = parse_display_settings({.display = "headless", .record = "run.gif"});
-    ASSERT_TRUE(headless.ok()) << headless.message();
+    ASSERT_TRUE(headless.ok()) << headless.error().text;
     EXPECT_EQ(headless.value().script.record_path, "run.gif");
     EXPECT_TRUE(parse_display_settings({.display = "headless"}).value().script.record_path.empty());
     for (const char* display : {"terminal", "ansi", "window", ""}) {
         const auto other = parse_display_settings({.display = display, .record = "run.gif"});
         ASSERT_FALSE(other.ok()) << display;
-        EXPECT_EQ(other.message().rfind("ADVERT_RECORD: ", 0), 0u) << other.message();
+        EXPECT_EQ(other.error().text.rfind("ADVERT_RECORD: ", 0), 0u) << other.error().text;
     }
 }
 
@@ -294,7 +297,7 @@ TEST(RecordSettings, TheFileGoesIntoAnExistingDirectory) {
     for (const auto& path : {dir.path() / "missing" / "run.gif", dir.path()}) {
         const Status status = check_record_path(path);
         ASSERT_FALSE(status.ok()) << path;
-        EXPECT_EQ(status.message().rfind("ADVERT_RECORD: ", 0), 0u) << status.message();
+        EXPECT_EQ(status.error().text.rfind("ADVERT_RECORD: ", 0), 0u) << status.error().text;
     }
 }
 

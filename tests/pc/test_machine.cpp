@@ -28,8 +28,8 @@ pc::VgaRom synthetic_rom() {
 
 pc::VgaRom system_rom() {
     pc::VgaRomLoad load = pc::load_vga_rom(std::string(pc::kDefaultVgaRomPath));
-    if (!load.rom) throw std::runtime_error(load.error);
-    return std::move(*load.rom);
+    if (!load.ok()) throw std::runtime_error(load.error().text);
+    return std::move(*load);
 }
 
 int wait_retrace(pc::Machine& machine) {

@@ -124,11 +124,12 @@ TEST_F(VgaRomLoading, BadImagesGiveAOneLineReasonNamingTheFile) {
     };
     for (const BadImage& bad : cases) {
         const pc::VgaRomLoad load = pc::load_vga_rom(bad.path);
-        EXPECT_FALSE(load.rom.has_value()) << bad.path;
-        EXPECT_EQ(load.error.rfind("cannot use the VGA BIOS ROM image " + bad.path + ": ", 0), 0u)
-            << load.error;
-        EXPECT_NE(load.error.find(bad.reason), std::string::npos) << load.error;
-        EXPECT_EQ(load.error.find('\n'), std::string::npos) << load.error;
+        EXPECT_FALSE(load.ok()) << bad.path;
+        EXPECT_EQ(
+            load.error().text.rfind("cannot use the VGA BIOS ROM image " + bad.path + ": ", 0), 0u)
+            << load.error().text;
+        EXPECT_NE(load.error().text.find(bad.reason), std::string::npos) << load.error().text;
+        EXPECT_EQ(load.error().text.find('\n'), std::string::npos) << load.error().text;
     }
 }
 
@@ -142,7 +143,7 @@ std::string load_error_as_nobody(const std::string& path) {
         close(pipe_ends[0]);
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(1);
         const pc::VgaRomLoad load = pc::load_vga_rom(path);
-        const std::string answer = load.rom ? "loaded" : load.error;
+        const std::string answer = load.ok() ? "loaded" : load.error().text;
         const ssize_t written = write(pipe_ends[1], answer.data(), answer.size());
         _exit(written == static_cast<ssize_t>(answer.size()) ? 0 : 1);
     }
@@ -172,8 +173,8 @@ TEST_F(VgaRomLoading, ACopyOfTheImageLoads) {
     const std::string path =
         write_file("copy.bin", pc_test::read_file_bytes(std::string(pc::kDefaultVgaRomPath)));
     const pc::VgaRomLoad load = pc::load_vga_rom(path);
-    ASSERT_TRUE(load.rom.has_value()) << load.error;
-    EXPECT_EQ(load.rom->font_8x8_offset(), pc_test::system_rom().font_8x8_offset());
+    ASSERT_TRUE(load.ok()) << load.error().text;
+    EXPECT_EQ(load->font_8x8_offset(), pc_test::system_rom().font_8x8_offset());
 }
 
 TEST(VgaRomPath, EnvironmentNamesAnotherImage) {

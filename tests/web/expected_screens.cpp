@@ -59,8 +59,8 @@ int screen(const char* path, std::string_view at) {
         return 1;
     }
     auto load = pc::load_vga_rom(std::string(pc::kDefaultVgaRomPath));
-    if (!load.rom) {
-        std::cerr << "expected_screens: " << load.error << '\n';
+    if (!load.ok()) {
+        std::cerr << "expected_screens: " << load.error().text << '\n';
         return 1;
     }
     pc::VisibleState state;
@@ -83,7 +83,7 @@ int screen(const char* path, std::string_view at) {
         state.blink_on = (state.frame / kBlinkHalfPeriodFrames) % 2 == 0;
     }
 
-    CellScreenBuilder builder(font_8x8_of(*load.rom), CellScreenOptions{});
+    CellScreenBuilder builder(font_8x8_of(*load), CellScreenOptions{});
     CellScreen cells;
     builder.build(state, cells);
     std::string json = "{\"rows\": [";

@@ -148,32 +148,33 @@ int first_or(const std::vector<int>& parameters, int fallback) {
 
 void apply(Page& page, const Sequence& sequence) {
     if (sequence.private_marker) return;  // modes such as ?7h leave the page as it is
-    const auto& p = sequence.parameters;
+    const auto& parameters = sequence.parameters;
     switch (sequence.final) {
         case 'm':
-            page.select_graphic_rendition(p);
+            page.select_graphic_rendition(parameters);
             break;
         case 'A':
-            page.move_rows(-first_or(p, 1));
+            page.move_rows(-first_or(parameters, 1));
             break;
         case 'B':
-            page.move_rows(first_or(p, 1));
+            page.move_rows(first_or(parameters, 1));
             break;
         case 'C':
-            page.move_columns(first_or(p, 1));
+            page.move_columns(first_or(parameters, 1));
             break;
         case 'D':
-            page.move_columns(-first_or(p, 1));
+            page.move_columns(-first_or(parameters, 1));
             break;
         case 'H':
         case 'f':
-            page.position(first_or(p, 1), p.size() > 1 ? std::max(p[1], 1) : 1);
+            page.position(first_or(parameters, 1),
+                          parameters.size() > 1 ? std::max(parameters[1], 1) : 1);
             break;
         case 'J':
-            if (first_or(p, 0) == 2) page.erase_screen();
+            if (first_or(parameters, 0) == 2) page.erase_screen();
             break;
         case 'K':
-            if (first_or(p, 0) == 0) page.erase_line_from_cursor();
+            if (first_or(parameters, 0) == 0) page.erase_line_from_cursor();
             break;
         default:
             break;

@@ -23,8 +23,8 @@ using testing::put_cell;
 const pc::VgaRom& rom() {
     static const pc::VgaRom loaded = [] {
         pc::VgaRomLoad load = pc::load_vga_rom(std::string(pc::kDefaultVgaRomPath));
-        if (!load.rom) throw std::runtime_error(load.error);
-        return std::move(*load.rom);
+        if (!load.ok()) throw std::runtime_error(load.error().text);
+        return std::move(*load);
     }();
     return loaded;
 }

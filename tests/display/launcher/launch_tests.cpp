@@ -6,7 +6,7 @@
 #include <string>
 
 #include "display/launcher/launch.h"
-#include "display/launcher/launch_run.h"
+#include "display/launcher/launch_with.h"
 #include "display/pictures/png_file.h"
 #include "display/pictures/snapshot.h"
 #include "gif_reader.h"

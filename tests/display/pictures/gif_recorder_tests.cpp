@@ -71,15 +71,15 @@ class GifRecorderTest : public ::testing::Test {
     GifMovie record(const std::vector<pc::VisibleState>& retraces, const pc::VisibleState& end) {
         auto recorder = GifRecorder::open(path(), font_);
         if (!recorder.ok()) {
-            ADD_FAILURE() << recorder.message();
+            ADD_FAILURE() << recorder.error().text;
             return {};
         }
         for (const pc::VisibleState& state : retraces) {
             const Status status = recorder.value()->record(state);
-            EXPECT_TRUE(status.ok()) << status.message();
+            EXPECT_TRUE(status.ok()) << status.error().text;
         }
         const Status status = recorder.value()->finish(end);
-        EXPECT_TRUE(status.ok()) << status.message();
+        EXPECT_TRUE(status.ok()) << status.error().text;
         auto movie = testing::read_gif(path());
         if (!movie) {
             ADD_FAILURE() << "giflib cannot read the recording";
@@ -247,7 +247,7 @@ TEST_F(GifRecorderTest, AFileThatCannotBeCreatedIsAMessageNamingIt) {
     const std::string missing = dir_.file("no-such-dir/run.gif");
     const auto recorder = GifRecorder::open(missing, font_);
     ASSERT_FALSE(recorder.ok());
-    EXPECT_NE(recorder.message().find(missing), std::string::npos) << recorder.message();
+    EXPECT_NE(recorder.error().text.find(missing), std::string::npos) << recorder.error().text;
 }
 
 }  // namespace

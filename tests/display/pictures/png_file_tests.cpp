@@ -55,7 +55,7 @@ TEST(PngFileFailure, NamesTheFileItCannotWrite) {
     const auto path = dir.path() / "missing" / "screen.png";
     const Status status = write_png(path, sample_image(4, 4));
     ASSERT_FALSE(status.ok());
-    EXPECT_NE(status.message().find(path.string()), std::string::npos) << status.message();
+    EXPECT_NE(status.error().text.find(path.string()), std::string::npos) << status.error().text;
 }
 
 TEST(PngFileFailure, ReadingWhatIsNoPngGivesNothing) {

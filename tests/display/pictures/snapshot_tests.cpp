@@ -150,7 +150,7 @@ TEST(SnapshotFileFailure, NamesTheFileItCannotWrite) {
     const auto path = dir.path() / "missing" / "1.vga";
     const Status status = write_snapshot(path, text_state());
     ASSERT_FALSE(status.ok());
-    EXPECT_NE(status.message().find(path.string()), std::string::npos) << status.message();
+    EXPECT_NE(status.error().text.find(path.string()), std::string::npos) << status.error().text;
     EXPECT_FALSE(read_snapshot(path).has_value());
 }
 

@@ -24,9 +24,9 @@ inline cells::CellScreen blank_screen() {
 
 // A screen like the advert's framed one: a frame, a window of streaming characters that
 // scrolls up as it fills, and a banner row whose text runs left and colours run right.
-class FramedScreen {
+class framed_screen {
   public:
-    explicit FramedScreen(unsigned seed) : random_(seed) {
+    explicit framed_screen(unsigned seed) : random_(seed) {
         screen_ = blank_screen();
         for (int column = 1; column <= pc::kTextColumns; ++column) {
             screen_.at(column, 5) = cells::Cell{0xCD, 9, 1};

@@ -80,7 +80,7 @@ TEST(AsciicastRecorder, WritesTheHeaderAndOneLineAWrite) {
     testing::TempDir dir;
     auto opened = AsciicastRecorder::open(dir.path() / "run.cast", DisplayKind::Ansi,
                                           cells::CharacterSet::Cp437);
-    ASSERT_TRUE(opened.ok()) << opened.message();
+    ASSERT_TRUE(opened.ok()) << opened.error().text;
     AsciicastRecorder& recorder = *opened.value();
     EXPECT_TRUE(recorder.record(14'268, "\x1b[H\xdb").ok());
     EXPECT_TRUE(recorder.record(28'536, "").ok());  // nothing written, no event
@@ -102,7 +102,7 @@ TEST(AsciicastRecorder, AFileThatCannotBeWrittenIsAFailureThatNamesIt) {
     const auto missing = AsciicastRecorder::open(dir.path() / "no" / "run.cast",
                                                  DisplayKind::Terminal, cells::CharacterSet::Utf8);
     ASSERT_FALSE(missing.ok());
-    EXPECT_NE(missing.message().find("run.cast"), std::string::npos) << missing.message();
+    EXPECT_NE(missing.error().text.find("run.cast"), std::string::npos) << missing.error().text;
 
     // A full disk: the writes fail once the buffer goes out.
     auto full =
@@ -114,7 +114,7 @@ TEST(AsciicastRecorder, AFileThatCannotBeWrittenIsAFailureThatNamesIt) {
         status = full.value()->record(static_cast<std::uint64_t>(i) * 14'268, frame);
     if (status.ok()) status = full.value()->finish();
     ASSERT_FALSE(status.ok());
-    EXPECT_NE(status.message().find("/dev/full"), std::string::npos) << status.message();
+    EXPECT_NE(status.error().text.find("/dev/full"), std::string::npos) << status.error().text;
 }
 
 TEST(RecordSettings, TheTerminalDisplaysRecordAnAsciicastOfAScriptedRun) {
@@ -142,8 +142,9 @@ TEST(RecordSettings, TheTerminalDisplaysRecordAnAsciicastOfAScriptedRun) {
         if (c.accepted) {
             EXPECT_EQ(settings.value().script.record_path, *c.environment.record) << what;
         } else {
-            EXPECT_EQ(settings.message().rfind("ADVERT_RECORD: ", 0), 0u) << settings.message();
-            EXPECT_EQ(settings.message().find('\n'), std::string::npos) << settings.message();
+            EXPECT_EQ(settings.error().text.rfind("ADVERT_RECORD: ", 0), 0u)
+                << settings.error().text;
+            EXPECT_EQ(settings.error().text.find('\n'), std::string::npos) << settings.error().text;
         }
     }
 }

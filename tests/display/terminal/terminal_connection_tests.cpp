@@ -83,12 +83,13 @@ TEST(TerminalConnection, TelnetAnswersToACallerWhoNeverReadsEndAtTheirBound) {
             if (caller_reads) answered += socket.read_now().size();
         }
         if (caller_reads) {
-            EXPECT_TRUE(taken.ok()) << taken.message();
+            EXPECT_TRUE(taken.ok()) << taken.error().text;
             EXPECT_GT(answered, sent / 2) << "the answers went out";
             continue;
         }
         ASSERT_FALSE(taken.ok()) << "16 MiB of requests and no end";
-        EXPECT_EQ(taken.message(), "the link went away (the caller reads nothing of what is sent)");
+        EXPECT_EQ(taken.error().text,
+                  "the link went away (the caller reads nothing of what is sent)");
         EXPECT_TRUE(connection.lost());
     }
 }
@@ -106,7 +107,7 @@ TEST(TerminalConnection, ACallerWhoTypesNothingForTheIdleLimitIsLetGo) {
     EXPECT_TRUE(connection.take_input(1'699'999).ok());
     const Status idle = connection.take_input(1'700'000);
     ASSERT_FALSE(idle.ok());
-    EXPECT_EQ(idle.message(), "the caller typed nothing for 1 s and was let go");
+    EXPECT_EQ(idle.error().text, "the caller typed nothing for 1 s and was let go");
 
     CallerSocket patient;
     TerminalConnection waits(patient.door(), patient.door(), false);

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "display/launcher/launch.h"
-#include "display/launcher/launch_run.h"
+#include "display/launcher/launch_with.h"
 #include "display/pictures/png_file.h"
 #include "display/pictures/rom_font.h"
 #include "display/pictures/screen_renderer.h"
@@ -74,8 +74,8 @@ std::optional<std::string> WindowDisplayTest::start_failure_;
 
 std::array<std::uint8_t, pictures::kFont8x16Bytes> rom_font() {
     const pc::VgaRomLoad load = pc::load_vga_rom(std::string(pc::kDefaultVgaRomPath));
-    return load.rom ? pictures::font_8x16_of(*load.rom)
-                    : std::array<std::uint8_t, pictures::kFont8x16Bytes>{};
+    return load.ok() ? pictures::font_8x16_of(*load)
+                     : std::array<std::uint8_t, pictures::kFont8x16Bytes>{};
 }
 
 // What the headless display would draw for a snapshot in one blink phase. The snapshot does not

@@ -27,8 +27,8 @@ TEST_P(RefusedWindowModule, SaysWhyInOneLineAndOpensNothing) {
     const testing::TempDir dir;
     const OpenedScreen screen = open_window_screen(GetParam().make(dir), {});
     ASSERT_FALSE(screen.ok());
-    EXPECT_EQ(screen.message().rfind(GetParam().message, 0), 0u) << screen.message();
-    EXPECT_EQ(screen.message().find('\n'), std::string::npos) << screen.message();
+    EXPECT_EQ(screen.error().text.rfind(GetParam().message, 0), 0u) << screen.error().text;
+    EXPECT_EQ(screen.error().text.find('\n'), std::string::npos) << screen.error().text;
 }
 
 constexpr char kNotInstalled[] =
@@ -61,9 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RefusedWindowModule, AnotherVersionIsNamedWithTheVersionWanted) {
     const OpenedScreen screen = open_window_screen(OTHER_VERSION_MODULE, {});
     ASSERT_FALSE(screen.ok());
-    EXPECT_NE(screen.message().find(std::string("is not of version ") + PACKAGE_VERSION),
+    EXPECT_NE(screen.error().text.find(std::string("is not of version ") + PACKAGE_VERSION),
               std::string::npos)
-        << screen.message();
+        << screen.error().text;
 }
 
 TEST(InstalledWindowModule, IsBesideTheProgramsInTheirPrefix) {

@@ -17,7 +17,7 @@ namespace {
 
 using testing::blank_screen;
 using testing::ContactBanner;
-using testing::FramedScreen;
+using testing::framed_screen;
 
 using testing::VtermScreen;
 
@@ -160,7 +160,7 @@ TEST_P(TerminalEncoderStates, RandomChangesOfRandomScreens) {
 }
 
 TEST_P(TerminalEncoderStates, FramedWindowScrollsWhileItFills) {
-    FramedScreen framed(11);
+    framed_screen framed(11);
     for (int frame = 0; frame < 80; ++frame)
         show(framed.next_frame());
 }
@@ -172,7 +172,7 @@ TEST_P(TerminalEncoderStates, ContactBannerShifts) {
 }
 
 TEST_P(TerminalEncoderStates, PaletteFadesOut) {
-    cells::CellScreen screen = FramedScreen(3).next_frame();
+    cells::CellScreen screen = framed_screen(3).next_frame();
     for (int level = 63; level >= 0; level -= 3) {
         for (int n = 0; n < 16; ++n) {
             std::uint32_t faded = 0;
@@ -192,7 +192,7 @@ TEST_P(TerminalEncoderStates, OtherTerminalSizesShowWhatFits) {
     for (const Size size : {Size{60, 20}, Size{100, 30}, Size{80, 24}}) {
         SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
         use_terminal_size(size.columns, size.rows);
-        FramedScreen framed(5);
+        framed_screen framed(5);
         for (int frame = 0; frame < 30; ++frame) {
             cells::CellScreen screen = framed.next_frame();
             screen.cursor_visible = true;
@@ -222,11 +222,11 @@ TEST_P(TerminalEncoderStates, FirstFramePaintsOverADirtyTerminal) {
     terminal_->set_default_colours(0x123456, 0x654321);
     terminal_->feed("\x1b[5;9r\x1b[44;31mdirt\x1b[2;3Hmore dirt\x1b[7m", cells::CharacterSet::Utf8);
     show(blank_screen());
-    show(FramedScreen(2).next_frame());
+    show(framed_screen(2).next_frame());
 }
 
 TEST_P(TerminalEncoderStates, ForgottenScreenIsPaintedAgainAndLeavingShowsTheCursor) {
-    FramedScreen framed(9);
+    framed_screen framed(9);
     cells::CellScreen screen = framed.next_frame();
     show(screen);
     terminal_->feed("\x1b[2J\x1b[31mgarbage", cells::CharacterSet::Utf8);
@@ -263,13 +263,13 @@ class TerminalEncoderBytes : public ::testing::TestWithParam<FeatureCase> {
 };
 
 TEST_P(TerminalEncoderBytes, UnchangedFrameSendsNothing) {
-    const cells::CellScreen screen = FramedScreen(1).next_frame();
+    const cells::CellScreen screen = framed_screen(1).next_frame();
     encode(screen);
     EXPECT_EQ(encode(screen), "");
 }
 
 TEST_P(TerminalEncoderBytes, OneCellChangeIsShort) {
-    cells::CellScreen screen = FramedScreen(1).next_frame();
+    cells::CellScreen screen = framed_screen(1).next_frame();
     encode(screen);
     screen.at(40, 12) = cells::Cell{'#', 14, 0};
     // A position, a colour (both parts of it when the pen last drew other ones) and the byte.
@@ -282,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(Terminals, TerminalEncoderBytes, ::testing::ValuesIn(kF
 
 // Scrolling the window against painting its rows again.
 void expect_scroll_far_cheaper(const output::TerminalFeatures& features) {
-    const cells::CellScreen screen = FramedScreen(4).next_frame();
+    const cells::CellScreen screen = framed_screen(4).next_frame();
     cells::CellScreen scrolled = screen;
     for (int row = 6; row < 15; ++row) {
         for (int column = 8; column <= 71; ++column) {
@@ -321,7 +321,7 @@ TEST(TerminalEncoderPalette, ChangedColoursAreRedefinedNotRepainted) {
     const output::TerminalFeatures& syncterm = kFeatureCases[3].features;
     ASSERT_TRUE(syncterm.palette_updates);
     output::TerminalEncoder encoder(syncterm);
-    cells::CellScreen screen = FramedScreen(6).next_frame();
+    cells::CellScreen screen = framed_screen(6).next_frame();
     std::string bytes;
     encoder.encode(screen, bytes);
     for (int level = 1; level <= 3; ++level) {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "display/display_settings.h"
-#include "display/launcher/launch.h"
+#include "display/program.h"
 
 namespace display::launcher {
 

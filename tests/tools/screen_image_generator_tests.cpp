@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-namespace advert {
+namespace tools {
 namespace {
 
 namespace fs = std::filesystem;
@@ -86,4 +86,4 @@ TEST(ScreenImageGeneratorTest, RefusesFaultyDescriptionsNamingTheLine) {
 }
 
 }  // namespace
-}  // namespace advert
+}  // namespace tools

@@ -1,0 +1,90 @@
+#include "display/launcher/launch_with.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "display/environment_value.h"
+#include "display/headless/headless_display.h"
+#include "display/pictures/gif_recorder.h"
+#include "display/pictures/rom_font.h"
+#include "display/run_machine.h"
+#include "display/terminal/terminal_launch.h"
+#include "display/window/window_launch.h"
+#include "display/window/window_module_loader.h"
+#include "pc/clock.h"
+#include "pc/machine.h"
+#include "pc/stop_run.h"
+#include "pc/vga_rom.h"
+
+namespace display::launcher {
+namespace {
+
+pc::VgaRomLoad load_rom(const std::optional<std::string>& path) {
+    return pc::load_vga_rom(is_set(path) ? *path : std::string(pc::kDefaultVgaRomPath));
+}
+
+int run_headless(const ScriptSettings& settings, pc::VgaRom rom, const Program& program,
+                 std::ostream& errors) {
+    const auto font = pictures::font_8x16_of(rom);
+    std::unique_ptr<pictures::GifRecorder> recorder;
+    if (!settings.record_path.empty()) {
+        auto opened = pictures::GifRecorder::open(settings.record_path, font);
+        if (!opened.ok()) {
+            report(errors, "headless display: " + opened.error().text);
+            return kExitFailed;
+        }
+        recorder = std::move(opened.value());
+    }
+    pc::VirtualClock clock;
+    const auto display =
+        std::make_unique<headless::HeadlessDisplay>(settings, font, std::move(recorder));
+    return run_machine(clock, *display, std::move(rom), program, errors);
+}
+
+}  // namespace
+
+int launch_with(const LaunchEnvironment& environment, const Program& program,
+                std::ostream& errors) {
+    const auto settings = parse_display_settings(environment.display);
+    if (!settings.ok()) {
+        report(errors, settings.error().text);
+        return kExitBadSettings;
+    }
+    if (Status dir = check_snapshot_dir(settings.value().script.snapshot_dir); !dir.ok()) {
+        report(errors, dir.error().text);
+        return kExitBadSettings;
+    }
+    if (Status record = check_record_path(settings.value().script.record_path); !record.ok()) {
+        report(errors, record.error().text);
+        return kExitBadSettings;
+    }
+    pc::VgaRomLoad load = load_rom(environment.vga_rom);
+    if (!load.ok()) {
+        // A ROM the user named is a bad setting; a missing installed one is a broken installation.
+        if (is_set(environment.vga_rom)) {
+            report(errors, std::string(pc::kVgaRomPathVariable) + ": " + load.error().text);
+            return kExitBadSettings;
+        }
+        report(errors, load.error().text + " (install the seabios package or name an image in " +
+                           std::string(pc::kVgaRomPathVariable) + ")");
+        return kExitFailed;
+    }
+    switch (settings.value().kind) {
+        case DisplayKind::Headless:
+            return run_headless(settings.value().script, std::move(*load), program, errors);
+        case DisplayKind::Window:
+            return window::run_window(
+                settings.value(),
+                environment.window_module.value_or(window::installed_window_module()),
+                std::move(*load), program, errors);
+        case DisplayKind::Terminal:
+        case DisplayKind::Ansi:
+        case DisplayKind::Automatic:
+            return terminal::run_terminal(settings.value(), environment.term, std::move(*load),
+                                          program, errors);
+    }
+    return kExitFailed;
+}
+
+}  // namespace display::launcher
