@@ -67,19 +67,14 @@ export async function waitForListener(port) {
 }
 
 // A relay on 127.0.0.1 in front of the door's port that keeps what each connection carries: for
-// each, `calls` gets { fromDoor, toDoor }, the chunks each way, and `questions`, the door's bytes
-// before the caller's side first sent anything (the door asks its questions before it draws).
+// each, `calls` gets { fromDoor, toDoor }, the chunks each way.
 export async function recordingRelay(doorPort, calls) {
   const server = net.createServer((caller) => {
-    const call = { fromDoor: [], toDoor: [], questions: null };
+    const call = { fromDoor: [], toDoor: [] };
     calls.push(call);
     const door = net.connect(doorPort, "127.0.0.1");
     door.on("data", (chunk) => { call.fromDoor.push(chunk); caller.write(chunk); });
-    caller.on("data", (chunk) => {
-      call.questions ??= Buffer.concat(call.fromDoor);
-      call.toDoor.push(chunk);
-      door.write(chunk);
-    });
+    caller.on("data", (chunk) => { call.toDoor.push(chunk); door.write(chunk); });
     caller.on("close", () => door.destroy());
     door.on("close", () => caller.destroy());
     caller.on("error", () => {});

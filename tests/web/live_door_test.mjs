@@ -33,13 +33,23 @@ const RING_NOW = " RING NOW - 04521 123456 : The Quillmoor BBS";
 const NETWORK = " Fido 2:240/123 RANet 88:4402/777 ";
 // The framed screen's top row: the image's shading, light, medium, dark and back.
 const SHADING = "░".repeat(14) + "▒".repeat(16) + "▓".repeat(20) + "▒".repeat(16) + "░".repeat(14);
-// The door's questions before its first screen, and what xterm.js answers to each; null where it
-// stays silent, which keeps no one waiting: the door waits for the device attributes, asked last.
+// The door's questions before its first screen, and what xterm.js answers to each (the colours
+// are the page's PC palette); null where it stays silent, which keeps no one waiting: the door's
+// wait ends at the device attributes, or at a round's last cursor position.
 const XTERM_ANSWERS = [
   { name: "the cursor position", question: "\x1b[6n", answer: /\x1b\[\d+;\d+R/g },
   { name: "CTerm's device attributes", question: "\x1b[<c", answer: null },
-  { name: "the palette's colour 1", question: "\x1b]4;1;?\x1b\\", answer: /\x1b\]4;1;rgb:aaaa\/0000\/0000\x1b\\/g },
   { name: "the device attributes", question: "\x1b[c", answer: /\x1b\[\?1;2c/g },
+  { name: "the palette's colour 1", question: "\x1b]4;1;?\x1b\\",
+    answer: /\x1b\]4;1;rgb:aaaa\/0000\/0000\x1b\\/g },
+  // One answer a colour; the last, white, tells that all came.
+  { name: "the palette's 16 colours",
+    question: `\x1b]4;${[...Array(16).keys()].map((colour) => `${colour};?`).join(";")}\x1b\\`,
+    answer: /\x1b\]4;15;rgb:ffff\/ffff\/ffff\x1b\\/g },
+  { name: "kitty graphics", question: "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\", answer: null },
+  { name: "left and right margins", question: "\x1b[?69$p", answer: /\x1b\[\?69;0\$y/g },
+  { name: "the cell size", question: "\x1b[16t", answer: null },
+  { name: "the window size", question: "\x1b[14t", answer: null },
 ];
 // What a question to a terminal looks like: a report or attributes request, a window or mode
 // query, a colour query, a kitty graphics query.
@@ -117,11 +127,12 @@ const at = (rows, row, column, length) => rows[row - 1].slice(column - 1, column
 
 // A whole call: greeting, framed screen, contact screen, scroller and the closing line, moved on
 // by the visitor's keys (Space, a letter, Esc), and the page's line at the end.
-// Each question of the door's opening must be one whose answer xterm.js is known to give, or to
-// keep; each answer it gives must have come, the cursor's first two one column apart over the
-// door's UTF-8 character.
+// Each question the door asks before its greeting must be one whose answer xterm.js is known to
+// give, or to keep; each answer it gives must have come, the cursor's first two one column apart
+// over the door's UTF-8 character.
 function checkAnswers(call) {
-  let questions = call.questions?.toString("latin1") ?? "";
+  const fromDoor = Buffer.concat(call.fromDoor).toString("latin1");
+  let questions = fromDoor.slice(0, Math.max(0, fromDoor.indexOf(" Detected")));
   const answers = Buffer.concat(call.toDoor).toString("latin1");
   for (const { name, question, answer } of XTERM_ANSWERS) {
     const asked = questions.split(question).length - 1;
