@@ -59,6 +59,13 @@ TerminalSize cell_pixels(const TerminalConnection& connection) {
     const auto size = connection.reported_size();
     if (size && replies.window_width_px > 0 && replies.window_height_px > 0)
         return {replies.window_width_px / size->columns, replies.window_height_px / size->rows};
+    // The sixel area is the text area; where the caller's size is not known the display takes
+    // it for the PC's 80 x 25, and so does this.
+    if (replies.sixel_area_width_px > 0 && replies.sixel_area_height_px > 0) {
+        const TerminalSize cells = connection.size();
+        return {replies.sixel_area_width_px / cells.columns,
+                replies.sixel_area_height_px / cells.rows};
+    }
     return {};
 }
 

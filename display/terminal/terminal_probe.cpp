@@ -12,6 +12,9 @@ constexpr std::string_view kAskMargins = "\x1b[?69$p";
 // The size of a cell in pixels, and of the text area.
 constexpr std::string_view kAskCellSize = "\x1b[16t";
 constexpr std::string_view kAskWindowSize = "\x1b[14t";
+// The area a sixel picture may cover (XTSMGRAPHICS), which xterm tells where its window
+// operations, and with them the cell size, are off.
+constexpr std::string_view kAskSixelArea = "\x1b[?2;1;0S";
 // Whether kitty's graphics protocol is there: a query of a 1 x 1 image that is never shown.
 constexpr std::string_view kAskKittyGraphics = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
 // The terminal's first 16 colours: a terminal that answers keeps a palette that OSC 4 can change,
@@ -84,6 +87,7 @@ std::string follow_up_questions() {
         .append(kAskMargins)
         .append(kAskCellSize)
         .append(kAskWindowSize)
+        .append(kAskSixelArea)
         .append(kAskCursorPosition);
 }
 

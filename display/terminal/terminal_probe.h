@@ -26,7 +26,8 @@ std::string all_questions(DisplayKind kind, bool ask_characters);
 
 // The ANSI display's second round, for a caller whose terminal answered the first as one of the
 // VT100 line or CTerm, which pass over what they do not know: its palette, kitty graphics, left
-// and right margins, the cell and window size in pixels; then the cursor position, which every
+// and right margins, the cell and window size and the sixel area in pixels; then the cursor
+// position, which every
 // terminal answers, so that its answer ends the round whatever was left unanswered.
 std::string follow_up_questions();
 

@@ -268,7 +268,12 @@ struct DoorCallerCase {
 using Answers = testing::CallerTerminal::Answers;
 const DoorCallerCase kDoorCallers[] = {
     {"Kitty", Answers::Kitty, CharacterSet::Utf8, nullptr, false, true, true, "\x1b_Ga=T"},
-    {"SixelTerminal", Answers::Sixel, CharacterSet::Utf8, "ansi", false, true, true, "\x1bP0;1;0q"},
+    // Pictures of 80 x 24 cells, which the cell size the terminal gave (10 x 20) or the sixel
+    // area it gave over the PC's 80 x 25 cells (880 x 550) make.
+    {"SixelTerminal", Answers::Sixel, CharacterSet::Utf8, "ansi", false, true, true,
+     "\x1bP0;1;0q\"1;1;800;480#"},
+    {"XtermVt340", Answers::XtermVt340, CharacterSet::Utf8, nullptr, false, false, false,
+     "\x1bP0;1;0q\"1;1;880;528#"},
     {"BbsTerminal", Answers::Cterm, CharacterSet::Cp437, "xterm", true, true, false, nullptr},
     {"Nothing", Answers::Nothing, CharacterSet::Cp437, "xterm-256color", true, false, false,
      nullptr},

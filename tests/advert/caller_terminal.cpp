@@ -35,8 +35,8 @@ std::string cursor_positions(const std::string& answers) {
 }
 
 // The questions the answering terminals answer, in searched_to_'s order.
-constexpr std::array<std::string_view, 5> kQuestions = {"\x1b[c", "\x1b[<c", "\x1b]4;0;?",
-                                                        "\x1b_Gi=31,", "\x1b[16t"};
+constexpr std::array<std::string_view, 6> kQuestions = {"\x1b[c",      "\x1b[<c",  "\x1b]4;0;?",
+                                                        "\x1b_Gi=31,", "\x1b[16t", "\x1b[?2;1;0S"};
 
 std::string palette_answers() {
     std::string answers;
@@ -102,6 +102,7 @@ void CallerTerminal::step() {
             return;
         case Answers::Kitty:
         case Answers::Sixel:
+        case Answers::XtermVt340:
         case Answers::Cterm:
             // A round of questions ends with the cursor position: the rest is answered first.
             type(answers_to_questions() + cursor_positions(answers));
@@ -118,10 +119,12 @@ std::string CallerTerminal::answers_to_questions() {
             searched_to_[q] = at + question.size();
             const bool kitty = answers_ == Answers::Kitty;
             const bool sixel = answers_ == Answers::Sixel;
+            const bool xterm = answers_ == Answers::XtermVt340;
             switch (q) {
                 case 0:
                     if (kitty) answers += "\x1b[?62;22c";
                     if (sixel) answers += "\x1b[?62;4;22c";
+                    if (xterm) answers += "\x1b[?63;1;2;4;6;9;15;16;22;28c";
                     break;
                 case 1:
                     if (answers_ == Answers::Cterm) answers += "\x1b[<0;2;3;4c";
@@ -135,6 +138,9 @@ std::string CallerTerminal::answers_to_questions() {
                 case 4:
                     if (kitty) answers += "\x1b[6;16;8t";
                     if (sixel) answers += "\x1b[6;20;10t";
+                    break;
+                case 5:
+                    if (xterm) answers += "\x1b[?2;0;880;550S";
                     break;
             }
         }

@@ -26,9 +26,11 @@ class CallerTerminal {
         // Cursor positions, and as these terminals answer the rest: kitty (device attributes,
         // the kitty graphics query, its palette, its cells of 8 x 16 pixels), a sixel terminal
         // (sixel among its device attributes, its palette, cells of 10 x 20), a CTerm terminal
-        // (its own device attributes only).
+        // (its own device attributes only), xterm as a VT340 (sixel among its device attributes,
+        // no cell or window size, its sixel area of 880 x 550 pixels).
         Kitty,
         Sixel,
+        XtermVt340,
         Cterm,
         Nothing,  // a terminal that answers no question at all
     };
@@ -60,7 +62,7 @@ class CallerTerminal {
     display::testing::VtermScreen screen_;
     std::string received_;
     bool closed_ = false;
-    std::array<std::size_t, 5> searched_to_{};  // per question, how far received_ was searched
+    std::array<std::size_t, 6> searched_to_{};  // per question, how far received_ was searched
 };
 
 // What the caller's screen shows.

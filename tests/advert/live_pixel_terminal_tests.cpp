@@ -1,11 +1,15 @@
 // The live advert in real terminals that draw pixels, each on an X server of its own: kitty
 // (kitty graphics, on Mesa's software OpenGL), xterm as a VT340 and mlterm (sixel), running it
-// themselves (the terminal display) or calling it as a door through socat (the ANSI display on
-// socat's socket pair, which the door asks the terminal's cell size of). A screenshot during the
-// wave scroller must show one of its frames, its colours in their places: the picture itself, not
-// letters.
+// themselves (the terminal display), calling it as a door through socat (the ANSI display on
+// socat's socket pair, which the door asks the terminal's cell size or sixel area of), or calling
+// it with the `telnet` client as the telnet end that socat serves on a loopback port. A screenshot
+// during the wave scroller must show one of its frames, its colours in their places: the picture
+// itself, not letters, nor fragments of them.
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -55,15 +59,44 @@ const TerminalCase kTerminals[] = {
 };
 
 // How the terminal reaches the advert.
-enum class Reach { Itself, DoorOverSocat };
+enum class Reach { Itself, DoorOverSocat, DoorOverTelnet };
 
 class LivePixelTerminal : public ::testing::TestWithParam<std::tuple<TerminalCase, Reach>> {};
 
-// The advert itself, or socat in raw mode between the terminal and the door.
+// A loopback port that was free a moment ago, as the kernel hands out ephemeral ones; 0 if none.
+int free_loopback_port() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return 0;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    close(fd);
+    return port;
+}
+
+// The advert itself; socat in raw mode between the terminal and the door; or the telnet client
+// calling the advert, served as the telnet end for one call.
 std::string advert_command(Reach reach) {
-    if (reach == Reach::Itself) return "'" ADVERT_BINARY "' 2>stderr.txt";
-    return "ADVERT_DISPLAY=ansi socat STDIO,raw,echo=0 EXEC:'" ADVERT_BINARY
-           "',stderr 2>stderr.txt";
+    switch (reach) {
+        case Reach::Itself:
+            return "'" ADVERT_BINARY "' 2>stderr.txt";
+        case Reach::DoorOverSocat:
+            return "ADVERT_DISPLAY=ansi socat STDIO,raw,echo=0 EXEC:'" ADVERT_BINARY
+                   "',stderr 2>stderr.txt";
+        case Reach::DoorOverTelnet:
+            break;
+    }
+    const std::string port = std::to_string(free_loopback_port());
+    return "ADVERT_TELNET=yes socat TCP-LISTEN:" + port +
+           ",bind=127.0.0.1,reuseaddr EXEC:'" ADVERT_BINARY
+           "',stderr 2>stderr.txt &\n"
+           "sleep 1\ntelnet 127.0.0.1 " +
+           port + "\nwait $!";
 }
 
 TEST_P(LivePixelTerminal, ShowsTheScrollerAsItsPicture) {
@@ -112,19 +145,31 @@ TEST_P(LivePixelTerminal, ShowsTheScrollerAsItsPicture) {
     EXPECT_EQ(status, "exit=0\n") << dir.read("stderr.txt");
 }
 
-// Through a door the terminal itself must tell its cell size: xterm does not (its window
-// operations are off by default), so it gets the scroller as letters there.
+// Through a door the terminal itself must tell its cell size, or xterm its sixel area (its window
+// operations, which tell the cell size, are off by default).
 const std::tuple<TerminalCase, Reach> kReaches[] = {
-    {kTerminals[0], Reach::Itself},        {kTerminals[1], Reach::Itself},
-    {kTerminals[2], Reach::Itself},        {kTerminals[0], Reach::DoorOverSocat},
-    {kTerminals[2], Reach::DoorOverSocat},
+    {kTerminals[0], Reach::Itself},         {kTerminals[1], Reach::Itself},
+    {kTerminals[2], Reach::Itself},         {kTerminals[0], Reach::DoorOverSocat},
+    {kTerminals[1], Reach::DoorOverSocat},  {kTerminals[2], Reach::DoorOverSocat},
+    {kTerminals[2], Reach::DoorOverTelnet},
 };
+
+const char* reach_name(Reach reach) {
+    switch (reach) {
+        case Reach::Itself:
+            return "";
+        case Reach::DoorOverSocat:
+            return "ThroughTheDoor";
+        case Reach::DoorOverTelnet:
+            return "ByTelnet";
+    }
+    return "";
+}
 
 INSTANTIATE_TEST_SUITE_P(Terminals, LivePixelTerminal, ::testing::ValuesIn(kReaches),
                          [](const auto& test) {
                              return std::string(std::get<0>(test.param).name) +
-                                    (std::get<1>(test.param) == Reach::Itself ? ""
-                                                                              : "ThroughTheDoor");
+                                    reach_name(std::get<1>(test.param));
                          });
 
 }  // namespace

@@ -50,10 +50,12 @@ const XTERM_ANSWERS = [
   { name: "left and right margins", question: "\x1b[?69$p", answer: /\x1b\[\?69;0\$y/g },
   { name: "the cell size", question: "\x1b[16t", answer: null },
   { name: "the window size", question: "\x1b[14t", answer: null },
+  { name: "the sixel area", question: "\x1b[?2;1;0S", answer: null },
 ];
 // What a question to a terminal looks like: a report or attributes request, a window or mode
-// query, a colour query, a kitty graphics query.
-const ANY_QUESTION = /\x1b\[[<>=?]?[\d;]*[nct]|\x1b\[[?\d;]*\$p|\x1b\][\d;]*\?|\x1b_G[^\x1b]*a=q/g;
+// query, a graphics attributes query, a colour query, a kitty graphics query.
+const ANY_QUESTION =
+  /\x1b\[[<>=?]?[\d;]*[nct]|\x1b\[[?\d;]*\$p|\x1b\[\?[\d;]*S|\x1b\][\d;]*\?|\x1b_G[^\x1b]*a=q/g;
 // The door asks its questions within 1.5 s; a screen later than this waited for an answer.
 const FIRST_SCREEN_MS = 1200;
 const HANG_UP_MS = 1000;

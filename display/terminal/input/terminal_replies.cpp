@@ -12,6 +12,8 @@ constexpr int kSixelAttribute = 4;
 constexpr int kLeftRightMarginMode = 69;
 constexpr int kWindowSizeReport = 4;  // CSI 4 ; height ; width t, in pixels
 constexpr int kCellSizeReport = 6;    // CSI 6 ; height ; width t, in pixels
+constexpr int kSixelGeometry = 2;     // the item of CSI ? item ; status ; width ; height S
+constexpr int kGraphicsSuccess = 0;
 
 bool has_parameter(const ControlSequence& sequence, int value) {
     const auto given = std::span(sequence.parameters).first(sequence.parameter_count);
@@ -47,6 +49,16 @@ void record_window_report(const ControlSequence& sequence, TerminalReplies& repl
         replies.cell_height_px = height;
         replies.cell_width_px = width;
     }
+}
+
+// Only a successful answer about the sixel geometry: mlterm answers that question with an
+// error about another item.
+void record_graphics_attributes(const ControlSequence& sequence, TerminalReplies& replies) {
+    if (sequence.private_marker != '?' || sequence.parameter_count < 4) return;
+    if (sequence.parameter(0) != kSixelGeometry || sequence.parameter(1) != kGraphicsSuccess)
+        return;
+    replies.sixel_area_width_px = sequence.parameter(2);
+    replies.sixel_area_height_px = sequence.parameter(3);
 }
 
 void record_cursor_report(const ControlSequence& sequence, TerminalReplies& replies) {
@@ -130,6 +142,8 @@ void record_control_sequence_reply(const ControlSequence& sequence, TerminalRepl
         record_window_report(sequence, replies);
     } else if (sequence.final == 'R' && sequence.intermediate == 0) {
         record_cursor_report(sequence, replies);
+    } else if (sequence.final == 'S' && sequence.intermediate == 0) {
+        record_graphics_attributes(sequence, replies);
     }
 }
 

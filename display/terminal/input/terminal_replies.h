@@ -22,6 +22,10 @@ struct TerminalReplies {
     int cell_height_px = 0;
     int window_width_px = 0;  // CSI 4 ; height ; width t
     int window_height_px = 0;
+    // CSI ? 2 ; 0 ; width ; height S: the area a sixel picture may cover, in pixels, which
+    // terminals that tell no cell size (xterm) give as their text area.
+    int sixel_area_width_px = 0;
+    int sixel_area_height_px = 0;
     std::optional<std::pair<int, int>> cursor_report{};         // CSI row ; column R: the last one
     std::optional<std::pair<int, int>> first_cursor_report{};   // and the first one
     std::optional<std::pair<int, int>> second_cursor_report{};  // and the second one
@@ -34,8 +38,8 @@ struct TerminalReplies {
     friend bool operator==(const TerminalReplies&, const TerminalReplies&) = default;
 };
 
-// A control sequence that is no key: device attributes, a mode report, a cursor position or a
-// window size. Others leave `replies` as it was.
+// A control sequence that is no key: device attributes, a mode report, a cursor position, a
+// window size or the sixel area. Others leave `replies` as it was.
 void record_control_sequence_reply(const ControlSequence& sequence, TerminalReplies& replies);
 
 // A whole String unit (ESC, introducer, text, terminator): the kitty graphics answer is noted,

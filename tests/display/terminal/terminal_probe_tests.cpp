@@ -115,7 +115,7 @@ TEST(TerminalQuestions, TheSecondRoundEndsWithTheCursorPosition) {
         entry.append(std::to_string(n)).append(";?");
         EXPECT_NE(questions.find(entry), std::string::npos) << n;
     }
-    for (const char* question : {"\x1b_G", "\x1b[16t", "\x1b[14t", "\x1b[?69$p"})
+    for (const char* question : {"\x1b_G", "\x1b[16t", "\x1b[14t", "\x1b[?69$p", "\x1b[?2;1;0S"})
         EXPECT_NE(questions.find(question), std::string::npos) << question + 1;
 
     struct Case {

@@ -131,6 +131,11 @@ INSTANTIATE_TEST_SUITE_P(
                     .cell_height_px = 16,
                     .window_width_px = 800,
                     .window_height_px = 600}},
+        // The sixel area as xterm tells it; mlterm's error about another item, and a failure,
+        // tell nothing, and none of them is F4.
+        DecodeCase{"\x1b[?2;0;880;550S\x1b[?1;3;0S\x1b[?2;3;0S",
+                   {},
+                   {.sixel_area_width_px = 880, .sixel_area_height_px = 550}},
         DecodeCase{"\x1b]11;rgb:0000/0000/0000\x07x\x1b]10;rgb:ffff/ffff/ffff\x1b\\y",
                    {0x2D78, 0x1579}},
         // Palette answers: each entry's colour, 1 to 4 digits a component, by ANSI index.
