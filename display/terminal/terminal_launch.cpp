@@ -84,7 +84,7 @@ output::TerminalFeatures scripted_features(DisplayKind kind, RecordedPixels pixe
 
 // A caller who types nothing is let go after ADVERT_IDLE seconds, by default on the ANSI display
 // only: a door must not be held for ever by a caller who has gone without hanging up.
-std::uint64_t idle_limit_us(const DisplaySettings& settings, DisplayKind kind) {
+std::uint64_t idle_limit_us(const TerminalSettings& settings, DisplayKind kind) {
     const std::uint64_t seconds =
         settings.idle_seconds.value_or(kind == DisplayKind::Ansi ? kAnsiIdleSeconds : 0);
     return seconds * 1'000'000;
@@ -98,8 +98,9 @@ std::string clipped_note(TerminalSize size) {
 
 }  // namespace
 
-int run_terminal(const DisplaySettings& settings, const std::optional<std::string>& term,
-                 pc::VgaRom rom, const Program& program, std::ostream& errors) {
+int run_terminal(const DisplaySettings& settings, const TerminalSettings& terminal_settings,
+                 const std::optional<std::string>& term, pc::VgaRom rom, const Program& program,
+                 std::ostream& errors) {
     const bool scripted = settings.script.keys_given;
     std::ostringstream run_messages;
     int exit_code = kExitNormal;
@@ -116,20 +117,21 @@ int run_terminal(const DisplaySettings& settings, const std::optional<std::strin
         const bool output_is_terminal = link.output_kind() == LinkKind::Terminal;
 
         // A telnet caller's connection is a caller's, whatever carries it.
-        const bool callers_link = !output_is_terminal || settings.telnet == TelnetChoice::Yes;
+        const bool callers_link =
+            !output_is_terminal || terminal_settings.telnet == TelnetChoice::Yes;
         DisplayKind kind = settings.kind;
         if (kind == DisplayKind::Automatic) kind = choose_terminal_kind(!callers_link, term, {});
         const bool asks = !scripted && can_answer(link);
         if (asks) {
-            connection.set_telnet_mode(telnet_mode(settings.telnet, kind));
+            connection.set_telnet_mode(telnet_mode(terminal_settings.telnet, kind));
             const int timeout = callers_link ? kCallerAnswerTimeoutMs : kAnswerTimeoutMs;
             ask_terminal(connection, kind, is_xterm_type(term),
-                         settings.charset == CharsetChoice::Detect, timeout);
+                         terminal_settings.charset == CharsetChoice::Detect, timeout);
             if (settings.kind == DisplayKind::Automatic)
                 kind = choose_terminal_kind(!callers_link, term, connection.replies());
         }
         const input::TerminalReplies& replies = connection.replies();
-        connection.set_idle_limit_us(idle_limit_us(settings, kind));
+        connection.set_idle_limit_us(idle_limit_us(terminal_settings, kind));
 
         TerminalDisplayConfig config;
         config.kind = kind;
@@ -139,11 +141,11 @@ int run_terminal(const DisplaySettings& settings, const std::optional<std::strin
         config.terminal_answers = replies.cursor_reports > 0;
         if (kind == DisplayKind::Ansi) {
             const cells::CharacterSet characters =
-                characters_from_replies(settings.charset, replies);
+                characters_from_replies(terminal_settings.charset, replies);
             config.features =
                 ansi_features(replies, characters, asks && is_direct_colour_type(term));
         } else if (scripted) {
-            config.features = scripted_features(kind, settings.script.pixels);
+            config.features = scripted_features(kind, terminal_settings.pixels);
         } else {
             const TerminalSize cell = cell_pixels(link, replies);
             config.features = features_from_replies(kind, replies, cell.columns, cell.rows);

@@ -1,0 +1,62 @@
+#pragma once
+// The terminal displays' own settings, checked with the others before anything runs: the
+// characters and telnet of the caller's connection, how long a silent caller is waited for, and
+// the pictures of a scripted run.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "display/display_settings.h"
+#include "display/status.h"
+
+namespace display::terminal {
+
+inline constexpr char kCharsetVariable[] = "ADVERT_CHARSET";
+inline constexpr char kTelnetVariable[] = "ADVERT_TELNET";
+inline constexpr char kPixelsVariable[] = "ADVERT_PIXELS";
+inline constexpr char kIdleVariable[] = "ADVERT_IDLE";
+
+// The characters the ANSI display sends: found out from the caller's terminal, or as said.
+enum class CharsetChoice : std::uint8_t { Detect, Cp437, Utf8 };
+
+// Whether the terminal displays speak telnet on the caller's connection: once the caller sends a
+// telnet command, from the start (the advert is the telnet end), or never.
+enum class TelnetChoice : std::uint8_t { Auto, Yes, No };
+
+// The pictures a scripted terminal run writes for its mode 0x13 screens: none (cells), sixel or
+// kitty graphics.
+enum class RecordedPixels : std::uint8_t { None, Sixel, Kitty };
+
+// How long the ANSI display waits for a caller who types nothing, when ADVERT_IDLE does not say;
+// the terminal display waits for ever.
+inline constexpr std::uint64_t kAnsiIdleSeconds = 300;
+
+// The variables as found; unset and empty both mean "not given".
+struct TerminalEnvironment {
+    std::optional<std::string> charset = {};
+    std::optional<std::string> telnet = {};
+    std::optional<std::string> pixels = {};
+    std::optional<std::string> idle = {};
+};
+
+struct TerminalSettings {
+    CharsetChoice charset = CharsetChoice::Detect;  // ADVERT_CHARSET: "cp437" or "utf-8"
+    TelnetChoice telnet = TelnetChoice::Auto;       // ADVERT_TELNET: "yes" or "no"
+    // ADVERT_IDLE: a caller who has typed nothing for this many seconds is let go; 0 never. Not
+    // given: the display's own default.
+    std::optional<std::uint64_t> idle_seconds = {};
+    // ADVERT_PIXELS: the picture protocol of the terminal a scripted terminal run writes for, so
+    // that its mode 0x13 screens go out as pixels; None for the cells.
+    RecordedPixels pixels = RecordedPixels::None;
+};
+
+// The character set, telnet and the idle time. The pixels are left for parse_recorded_pixels,
+// as they depend on the shared settings.
+Result<TerminalSettings> parse_terminal_settings(const TerminalEnvironment& environment);
+
+// ADVERT_PIXELS, which only a scripted run of the terminal display takes.
+Result<RecordedPixels> parse_recorded_pixels(const std::optional<std::string>& name,
+                                             const DisplaySettings& shared);
+
+}  // namespace display::terminal
