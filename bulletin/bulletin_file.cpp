@@ -1,6 +1,7 @@
 #include "bulletin/bulletin_file.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,20 +10,20 @@
 #include <optional>
 
 #include "bulletin/extended_attributes.h"
-#include "bulletin/link_following.h"
 #include "common/file_path.h"
 
 namespace bbs::zembran {
 
 namespace {
 
-std::string base_name_of(const std::string& name) {
-    const auto slash = name.find_last_of('/');
-    return slash == std::string::npos ? name : name.substr(slash + 1);
-}
-
 bool same_file(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A directory on the way that is not there is a path not found; a missing bulletin is no failure.
+DosError walk_error(int error_number) {
+    return error_number == ENOENT ? kPathNotFound
+                                  : dos_error_from_errno(error_number, FileOperation::Open);
 }
 
 // The permission bits a newly created bulletin gets.
@@ -40,100 +41,157 @@ bool owned_as(int fd, const struct stat& old) {
     return ::fstat(fd, &info) == 0 && info.st_uid == old.st_uid && info.st_gid == old.st_gid;
 }
 
-// Creates the temporary file, under a name no other file has (several nodes may write the bulletin
-// at once), with the old bulletin's owner and permission bits when there is one, with those a
-// newly created bulletin gets otherwise. Nothing when that cannot be done: a bulletin whose owner
-// cannot be kept is written in place, so that the BBS package can still read it.
-std::optional<std::pair<FileDescriptor, std::string>> create_temporary(
-    const std::string& target, const std::optional<struct stat>& old,
-    const FileDescriptor& old_file) {
-    std::string pattern(1, '.');
-    pattern.append(base_name_of(target)).append(".XXXXXX");
-    std::string name = beside(target, pattern);
-    FileDescriptor file(::mkostemp(name.data(), O_CLOEXEC));
-    if (!file.is_open()) return std::nullopt;
+// Six characters that no other run is likely to pick at the same moment.
+std::string random_suffix() {
+    static constexpr char kCharacters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::array<unsigned char, 6> bytes{};
+    // Without the system's random bytes, the process and a count still tell the runs apart.
+    if (::getrandom(bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
+        static unsigned count = 0;
+        const auto seed = static_cast<unsigned>(::getpid()) * 31U + ++count;
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<unsigned char>(seed >> (i * 5));
+    }
+    std::string suffix;
+    for (const unsigned char byte : bytes)
+        suffix += kCharacters[byte % (sizeof kCharacters - 1)];
+    return suffix;
+}
+
+// Creates a file under a name no other file in the directory has (several nodes may write the
+// bulletin at once): the prefix and six random characters.
+FileDescriptor create_unique(const FileDescriptor& directory, const std::string& prefix,
+                             std::string& name) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = prefix + random_suffix();
+        const int fd = ::openat(directory.get(), name.c_str(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) return FileDescriptor(fd);
+        if (errno != EEXIST) break;
+    }
+    name.clear();
+    return {};
+}
+
+// Creates the temporary file beside the bulletin, with the old bulletin's owner and permission
+// bits when there is one, with those a newly created bulletin gets otherwise. Nothing when that
+// cannot be done: a bulletin whose owner cannot be kept is written in place, so that the BBS
+// package can still read it.
+FileDescriptor create_temporary(const ResolvedName& place, const std::optional<struct stat>& old,
+                                const FileDescriptor& old_file, std::string& name) {
+    FileDescriptor file = create_unique(place.directory, "." + place.leaf + ".", name);
+    if (!file.is_open()) return {};
     const bool kept = !old || owned_as(file.get(), *old);
     if (!kept || ::fchmod(file.get(), old ? old->st_mode & 07777 : new_file_mode()) != 0) {
-        ::unlink(name.c_str());
-        return std::nullopt;
+        ::unlinkat(place.directory.get(), name.c_str(), 0);
+        name.clear();
+        return {};
     }
     if (old_file.is_open()) copy_extended_attributes(old_file.get(), file.get());
-    return std::pair{std::move(file), std::move(name)};
+    return file;
+}
+
+// The bulletin written in place at the name the links were followed to; a link put there meanwhile
+// is not followed.
+DosResult<FileDescriptor> create_in_place(const ResolvedName& place) {
+    FileDescriptor file(::openat(place.directory.get(), place.leaf.c_str(),
+                                 O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!file.is_open()) return Unexpected{dos_error_from_errno(errno, FileOperation::Open)};
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0)
+        return Unexpected{dos_error_from_errno(errno, FileOperation::Open)};
+    if (S_ISDIR(info.st_mode)) return Unexpected{kAccessDenied};
+    return file;
 }
 
 }  // namespace
 
 DosResult<BulletinFile> BulletinFile::open(std::string_view path) {
     const std::string name = file_name_of(path);
-    if (name.empty()) {
-        BBS_TRY_LET(file, create_for_writing(path));
-        return BulletinFile(std::move(*file), "", "", "");
-    }
-
-    BBS_TRY_LET(followed, followed_links(name));
-    std::string target = std::move(*followed);
-    // Written in place, the bulletin is the file the links were followed to, and a link put there
-    // meanwhile is not followed.
-    const auto in_place = [&]() -> DosResult<BulletinFile> {
-        BBS_TRY_LET(file, create_for_writing_not_following(target));
-        return BulletinFile(std::move(*file), "", "", "");
+    // The standard output, and the names that stand for an open file (/dev/stdout): the kernel
+    // follows those to the pipe, socket or terminal they stand for.
+    const auto written_in_place = [&]() -> DosResult<BulletinFile> {
+        auto file = create_for_writing(path);
+        if (!file) return Unexpected{file.error()};
+        return in_place(std::move(*file));
     };
-    std::optional<struct stat> old;
-    FileDescriptor old_file;
-    struct stat info {};
-    if (::lstat(target.c_str(), &info) != 0) {
-        // Only a bulletin that is not there yet is made new; anything else is left to the open.
-        if (errno != ENOENT) return in_place();
-    } else {
-        if (!S_ISREG(info.st_mode) || info.st_nlink > 1) return in_place();
-        // A rename would replace a bulletin that may not be written: that is refused as before.
-        old_file = FileDescriptor(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW));
-        if (!old_file.is_open())
+    if (name.empty()) return written_in_place();
+
+    // Each round walks the name anew: a link put at its last name since the walk is followed in
+    // the next round, under the same rule.
+    for (int round = 0; round <= kMaxLinks; ++round) {
+        ResolvedName place;
+        if (const int failed = resolve_name(name, LastLink::Follow, place); failed != 0)
+            return Unexpected{walk_error(failed)};
+        if (place.leaf_is_process_link) return written_in_place();
+        const auto at_place = [&]() -> DosResult<BulletinFile> {
+            auto file = create_in_place(place);
+            if (!file) return Unexpected{file.error()};
+            return in_place(std::move(*file));
+        };
+        const auto replacing = [&](const std::optional<struct stat>& old,
+                                   const FileDescriptor& old_file) -> DosResult<BulletinFile> {
+            std::string temporary;
+            FileDescriptor file = create_temporary(place, old, old_file, temporary);
+            if (!file.is_open()) return at_place();
+            return BulletinFile(std::move(file), std::move(place), std::move(temporary), name);
+        };
+
+        struct stat entry {};
+        if (::fstatat(place.directory.get(), place.leaf.c_str(), &entry, AT_SYMLINK_NOFOLLOW) !=
+            0) {
+            // Only a bulletin that is not there yet is made new; anything else is left to the open.
+            if (errno != ENOENT) return at_place();
+            return replacing(std::nullopt, FileDescriptor{});
+        }
+        if (S_ISLNK(entry.st_mode)) continue;
+        if (!S_ISREG(entry.st_mode)) return at_place();
+        // The decision rests on the file opened, not on the look before: another node may put its
+        // bulletin in place between the two, and then that one is the bulletin replaced. A rename
+        // would replace a bulletin that may not be written: that is refused as before.
+        FileDescriptor old_file(::openat(place.directory.get(), place.leaf.c_str(),
+                                         O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (!old_file.is_open()) {
+            if (errno == ELOOP || errno == ENOENT) continue;
             return Unexpected{dos_error_from_errno(errno, FileOperation::Open)};
+        }
         struct stat opened {};
-        if (::fstat(old_file.get(), &opened) != 0 || !same_file(opened, info)) return in_place();
-        old = info;
+        if (::fstat(old_file.get(), &opened) != 0)
+            return Unexpected{dos_error_from_errno(errno, FileOperation::Open)};
+        if (!S_ISREG(opened.st_mode) || opened.st_nlink > 1) return at_place();
+        return replacing(opened, old_file);
     }
-    auto temporary = create_temporary(target, old, old_file);
-    if (!temporary) return in_place();
-    return BulletinFile(std::move(temporary->first), std::move(temporary->second),
-                        std::move(target), name);
+    return Unexpected{kPathNotFound};
 }
 
 BulletinFile::BulletinFile(BulletinFile&& other) noexcept
     : file_(std::move(other.file_)),
+      place_(std::move(other.place_)),
       temporary_(std::move(other.temporary_)),
-      target_(std::move(other.target_)),
       name_(std::move(other.name_)) {
     other.temporary_.clear();
 }
 
 BulletinFile::~BulletinFile() {
-    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    if (!temporary_.empty()) ::unlinkat(place_.directory.get(), temporary_.c_str(), 0);
 }
 
-bool BulletinFile::target_is_what_the_name_opens() const {
-    // Another node may put its bulletin in place between the two looks: a difference is looked at
-    // again before it counts.
-    for (int look = 0; look < 3; ++look) {
-        struct stat entry {};
-        struct stat opened {};
-        const bool entry_there = ::lstat(target_.c_str(), &entry) == 0;
-        const int entry_error = errno;
-        const bool opened_there = ::stat(name_.c_str(), &opened) == 0;
-        const int opened_error = errno;
-        if (entry_there && opened_there && same_file(entry, opened)) return true;
-        // A bulletin that is not there yet: the name must reach nothing that the rename misses.
-        if (!entry_there && !opened_there && entry_error == ENOENT && opened_error == ENOENT)
-            return true;
-    }
-    return false;
+bool BulletinFile::place_is_what_the_name_reaches() const {
+    ResolvedName now;
+    if (resolve_name(name_, LastLink::Follow, now) != 0 || now.leaf_is_process_link) return false;
+    struct stat then_directory {};
+    struct stat now_directory {};
+    return now.leaf == place_.leaf && ::fstat(place_.directory.get(), &then_directory) == 0 &&
+           ::fstat(now.directory.get(), &now_directory) == 0 &&
+           same_file(then_directory, now_directory);
 }
 
 DosStatus BulletinFile::put_in_place() {
     if (temporary_.empty()) return {};
-    if (!target_is_what_the_name_opens()) return Unexpected{kAccessDenied};
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0)
+    if (!place_is_what_the_name_reaches()) return Unexpected{kAccessDenied};
+    if (::renameat(place_.directory.get(), temporary_.c_str(), place_.directory.get(),
+                   place_.leaf.c_str()) != 0)
         return Unexpected{dos_error_from_errno(errno, FileOperation::Write)};
     temporary_.clear();
     return {};

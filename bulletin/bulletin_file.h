@@ -3,21 +3,23 @@
 // the new bulletin is written to a temporary file beside the old one and renamed over it once it
 // is whole and closed: a caller who opens the bulletin meanwhile sees the old one or the new one,
 // never a part, and a run that fails leaves the old one as it was, with no temporary file behind.
-// A symbolic link is followed to the file it names, as far as the system's protection of shared
-// directories allows (link_following.h), and the file renamed over must be the one that opening
-// the bulletin's name reaches. The old file's permission bits and extended attributes (an ACL) are
-// kept, and its owner where the program may set it, as the BBS package reads the file under its
-// own user.
+// The bulletin's name is followed as far as the system's protection of shared directories allows
+// (common/protected_path.h), and the file renamed over must be the one that opening the bulletin's
+// name reaches. The old file's permission bits and extended attributes (an ACL) are kept, and its
+// owner where the program may set it, as the BBS package reads the file under its own user.
 //
 // Where no rename can stand in for writing, the bulletin is written in place as before: on the
-// standard output, on a device or a FIFO, over a file with more than one name, or in a directory
-// that the program may not create files in while the bulletin itself may be written.
+// standard output (also by a name such as /dev/stdout), on a device, a FIFO or a socket, over a
+// file with more than one name, or in a directory that the program may not create files in while
+// the bulletin itself may be written. Another node replacing the same bulletin at the same time
+// never makes a run write in place: the file that is replaced is the one the run opened.
 
 #include <string>
 #include <string_view>
 
 #include "common/dos_error.h"
 #include "common/file_descriptor.h"
+#include "common/protected_path.h"
 
 namespace bbs::zembran {
 
@@ -38,21 +40,24 @@ class BulletinFile {
     // The file to write the new bulletin to; taken once.
     FileDescriptor take_file() { return std::move(file_); }
     // Once the new bulletin is written and its file closed: puts it in the old one's place. Access
-    // denied when the bulletin's name no longer leads to the file it is to replace.
+    // denied when the bulletin's name no longer leads to the place of the file it is to replace.
     DosStatus put_in_place();
 
   private:
-    BulletinFile(FileDescriptor file, std::string temporary, std::string target, std::string name)
+    BulletinFile(FileDescriptor file, ResolvedName place, std::string temporary, std::string name)
         : file_(std::move(file)),
+          place_(std::move(place)),
           temporary_(std::move(temporary)),
-          target_(std::move(target)),
           name_(std::move(name)) {}
-    // Whether the file the rename replaces is the one that opening the bulletin's name reaches.
-    bool target_is_what_the_name_opens() const;
+    static BulletinFile in_place(FileDescriptor file) {
+        return BulletinFile(std::move(file), {}, "", "");
+    }
+    // Whether the bulletin's name still leads to the directory and the name the rename replaces.
+    bool place_is_what_the_name_reaches() const;
 
     FileDescriptor file_;
-    std::string temporary_;  // empty when the bulletin is written in place
-    std::string target_;     // the file the bulletin's links lead to
+    ResolvedName place_;     // the directory and the name the bulletin's links lead to
+    std::string temporary_;  // its name in that directory; empty when written in place
     std::string name_;       // the bulletin's name, as the control file gives it
 };
 

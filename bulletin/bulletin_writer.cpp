@@ -29,14 +29,15 @@ constexpr std::string_view kCallerColumnBlanks = "                     ";
 // nothing more is written, so a full disk is reported by the write that met it.
 class Pieces {
   public:
-    Pieces(TextWriter& TC, Location site) : TC_(TC), status_(TC.begin_site(site)) {}
+    Pieces(TextWriter& bulletin, Location site)
+        : bulletin_(bulletin), status_(bulletin.begin_site(site)) {}
 
     Pieces& operator<<(std::string_view text) {
-        if (status_) status_ = TC_.write(text);
+        if (status_) status_ = bulletin_.write(text);
         return *this;
     }
     Pieces& operator<<(long number) {
-        if (status_) status_ = TC_.write_number(number);
+        if (status_) status_ = bulletin_.write_number(number);
         return *this;
     }
     Pieces& separator() { return *this << kBlue << kHorizontalLine << kLineBreak; }
@@ -44,18 +45,19 @@ class Pieces {
     RunStatus status() const { return status_; }
 
   private:
-    TextWriter& TC_;
+    TextWriter& bulletin_;
     RunStatus status_;
 };
 
 }  // namespace
 
-RunStatus write_header(TextWriter& TC, std::uint16_t DAY, std::uint16_t MONTH, std::uint16_t YEAR) {
-    Pieces out(TC, sites::kWriteHeader);
+RunStatus write_header(TextWriter& bulletin, std::uint16_t day, std::uint16_t month,
+                       std::uint16_t year) {
+    Pieces out(bulletin, sites::kWriteHeader);
     out << "\x1b[?7h\x1b[40m\x1b[2J\x1b[40m" << kLineBreak;
     out << kYellow << "                          TODAYS INCOMING CALLERS" << kLineBreak;
-    out << kRed << "                                 " << long{DAY} << "-" << long{MONTH} << "-"
-        << long{YEAR} << kLineBreak;
+    out << kRed << "                                 " << long{day} << "-" << long{month} << "-"
+        << long{year} << kLineBreak;
     out.separator();
     out << kGreen << "       TIME         BAUD          CALLER               LOCATION"
         << kLineBreak;
@@ -64,26 +66,31 @@ RunStatus write_header(TextWriter& TC, std::uint16_t DAY, std::uint16_t MONTH, s
     return out.status();
 }
 
-RunStatus write_row(TextWriter& TC, const CallRow& row) {
-    const std::size_t fill = row.LIN.size() < kCallerColumnBlanks.size()
-                                 ? kCallerColumnBlanks.size() - row.LIN.size()
+RunStatus write_row(TextWriter& bulletin, const CallRow& row) {
+    const std::size_t fill = row.caller_text.size() < kCallerColumnBlanks.size()
+                                 ? kCallerColumnBlanks.size() - row.caller_text.size()
                                  : 1;
     // Room for the widest fields a row can carry; the texts of the log are shown without the
     // bytes that would act on a caller's terminal.
-    char SND[decltype(RunState::SND)::kMaxLength], SPEED[decltype(RunState::SPEED)::kMaxLength];
-    char LIN[decltype(RunState::LIN)::kMaxLength], LOCAT[decltype(RunState::LOCAT)::kMaxLength];
-    Pieces out(TC, sites::kWriteRow);
-    out << kCyan << "     " << shown_text(row.SND.substr(0, sizeof SND), SND)
-        << " : : " << shown_text(row.SPEED.substr(0, sizeof SPEED), SPEED) << " : "
-        << shown_text(row.LIN.substr(0, sizeof LIN), LIN) << kCallerColumnBlanks.substr(0, fill)
-        << " : : " << shown_text(row.LOCAT.substr(0, sizeof LOCAT), LOCAT) << kLineBreak;
+    char time_field[decltype(RunState::time_field)::kMaxLength],
+        connect_speed[decltype(RunState::connect_speed)::kMaxLength];
+    char caller_text[decltype(RunState::caller_text)::kMaxLength],
+        location_text[decltype(RunState::location_text)::kMaxLength];
+    Pieces out(bulletin, sites::kWriteRow);
+    out << kCyan << "     " << shown_text(row.time_field.substr(0, sizeof time_field), time_field)
+        << " : : " << shown_text(row.connect_speed.substr(0, sizeof connect_speed), connect_speed)
+        << " : " << shown_text(row.caller_text.substr(0, sizeof caller_text), caller_text)
+        << kCallerColumnBlanks.substr(0, fill)
+        << " : : " << shown_text(row.location_text.substr(0, sizeof location_text), location_text)
+        << kLineBreak;
     return out.status();
 }
 
-RunStatus write_footer(TextWriter& TC, std::int32_t N) {
-    Pieces out(TC, sites::kWriteFooter);
+RunStatus write_footer(TextWriter& bulletin, std::int32_t calls_listed) {
+    Pieces out(bulletin, sites::kWriteFooter);
     out << kLineBreak;
-    out << kRed << "                            TOTAL CALLS TODAY = " << long{N} << kLineBreak;
+    out << kRed << "                            TOTAL CALLS TODAY = " << long{calls_listed}
+        << kLineBreak;
     out.separator();
     out << kYellow << "         ZEMBRAN - written at the Brimel BBS, 24hrs " << kCreditTelephone
         << " " << kLineBreak;

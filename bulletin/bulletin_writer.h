@@ -14,18 +14,19 @@ namespace bbs::zembran {
 // The BBS named in the credit line, and its number (15 characters).
 inline constexpr std::string_view kCreditTelephone = "+44 1632 960789";
 
-RunStatus write_header(TextWriter& TC, std::uint16_t DAY, std::uint16_t MONTH, std::uint16_t YEAR);
+RunStatus write_header(TextWriter& bulletin, std::uint16_t day, std::uint16_t month,
+                       std::uint16_t year);
 
 // The texts come from the log; each byte of them that a terminal acts on is written as a blank
 // (shown_text.h).
 struct CallRow {
-    std::string_view SND;    // time, at most 9 characters
-    std::string_view SPEED;  // at most 6 characters after the speed cut
-    std::string_view LIN;    // caller, at most 20 characters after the text cut
-    std::string_view LOCAT;  // location, at most 20 characters after the text cut
+    std::string_view time_field;     // time, at most 9 characters
+    std::string_view connect_speed;  // at most 6 characters after the speed cut
+    std::string_view caller_text;    // caller, at most 20 characters after the text cut
+    std::string_view location_text;  // location, at most 20 characters after the text cut
 };
-RunStatus write_row(TextWriter& TC, const CallRow& row);
+RunStatus write_row(TextWriter& bulletin, const CallRow& row);
 
-RunStatus write_footer(TextWriter& TC, std::int32_t N);
+RunStatus write_footer(TextWriter& bulletin, std::int32_t calls_listed);
 
 }  // namespace bbs::zembran

@@ -8,13 +8,14 @@ constexpr std::size_t kSpeedWidth = 6;
 constexpr std::size_t kTextWidth = 20;
 }  // namespace
 
-ShortString<14> speed_cut(std::string_view CON) {
+ShortString<14> speed_cut(std::string_view connect_text) {
     // p counts from 1 and is 0 without CONNECT; the first p + 6 characters go, which is up to and
     // including its T.
-    const std::size_t found = CON.find(kConnect);
+    const std::size_t found = connect_text.find(kConnect);
     const std::size_t p = found == std::string_view::npos ? 0 : found + 1;
     const std::size_t removed = p + kConnect.size() - 1;
-    std::string_view speed = CON.size() > removed ? CON.substr(removed) : std::string_view{};
+    std::string_view speed =
+        connect_text.size() > removed ? connect_text.substr(removed) : std::string_view{};
     speed = speed.substr(0, kSpeedWidth);
     if (speed.size() == kSpeedWidth - 1) {
         char padded[kSpeedWidth] = {' '};

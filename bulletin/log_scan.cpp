@@ -23,9 +23,9 @@ constexpr std::string_view kIncoming = "Incoming";
 // the BBS, a running event, a mailer handshake.
 constexpr std::string_view kNotListedKinds[] = {"Human ", "! Runn", "Handsh"};
 
-// Where INC starts in an incoming-call line: after TIM and STUF.
+// Where incoming_word starts in an incoming-call line: after day_field and call_line_filler.
 constexpr std::size_t kIncStart =
-    decltype(RunState::TIM)::kMaxLength + decltype(RunState::STUF)::kMaxLength;
+    decltype(RunState::day_field)::kMaxLength + decltype(RunState::call_line_filler)::kMaxLength;
 
 Unexpected<Failure> failed(const DosStatus& status, Location site) {
     return Unexpected{Failure{status.error(), site}};
@@ -51,10 +51,10 @@ void cut_fields(const char* line, std::size_t length, Fields&... fields) {
 // take consecutive characters and all stop at the line end, so one read as wide as all the fields
 // together, cut into the fields, gives the same.
 template <class... Fields>
-RunStatus read_line(TextReader& F, Location site, Fields&... fields) {
+RunStatus read_line(LogReader& log, Location site, Fields&... fields) {
     constexpr std::size_t kWidth = (Fields::kMaxLength + ...);
     char characters[kWidth] = {};
-    auto taken = F.read_line_start(characters, kWidth);
+    auto taken = log.read_line_start(characters, kWidth);
     if (!taken) return failed(Unexpected{taken.error()}, site);
     cut_fields(characters, *taken, fields...);
     return {};
@@ -69,67 +69,71 @@ bool is_month(std::string_view field) {
 }
 
 // Reads month lines until one of the current month or one that is not dated; that line is used
-// up. The day field of each line goes to TIM, its month field to TOM.
-RunStatus month_skip(TextReader& F, RunState& state) {
+// up. The day field of each line goes to day_field, its month field to month_field.
+RunStatus month_skip(LogReader& log, RunState& state) {
     ShortString<5> prefix;
     const auto go_on = [&](const ShortString<5>& line_start) {
         const std::string_view tom =
             line_start.view().substr(std::min<std::size_t>(2, line_start.size()));
-        return !same_text(tom, state.M) && is_month(tom);
+        return !same_text(tom, state.month_key) && is_month(tom);
     };
-    if (auto skipped = F.skip_lines(prefix, go_on); !skipped)
+    if (auto skipped = log.skip_lines(prefix, go_on); !skipped)
         return failed(skipped, sites::kReadMonthLine);
     const std::string_view last = prefix;
-    state.TIM = last.substr(0, 2);
-    state.TOM = last.substr(state.TIM.size());
+    state.day_field = last.substr(0, 2);
+    state.month_field = last.substr(state.day_field.size());
     return {};
 }
 
-// A line that is no incoming call and not of the day in S, told from its day field and INC.
-// Every line that begins with a day the day skip passed is of another day, and no incoming call
-// unless INC begins with the I of "Incoming": the quick rule.
+// A line that is no incoming call and not of the day in day_key, told from its day field and
+// incoming_word. Every line that begins with a day the day skip passed is of another day, and no
+// incoming call unless incoming_word begins with the I of "Incoming": the quick rule.
 struct NoCallOfAnotherDay {
     static constexpr std::size_t kWidth = kIncStart + kIncoming.size();
     static constexpr std::size_t kQuickColumn = kIncStart;
     static constexpr char kQuickException = kIncoming[0];
-    const ShortString<2>& S;
+    const ShortString<2>& day_key;
     bool operator()(std::string_view line) const {
-        // The line is no wider than kWidth: INC is "Incoming" only when the line is that wide.
+        // The line is no wider than kWidth: incoming_word is "Incoming" only when the line is that
+        // wide.
         const bool incoming =
             line.size() == kWidth &&
             std::memcmp(line.data() + kIncStart, kIncoming.data(), kIncoming.size()) == 0;
-        // The day field against S without a branch on each character: days differ in either.
+        // The day field against day_key without a branch on each character: days differ in either.
         const bool of_the_day =
-            line.size() >= 2 && S.size() == 2
-                ? (line[0] == S.view()[0]) & (line[1] == S.view()[1])
-                : same_text(line.substr(0, std::min<std::size_t>(line.size(), 2)), S);
+            line.size() >= 2 && day_key.size() == 2
+                ? (line[0] == day_key.view()[0]) & (line[1] == day_key.view()[1])
+                : same_text(line.substr(0, std::min<std::size_t>(line.size(), 2)), day_key);
         return !incoming && !of_the_day;
     }
 };
 
-// Reads lines until one of the day in S or one that is not of a day at all; that line is used up.
-// Only the day field of each line is kept, in TIM; after a line that is not of a day TIM is S.
-RunStatus day_skip(TextReader& F, RunState& state) {
-    if (same_text(state.TIM, state.S)) return {};
+// Reads lines until one of the day in day_key or one that is not of a day at all; that line is used
+// up. Only the day field of each line is kept, in day_field; after a line that is not of a day
+// day_field is day_key.
+RunStatus day_skip(LogReader& log, RunState& state) {
+    if (same_text(state.day_field, state.day_key)) return {};
     const auto go_on = [&](const ShortString<2>& day) {
-        return !same_text(day, state.S) && is_day(day);
+        return !same_text(day, state.day_key) && is_day(day);
     };
-    // After the line that ends the skip, a pass reads the next line for a call (TIM is S then). A
-    // line of another day that is no incoming call ends that pass with TIM not S, and the next
-    // pass starts this skip again right behind it: such a line is passed here. The fields it
-    // would leave in STUF, INC, CALL and CON are overwritten by the next call read before any use.
-    if (auto skipped = F.skip_lines_crossing(state.TIM, go_on, NoCallOfAnotherDay{state.S});
+    // After the line that ends the skip, a pass reads the next line for a call (day_field is
+    // day_key then). A line of another day that is no incoming call ends that pass with day_field
+    // not day_key, and the next pass starts this skip again right behind it: such a line is passed
+    // here. The fields it would leave in call_line_filler, incoming_word, call_label and
+    // connect_text are overwritten by the next call read before any use.
+    if (auto skipped =
+            log.skip_lines_crossing(state.day_field, go_on, NoCallOfAnotherDay{state.day_key});
         !skipped)
         return failed(skipped, sites::kReadDaySkipLine);
-    if (!is_day(state.TIM)) state.TIM = state.S;
+    if (!is_day(state.day_field)) state.day_field = state.day_key;
     return {};
 }
 
 // The start of an incoming-call line, as wide as all its fields.
 constexpr std::size_t kIncomingCallLineWidth =
-    decltype(RunState::TIM)::kMaxLength + decltype(RunState::STUF)::kMaxLength +
-    decltype(RunState::INC)::kMaxLength + decltype(RunState::CALL)::kMaxLength +
-    decltype(RunState::CON)::kMaxLength;
+    decltype(RunState::day_field)::kMaxLength + decltype(RunState::call_line_filler)::kMaxLength +
+    decltype(RunState::incoming_word)::kMaxLength + decltype(RunState::call_label)::kMaxLength +
+    decltype(RunState::connect_text)::kMaxLength;
 using IncomingCallLine = ShortString<kIncomingCallLineWidth>;
 
 // The read for a call, after the day skip: the next line, read as an incoming-call line. A line of
@@ -137,89 +141,92 @@ using IncomingCallLine = ShortString<kIncomingCallLineWidth>;
 // has nothing to do, reads the line after it here again: such lines are passed in one go, and the
 // first line that is not one of them is the incoming-call line. Nothing of the lines passed is
 // kept: that line's read overwrites all their fields, as it would in the pass that read it.
-RunStatus read_incoming_call_line(TextReader& F, RunState& state, IncomingCallLine& line) {
+RunStatus read_incoming_call_line(LogReader& log, RunState& state, IncomingCallLine& line) {
     constexpr std::size_t kWidth = kIncomingCallLineWidth;
     const auto of_the_day_but_no_call = [&](const ShortString<kWidth>& line_start) {
         const std::string_view text = line_start;
         const std::string_view tim =
-            text.substr(0, std::min(text.size(), decltype(state.TIM)::kMaxLength));
-        const std::string_view inc =
-            text.substr(std::min(text.size(), kIncStart), decltype(state.INC)::kMaxLength);
-        return same_text(tim, state.S) && !same_text(inc, kIncoming);
+            text.substr(0, std::min(text.size(), decltype(state.day_field)::kMaxLength));
+        const std::string_view inc = text.substr(std::min(text.size(), kIncStart),
+                                                 decltype(state.incoming_word)::kMaxLength);
+        return same_text(tim, state.day_key) && !same_text(inc, kIncoming);
     };
     // Lines that begin with the day of the last line passed are of the day, and are no incoming
-    // call unless INC begins with the I of "Incoming": only those need a look of their own.
-    using DayLines = RunRule<decltype(state.TIM)::kMaxLength, kIncStart, kIncoming[0]>;
-    if (auto read = F.skip_lines_in_runs<DayLines>(line, of_the_day_but_no_call); !read)
+    // call unless incoming_word begins with the I of "Incoming": only those need a look of their
+    // own.
+    using DayLines = RunRule<decltype(state.day_field)::kMaxLength, kIncStart, kIncoming[0]>;
+    if (auto read = log.skip_lines_in_runs<DayLines>(line, of_the_day_but_no_call); !read)
         return failed(read, sites::kReadIncomingCallLine);
-    cut_fields(line.data(), line.size(), state.TIM, state.STUF, state.INC, state.CALL, state.CON);
+    cut_fields(line.data(), line.size(), state.day_field, state.call_line_filler,
+               state.incoming_word, state.call_label, state.connect_text);
     return {};
 }
 
-bool is_listed_kind(std::string_view REM) {
+bool is_listed_kind(std::string_view call_kind) {
     for (std::string_view kind : kNotListedKinds) {
-        if (REM == kind) return false;
+        if (call_kind == kind) return false;
     }
     return true;
 }
 
 enum class Search { Found, LogEnded };
 
-// Reads lines as SysOp lines until one carries SYSO; whatever lies between is passed over.
-RunResult<Search> sysop_search(TextReader& F, RunState& state) {
+// Reads lines as SysOp lines until one carries sysop_marker; whatever lies between is passed over.
+RunResult<Search> sysop_search(LogReader& log, RunState& state) {
     for (;;) {
-        auto end = F.at_end();
+        auto end = log.at_end();
         if (!end) return failed(Unexpected{end.error()}, sites::kSysOpSearchEndTest);
         if (*end) return Search::LogEnded;
-        if (auto read = read_line(F, sites::kReadSysOpLine, state.TIM, state.V, state.SND,
-                                  state.SYS, state.LIN);
+        if (auto read = read_line(log, sites::kReadSysOpLine, state.day_field, state.date_filler,
+                                  state.time_field, state.sysop_word, state.caller_text);
             !read)
             return error_of(read);
-        if (state.SYS == state.SYSO) return Search::Found;
+        if (state.sysop_word == state.sysop_marker) return Search::Found;
     }
 }
 
 // One pass: the skips, then at most one call from its incoming-call line to its System line.
-RunStatus run_pass(TextReader& F, RunState& state, CallListing& listing, bool first_pass,
+RunStatus run_pass(LogReader& log, RunState& state, CallListing& listing, bool first_pass,
                    IncomingCallLine& line) {
     if (first_pass) {
-        BBS_TRY(month_skip(F, state));
+        BBS_TRY(month_skip(log, state));
     }
-    BBS_TRY(day_skip(F, state));
+    BBS_TRY(day_skip(log, state));
 
-    BBS_TRY(read_incoming_call_line(F, state, line));
-    if (!same_text(state.INC, kIncoming)) return {};
-    state.SPEED = speed_cut(state.CON);
+    BBS_TRY(read_incoming_call_line(log, state, line));
+    if (!same_text(state.incoming_word, kIncoming)) return {};
+    state.connect_speed = speed_cut(state.connect_text);
 
-    if (auto read = read_line(F, sites::kReadKindLine, state.TIM, state.V, state.SND, state.REM);
+    if (auto read = read_line(log, sites::kReadKindLine, state.day_field, state.date_filler,
+                              state.time_field, state.call_kind);
         !read)
         return read;
-    if (!is_listed_kind(state.REM)) return {};
+    if (!is_listed_kind(state.call_kind)) return {};
 
-    BBS_TRY_LET(search, sysop_search(F, state));
+    BBS_TRY_LET(search, sysop_search(log, state));
     if (*search == Search::LogEnded) return {};
 
-    text_cut(state.LIN);
+    text_cut(state.caller_text);
     // The System line's day field becomes the day key: its day rules the later day skips.
-    if (auto read =
-            read_line(F, sites::kReadSystemLine, state.S, state.SNDA, state.SYST, state.LOCAT);
+    if (auto read = read_line(log, sites::kReadSystemLine, state.day_key, state.system_line_filler,
+                              state.system_label, state.location_text);
         !read)
         return read;
-    text_cut(state.LOCAT);
+    text_cut(state.location_text);
     BBS_TRY(listing.list_call(state));
-    ++state.N;
+    ++state.calls_listed;
     return {};
 }
 
 }  // namespace
 
-RunStatus scan_log(TextReader& F, RunState& state, CallListing& listing) {
+RunStatus scan_log(LogReader& log, RunState& state, CallListing& listing) {
     IncomingCallLine line;  // scratch of the read for a call, kept from pass to pass
     for (bool first_pass = true;; first_pass = false) {
-        auto end = F.at_end();
+        auto end = log.at_end();
         if (!end) return failed(Unexpected{end.error()}, sites::kLogEndTest);
         if (*end) return {};
-        BBS_TRY(run_pass(F, state, listing, first_pass, line));
+        BBS_TRY(run_pass(log, state, listing, first_pass, line));
     }
 }
 

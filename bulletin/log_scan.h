@@ -3,24 +3,25 @@
 // call (incoming-call line, kind line, SysOp line, System line) and has one row listed for it.
 // It reads every line once, front to back, and never goes back.
 
+#include "bulletin/log_reader.h"
 #include "bulletin/run_state.h"
 #include "common/dos_error.h"
-#include "common/text_reader.h"
 
 namespace bbs::zembran {
 
 // What becomes of each call the scan lists; the run writes it as a bulletin row.
 class CallListing {
   public:
-    // Reads SND, SPEED, LIN and LOCAT of the state; a failure carries its own site.
+    // Reads time_field, connect_speed, caller_text and location_text of the state; a failure
+    // carries its own site.
     virtual RunStatus list_call(const RunState& state) = 0;
 
   protected:
     ~CallListing() = default;
 };
 
-// Expects S, M and SYSO set and the log at its start; counts the listed calls in N and returns at
-// the end of the log.
-RunStatus scan_log(TextReader& F, RunState& state, CallListing& listing);
+// Expects day_key, month_key and sysop_marker set and the log at its start; counts the listed calls
+// in calls_listed and returns at the end of the log.
+RunStatus scan_log(LogReader& log, RunState& state, CallListing& listing);
 
 }  // namespace bbs::zembran

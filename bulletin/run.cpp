@@ -8,12 +8,12 @@
 #include "bulletin/bulletin_file.h"
 #include "bulletin/bulletin_writer.h"
 #include "bulletin/failure_sites.h"
+#include "bulletin/log_reader.h"
 #include "bulletin/log_scan.h"
 #include "bulletin/run_state.h"
 #include "common/control_file.h"
 #include "common/file_descriptor.h"
 #include "common/result.h"
-#include "common/text_reader.h"
 
 namespace bbs::zembran {
 
@@ -30,11 +30,11 @@ Unexpected<Failure> failed(DosError error, Location site) {
 
 RunStatus write_start_lines(TextWriter& console, const RunState& state) {
     BBS_TRY(console.begin_site(sites::kConsoleStartLines));
-    BBS_TRY(console.write_number(state.DAY));
+    BBS_TRY(console.write_number(state.day));
     BBS_TRY(console.write("-"));
-    BBS_TRY(console.write_number(state.MONTH));
+    BBS_TRY(console.write_number(state.month));
     BBS_TRY(console.write("-"));
-    BBS_TRY(console.write_number(state.YEAR));
+    BBS_TRY(console.write_number(state.year));
     BBS_TRY(console.write_line());
     BBS_TRY(console.write_line("Running ZEMBRAN version 1.01"));
     BBS_TRY(console.write_line("Please wait................."));
@@ -44,75 +44,76 @@ RunStatus write_start_lines(TextWriter& console, const RunState& state) {
 
 class BulletinRows final : public CallListing {
   public:
-    explicit BulletinRows(TextWriter& TC) : TC_(TC) {}
+    explicit BulletinRows(TextWriter& bulletin) : bulletin_(bulletin) {}
     RunStatus list_call(const RunState& state) override {
-        return write_row(TC_, {state.SND, state.SPEED, state.LIN, state.LOCAT});
+        return write_row(bulletin_, {state.time_field, state.connect_speed, state.caller_text,
+                                     state.location_text});
     }
 
   private:
-    TextWriter& TC_;
+    TextWriter& bulletin_;
 };
 
 // A bulletin written in place that a failure (a full disk) cut short is cut back to its last whole
 // line, so that the BBS never shows a caller half a row.
-void keep_whole_lines(const TextWriter& TC) {
+void keep_whole_lines(const TextWriter& bulletin) {
     struct stat info {};
-    if (::fstat(TC.file().get(), &info) != 0 || !S_ISREG(info.st_mode)) return;
-    (void)::ftruncate(TC.file().get(), static_cast<off_t>(TC.whole_lines_handed()));
+    if (::fstat(bulletin.file().get(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+    (void)::ftruncate(bulletin.file().get(), static_cast<off_t>(bulletin.whole_lines_handed()));
 }
 
 // The steps from the header to the closed files, with the bulletin open.
-RunStatus write_bulletin(TextReader& F, TextWriter& TC, RunState& state) {
-    state.SYSO = "SysOp";
-    state.N = 0;
+RunStatus write_bulletin(LogReader& log, TextWriter& bulletin, RunState& state) {
+    state.sysop_marker = "SysOp";
+    state.calls_listed = 0;
 
-    BBS_TRY(write_header(TC, state.DAY, state.MONTH, state.YEAR));
-    BulletinRows rows(TC);
-    BBS_TRY(scan_log(F, state, rows));
-    BBS_TRY(write_footer(TC, state.N));
+    BBS_TRY(write_header(bulletin, state.day, state.month, state.year));
+    BulletinRows rows(bulletin);
+    BBS_TRY(scan_log(log, state, rows));
+    BBS_TRY(write_footer(bulletin, state.calls_listed));
 
-    if (auto closed = F.close(); !closed) return failed(closed.error(), sites::kCloseLog);
-    return TC.close(sites::kCloseBulletin);
+    if (auto closed = log.close(); !closed) return failed(closed.error(), sites::kCloseLog);
+    return bulletin.close(sites::kCloseBulletin);
 }
 
 }  // namespace
 
 RunStatus run_bulletin(const RunDate& date, TextWriter& console, std::string_view control_file) {
     RunState state;
-    state.YEAR = date.year;
-    state.MONTH = date.month;
-    state.DAY = date.day;
+    state.year = date.year;
+    state.month = date.month;
+    state.day = date.day;
 
     BBS_TRY(write_start_lines(console, state));
 
-    state.S = day_key(date);
-    state.M = month_key(date);
+    state.day_key = day_key(date);
+    state.month_key = month_key(date);
 
     auto control = read_control_file(control_file);
     if (!control) return failed(control.error(), sites::kReadControlFile);
-    state.LOGPATH = control->line1;
-    state.ANSPATH = control->line2;
+    state.log_path = control->line1;
+    state.bulletin_path = control->line2;
 
     // The log must open before the bulletin is touched: a missing log keeps the last bulletin.
-    auto log = open_for_reading(state.LOGPATH);
-    if (!log) return failed(log.error(), sites::kOpenLog);
-    TextReader F(std::move(*log), kLogBufferSize);
-    auto bulletin = BulletinFile::open(state.ANSPATH);
-    if (!bulletin) return failed(bulletin.error(), sites::kCreateBulletin);
-    FileDescriptor bulletin_output = bulletin->take_file();
+    auto log_file = open_for_reading(state.log_path);
+    if (!log_file) return failed(log_file.error(), sites::kOpenLog);
+    LogReader log(std::move(*log_file), kLogBufferSize);
+    auto replacement = BulletinFile::open(state.bulletin_path);
+    if (!replacement) return failed(replacement.error(), sites::kCreateBulletin);
+    FileDescriptor bulletin_output = replacement->take_file();
     // Without a bulletin file the bulletin goes to the console, behind the start lines.
     std::optional<TextWriter> bulletin_file;
     if (!bulletin_output.is_standard_stream()) bulletin_file.emplace(std::move(bulletin_output));
-    TextWriter& TC = bulletin_file ? *bulletin_file : console;
+    TextWriter& bulletin = bulletin_file ? *bulletin_file : console;
 
     // A failed read of the log, say, comes after the rows written before it: they are stored
     // first, and a failure to store them is what the run reports. A failed run leaves the old
     // bulletin, unless it is written in place.
-    if (auto written = hand_over_before(TC, write_bulletin(F, TC, state)); !written) {
-        if (bulletin_file && bulletin->is_written_in_place()) keep_whole_lines(*bulletin_file);
+    if (auto written = hand_over_before(bulletin, write_bulletin(log, bulletin, state)); !written) {
+        if (bulletin_file && replacement->is_written_in_place()) keep_whole_lines(*bulletin_file);
         return written;
     }
-    if (auto placed = bulletin->put_in_place(); !placed)
+    if (auto placed = replacement->put_in_place(); !placed)
         return failed(placed.error(), sites::kPutBulletinInPlace);
     return {};
 }

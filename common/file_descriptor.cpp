@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/file_path.h"
+#include "common/protected_path.h"
 
 namespace bbs {
 
@@ -53,7 +54,7 @@ DosError open_error(int error_number, const std::string& name) {
 }
 
 DosResult<FileDescriptor> open_named(const std::string& name, int flags) {
-    const int fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
+    const int fd = open_protected(name, flags);
     if (fd < 0) return Unexpected{open_error(errno, name)};
     FileDescriptor file(fd);
     struct stat info {};
@@ -89,10 +90,6 @@ DosResult<FileDescriptor> open_for_appending(std::string_view path) {
 
 DosResult<FileDescriptor> open_for_reading_and_appending(std::string_view path) {
     return open_file(path, O_RDWR | O_APPEND, FileDescriptor::standard_output());
-}
-
-DosResult<FileDescriptor> create_for_writing_not_following(const std::string& name) {
-    return open_named(name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW);
 }
 
 DosResult<FileDescriptor> open_for_writing(std::string_view path) {

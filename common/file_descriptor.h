@@ -35,14 +35,12 @@ class FileDescriptor {
 };
 
 // Each takes the path as the control file gave it (first 79 characters; empty for the standard
-// stream). A directory where a file should be is refused with access denied.
+// stream) and follows its links only as the protection of shared directories allows
+// (common/protected_path.h). A directory where a file should be is refused with access denied.
 DosResult<FileDescriptor> open_for_reading(std::string_view path);
 DosResult<FileDescriptor> open_for_reading_and_writing(std::string_view path);
 // Creates the file, or cuts an existing one to length 0.
 DosResult<FileDescriptor> create_for_writing(std::string_view path);
-// The same for a file given by its whole name (not a path from a control file) at which no
-// symbolic link is followed: a link there is a path not found (3).
-DosResult<FileDescriptor> create_for_writing_not_following(const std::string& name);
 // The file must exist; writes go to its end.
 DosResult<FileDescriptor> open_for_appending(std::string_view path);
 // As open_for_appending, but the file can also be read (to look at its tail before appending).

@@ -16,7 +16,7 @@ constexpr char kEndOfFileMark = kEndOfFileMarkByte;
 
 TextReader::TextReader(FileDescriptor file, std::size_t buffer_size)
     : file_(std::move(file)),
-      buffer_(new (kBufferAlignment) char[buffer_size + kSearchBlockSize]()),
+      buffer_(new (kBufferAlignment) char[buffer_size + kRoomBehindBuffer]()),
       capacity_(buffer_size) {}
 
 DosResult<bool> TextReader::refill() {
@@ -41,27 +41,17 @@ DosResult<bool> TextReader::refill() {
 }
 
 bool TextReader::check_more_for_mark() {
-    // Small pieces, 1/256 of the buffer: most of a block is left to the walks of skip_lines and
-    // their run searches, which look through it on the way.
+    // Small pieces, 1/256 of the buffer: most of a block is left to the walks of the bulletin's
+    // log reader, which look through it on the way.
     const std::size_t piece = std::max<std::size_t>(1, capacity_ / 256);
     if (limit_ == filled_) return false;
     const std::size_t end = std::min(filled_, limit_ + piece);
     if (const void* mark = std::memchr(buffer_.get() + limit_, kEndOfFileMark, end - limit_)) {
-        limit_ = filled_ = static_cast<std::size_t>(static_cast<const char*>(mark) - buffer_.get());
-        ended_ = true;
+        end_at_mark(static_cast<std::size_t>(static_cast<const char*>(mark) - buffer_.get()));
     } else {
         limit_ = end;
     }
     return true;
-}
-
-void TextReader::take_mark_check(const RunEnd& end) {
-    if (end.marked) {
-        limit_ = filled_ = end.clean_to;
-        ended_ = true;
-    } else {
-        limit_ = std::max(limit_, end.clean_to);
-    }
 }
 
 DosResult<std::size_t> TextReader::read_field(char* out, std::size_t max) {

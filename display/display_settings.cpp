@@ -1,9 +1,15 @@
 #include "display/display_settings.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <limits>
 #include <string_view>
 #include <system_error>
 
+#include "common/protected_path.h"
 #include "display/environment_value.h"
 #include "display/quoted_value.h"
 #include "pc/key_names.h"
@@ -172,25 +178,67 @@ Result<DisplaySettings> parse_display_settings(const DisplayEnvironment& environ
     return settings;
 }
 
-Status check_snapshot_dir(const std::filesystem::path& dir) {
-    std::error_code error;
-    if (!std::filesystem::is_directory(dir, error)) {
-        return refused_setting(kSnapshotDirVariable,
-                               quoted_value(dir.string()) + " is not a directory");
+namespace {
+
+// A name of the settings as it is reached when it is opened: name by name, links followed only as
+// the protection of shared directories allows.
+struct Reached {
+    bool way_missing = false;  // a directory on the way is not there
+    std::string problem;       // why else it cannot be reached; empty when it can
+    bool missing = false;      // it can be, but there is nothing at the name yet
+    struct stat status {};
+};
+
+Reached reach(const std::filesystem::path& path) {
+    Reached reached;
+    bbs::ResolvedName place;
+    if (const int failed = bbs::resolve_name(path.native(), bbs::LastLink::Follow, place);
+        failed != 0) {
+        reached.way_missing = failed == ENOENT || failed == ENOTDIR;
+        reached.problem = failed == EACCES
+                              ? "cannot be reached (a link in a sticky directory that anyone may "
+                                "write in is followed only when it is the user's own or the "
+                                "directory owner's)"
+                              : std::string("cannot be reached (") + std::strerror(failed) + ")";
+        return reached;
     }
+    const int follow = place.leaf_is_process_link ? 0 : AT_SYMLINK_NOFOLLOW;
+    if (::fstatat(place.directory.get(), place.leaf.c_str(), &reached.status, follow) != 0) {
+        reached.missing = errno == ENOENT;
+        if (!reached.missing)
+            reached.problem = std::string("cannot be reached (") + std::strerror(errno) + ")";
+    }
+    return reached;
+}
+
+}  // namespace
+
+Status check_snapshot_dir(const std::filesystem::path& dir) {
+    const Reached reached = reach(dir);
+    if (!reached.problem.empty() && !reached.way_missing)
+        return refused_setting(kSnapshotDirVariable, quoted_value(dir.string()) + " " + reached.problem);
+    if (!reached.problem.empty() || reached.missing || !S_ISDIR(reached.status.st_mode))
+        return refused_setting(kSnapshotDirVariable, quoted_value(dir.string()) + " is not a directory");
     return {};
 }
 
 Status check_record_path(const std::filesystem::path& path) {
     if (path.empty()) return {};
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-        return refused_setting(kRecordVariable, quoted_value(path.string()) + " is a directory");
-    }
-    const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : ".";
-    if (!std::filesystem::is_directory(dir, error)) {
+    const Reached reached = reach(path);
+    if (reached.way_missing) {
+        const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : ".";
         return refused_setting(kRecordVariable, "the directory " + quoted_value(dir.string()) +
-                                                    " of the recording is not there");
+                                            " of the recording is not there");
+    }
+    if (!reached.problem.empty())
+        return refused_setting(kRecordVariable, quoted_value(path.string()) + " " + reached.problem);
+    if (reached.missing) return {};
+    if (S_ISDIR(reached.status.st_mode))
+        return refused_setting(kRecordVariable, quoted_value(path.string()) + " is a directory");
+    if (!S_ISREG(reached.status.st_mode)) {
+        return refused_setting(kRecordVariable, quoted_value(path.string()) +
+                                            " is not a regular file (a recording is written to a "
+                                            "regular file or a new one)");
     }
     return {};
 }

@@ -21,12 +21,12 @@ RunResult<ReportedLogon> read_reported_logon(LockedGuard guard) {
     BBS_TRY_LET(file, at(site::kOpenGuardForReading, std::move(guard.file)));
     GuardLock lock = std::move(guard.lock);
     TextReader reader(std::move(*file), 512);
-    ShortString<5> DU;
-    BBS_TRY(at(site::kReadGuard, reader.read(DU)));
+    ShortString<5> reported_logon;
+    BBS_TRY(at(site::kReadGuard, reader.read(reported_logon)));
     BBS_TRY(at(site::kReadGuard, reader.next_line()));
     if (auto closed = at(site::kCloseGuardAfterReading, reader.close()); !closed)
         return error_of(closed);
-    return ReportedLogon{DU, std::move(lock)};
+    return ReportedLogon{reported_logon, std::move(lock)};
 }
 
 RunResult<FileDescriptor> open_guard_for_update() {

@@ -31,7 +31,7 @@ struct LockedGuard {
 // The guard as a run finds it: at most the first 5 characters of its first line, and the lock
 // that keeps other runs waiting until this one is done with the guard.
 struct ReportedLogon {
-    ShortString<5> DU;
+    ShortString<5> reported_logon;
     GuardLock lock;
 };
 

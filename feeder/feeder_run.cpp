@@ -12,17 +12,17 @@ namespace {
 
 RunStatus read_paths(FeederState& state) {
     BBS_TRY_LET(control, at(site::kReadControlFile, read_control_file(kControlFileName)));
-    state.L = control->line1;
-    state.LOG = control->line2;
+    state.last_caller_path = control->line1;
+    state.log_path = control->line2;
     return {};
 }
 
 RunStatus show_count(FeederState& state, TextWriter& console) {
-    state.I = 0;
-    BBS_TRY_LET(count, at(site::kCountRecords, state.LASTFILE.count()));
-    state.N = *count;
+    state.records_read = 0;
+    BBS_TRY_LET(count, at(site::kCountRecords, state.last_caller_file.count()));
+    state.record_count = *count;
     BBS_TRY(console.begin_site(site::kShowCount));
-    BBS_TRY(console.write_number(state.N));
+    BBS_TRY(console.write_number(state.record_count));
     return console.write(kLineBreak);
 }
 
@@ -30,12 +30,12 @@ RunStatus show_count(FeederState& state, TextWriter& console) {
 // equals the count, the last whole record, is reported.
 RunStatus walk_records(FeederState& state, TextWriter& console, RecordLines& lines) {
     for (;;) {
-        BBS_TRY_LET(end, at(site::kEndTest, state.LASTFILE.at_end()));
+        BBS_TRY_LET(end, at(site::kEndTest, state.last_caller_file.at_end()));
         if (*end) return {};
-        BBS_TRY(at(site::kReadRecord, state.LASTFILE.read_next(state.LAST)));
-        ++state.I;
+        BBS_TRY(at(site::kReadRecord, state.last_caller_file.read_next(state.last_record)));
+        ++state.records_read;
         BBS_TRY(lines.add());
-        if (state.I == state.N) {
+        if (state.records_read == state.record_count) {
             BBS_TRY(lines.write_waiting());
             BBS_TRY(report_last_call(state, console));
         }
@@ -60,12 +60,12 @@ RunStatus feed(const RunDate& today, TextWriter& console) {
     // Runs on other nodes wait here until this one is done: each run counts and reads the records
     // only once the runs before it have stored what they reported.
     state.guard = lock_guard();
-    BBS_TRY(at(site::kOpenLastCallerFile, state.LASTFILE.open(state.L)));
-    state.S = day_key(today);
-    state.M = month_key(today);
+    BBS_TRY(at(site::kOpenLastCallerFile, state.last_caller_file.open(state.last_caller_path)));
+    state.day_key = day_key(today);
+    state.month_key = month_key(today);
     BBS_TRY(show_count(state, console));
     BBS_TRY(pass_over_records(state, console));
-    BBS_TRY(at(site::kCloseLastCallerFile, state.LASTFILE.close()));
+    BBS_TRY(at(site::kCloseLastCallerFile, state.last_caller_file.close()));
     return console.flush();
 }
 

@@ -73,21 +73,21 @@ DosStatus LastCallerFile::fill_buffer() {
     return {};
 }
 
-DosStatus LastCallerFile::read_next_from_stream(LASTCALL& record) {
+DosStatus LastCallerFile::read_next_from_stream(LastCall& record) {
     if (position_ > stream_->length || stream_->length - position_ < kLastCallSize)
         return Unexpected{kDiskReadError};
     position_ += kLastCallSize;
     // Only the last whole record was kept; the ones before it are read as blank records.
     const std::uint64_t last_whole_end = stream_->length / kLastCallSize * kLastCallSize;
     if (position_ == last_whole_end && stream_->last_record) {
-        read_lastcall(LastCallBytes(*stream_->last_record), record);
+        read_last_call(LastCallBytes(*stream_->last_record), record);
     } else {
-        record = LASTCALL{};
+        record = LastCall{};
     }
     return {};
 }
 
-DosStatus LastCallerFile::read_next_refilling(LASTCALL& record) {
+DosStatus LastCallerFile::read_next_refilling(LastCall& record) {
     if (stream_) return read_next_from_stream(record);
     BBS_TRY(fill_buffer());
     take_buffered_record(record);

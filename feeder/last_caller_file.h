@@ -1,5 +1,5 @@
 #pragma once
-// LASTFILE: the BBS package's last-caller file, a plain sequence of 118-byte LASTCALL records,
+// The BBS package's last-caller file, a plain sequence of 118-byte LASTCALL records,
 // read strictly in order from the first record on. The BBS may add records while the feeder runs;
 // the end test sees them.
 //
@@ -42,7 +42,7 @@ class LastCallerFile {
         return at_end_of_current_length();
     }
     // Reads the next 118 bytes into record; fewer left in the file is error 100.
-    DosStatus read_next(LASTCALL& record) {
+    DosStatus read_next(LastCall& record) {
         if (stream_ || buffer_end_ - buffer_start_ < kLastCallSize)
             return read_next_refilling(record);
         take_buffered_record(record);
@@ -53,10 +53,10 @@ class LastCallerFile {
   private:
     DosResult<bool> at_end_of_current_length();
     DosStatus refresh_length();
-    DosStatus read_next_refilling(LASTCALL& record);
-    DosStatus read_next_from_stream(LASTCALL& record);
-    void take_buffered_record(LASTCALL& record) {
-        read_lastcall(LastCallBytes(buffer_.get() + buffer_start_, kLastCallSize), record);
+    DosStatus read_next_refilling(LastCall& record);
+    DosStatus read_next_from_stream(LastCall& record);
+    void take_buffered_record(LastCall& record) {
+        read_last_call(LastCallBytes(buffer_.get() + buffer_start_, kLastCallSize), record);
         buffer_start_ += kLastCallSize;
         position_ += kLastCallSize;
     }

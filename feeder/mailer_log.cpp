@@ -18,10 +18,10 @@ RunStatus append_to_console(std::string_view block, TextWriter& console) {
 
 }  // namespace
 
-RunStatus append_to_log(std::string_view LOG, std::string_view block, TextWriter& console) {
-    if (file_name_of(LOG).empty()) return append_to_console(block, console);
+RunStatus append_to_log(std::string_view log_path, std::string_view block, TextWriter& console) {
+    if (file_name_of(log_path).empty()) return append_to_console(block, console);
 
-    BBS_TRY_LET(file, at(site::kOpenLog, open_for_reading_and_appending(LOG)));
+    BBS_TRY_LET(file, at(site::kOpenLog, open_for_reading_and_appending(log_path)));
     BBS_TRY(at(site::kCutLog, cut_at_end_of_file_mark(*file)));
 
     BBS_TRY(at(site::kWriteBlock, append_whole(*file, block)));

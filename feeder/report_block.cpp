@@ -32,22 +32,22 @@ class BlockBuilder {
 }  // namespace
 
 ReportBlock build_report_block(const ShortString<2>& day_key, const ShortString<3>& month_key,
-                               const LASTCALL& call) {
+                               const LastCall& call) {
     ReportBlock block;
     BlockBuilder out(block);
-    const ShortString<5> LOGON = log_text(call.LOGON);
+    const ShortString<5> logon_time = log_text(call.logon_time);
     const auto prefix = [&]() -> BlockBuilder& {
-        return out << day_key << month_key << " " << LOGON;
+        return out << day_key << month_key << " " << logon_time;
     };
     out << kLineBreak;
     prefix() << ":RA Zembran reports BBS call" << kLineBreak;
     prefix() << ":RA   Incoming call: "
-             << "CONNECT " << call.BAUD << kLineBreak;
+             << "CONNECT " << call.baud << kLineBreak;
     prefix() << ":RA Remote caller detected" << kLineBreak;
     prefix() << ":RA "
-             << "SysOp: " << log_text(call.NAME) << "," << kLineBreak;
+             << "SysOp: " << log_text(call.name) << "," << kLineBreak;
     prefix() << ":RA "
-             << "System: " << log_text(call.CITY) << "," << kLineBreak;
+             << "System: " << log_text(call.city) << "," << kLineBreak;
     return block;
 }
 

@@ -25,6 +25,6 @@ struct ReportBlock {
 };
 
 ReportBlock build_report_block(const ShortString<2>& day_key, const ShortString<3>& month_key,
-                               const LASTCALL& call);
+                               const LastCall& call);
 
 }  // namespace bbs::feeder

@@ -27,11 +27,11 @@
 namespace {
 
 using bbs::feeder::kLastCallSize;
-using bbs::feeder::LASTCALL;
+using bbs::feeder::LastCall;
 
 struct PlainRecord {
-    std::string NAME, CITY, LOGON;
-    std::uint16_t BAUD = 0;
+    std::string name, city, logon_time;
+    std::uint16_t baud = 0;
     friend bool operator==(const PlainRecord&, const PlainRecord&) = default;
 };
 
@@ -46,9 +46,9 @@ PlainRecord plain_record(const std::uint8_t* record) {
             static_cast<std::uint16_t>(record[99] | record[100] << 8)};
 }
 
-PlainRecord fields_of(const LASTCALL& record) {
-    return {std::string(record.NAME.view()), std::string(record.CITY.view()),
-            std::string(record.LOGON.view()), record.BAUD};
+PlainRecord fields_of(const LastCall& record) {
+    return {std::string(record.name.view()), std::string(record.city.view()),
+            std::string(record.logon_time.view()), record.baud};
 }
 
 // A field as the log holds it: CR, LF and the end-of-file mark as blanks.
@@ -60,11 +60,11 @@ std::string plain_log_text(std::string text) {
 }
 
 std::string plain_block(const std::string& keys, const PlainRecord& call) {
-    const std::string prefix = keys + " " + plain_log_text(call.LOGON);
+    const std::string prefix = keys + " " + plain_log_text(call.logon_time);
     return "\r\n" + prefix + ":RA Zembran reports BBS call\r\n" + prefix +
-           ":RA   Incoming call: CONNECT " + std::to_string(call.BAUD) + "\r\n" + prefix +
-           ":RA Remote caller detected\r\n" + prefix + ":RA SysOp: " + plain_log_text(call.NAME) +
-           ",\r\n" + prefix + ":RA System: " + plain_log_text(call.CITY) + ",\r\n";
+           ":RA   Incoming call: CONNECT " + std::to_string(call.baud) + "\r\n" + prefix +
+           ":RA Remote caller detected\r\n" + prefix + ":RA SysOp: " + plain_log_text(call.name) +
+           ",\r\n" + prefix + ":RA System: " + plain_log_text(call.city) + ",\r\n";
 }
 
 // Whatever the record holds, the block is a bare line break and five lines, each ended by CR LF
@@ -84,7 +84,7 @@ struct Walk {
     std::uint32_t count = 0;
     std::uint32_t read = 0;
     bool short_read = false;
-    std::optional<LASTCALL> last;
+    std::optional<LastCall> last;
 };
 
 // Walks the file as the feeder does: count, then end test and read until the end or a failure.
@@ -97,7 +97,7 @@ Walk walk(bbs::feeder::LastCallerFile& file, std::span<const std::uint8_t> bytes
         auto end = file.at_end();
         if (!end) std::abort();
         if (*end) break;
-        LASTCALL record;
+        LastCall record;
         const bbs::DosStatus read = file.read_next(record);
         if (!read) {
             if (read.error() != bbs::kDiskReadError) std::abort();

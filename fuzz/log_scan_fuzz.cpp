@@ -13,9 +13,9 @@
 #include <string>
 
 #include "bulletin/bulletin_writer.h"
+#include "bulletin/log_reader.h"
 #include "bulletin/log_scan.h"
 #include "common/run_date.h"
-#include "common/text_reader.h"
 #include "common/text_writer.h"
 #include "memory_file.h"
 #include "plain_log_scan.h"
@@ -26,12 +26,15 @@ namespace {
 class RecordedRows final : public bbs::zembran::CallListing {
   public:
     bbs::RunStatus list_call(const bbs::zembran::RunState& state) override {
-        rows.push_back(std::string(state.SND.view()) + "|" + std::string(state.SPEED.view()) + "|" +
-                       std::string(state.LIN.view()) + "|" + std::string(state.LOCAT.view()));
+        rows.push_back(std::string(state.time_field.view()) + "|" +
+                       std::string(state.connect_speed.view()) + "|" +
+                       std::string(state.caller_text.view()) + "|" +
+                       std::string(state.location_text.view()));
         bulletin_.hold({});
-        bbs::TextWriter TC(bulletin_.open());
-        if (!bbs::zembran::write_row(TC, {state.SND, state.SPEED, state.LIN, state.LOCAT}) ||
-            !TC.flush())
+        bbs::TextWriter bulletin(bulletin_.open());
+        if (!bbs::zembran::write_row(bulletin, {state.time_field, state.connect_speed,
+                                                state.caller_text, state.location_text}) ||
+            !bulletin.flush())
             std::abort();
         check_row(bulletin_.bytes(), state);
         return {};
@@ -51,10 +54,11 @@ class RecordedRows final : public bbs::zembran::CallListing {
             if (code == 0 || (code >= 7 && code <= 15) || code == 26 || code == 27 || code == 127)
                 std::abort();
         }
-        const std::size_t fill = state.LIN.size() < 20 ? 21 - state.LIN.size() : 1;
-        const std::string expected =
-            "     " + plain_shown(state.SND) + " : : " + plain_shown(state.SPEED) + " : " +
-            plain_shown(state.LIN) + std::string(fill, ' ') + " : : " + plain_shown(state.LOCAT);
+        const std::size_t fill = state.caller_text.size() < 20 ? 21 - state.caller_text.size() : 1;
+        const std::string expected = "     " + plain_shown(state.time_field) +
+                                     " : : " + plain_shown(state.connect_speed) + " : " +
+                                     plain_shown(state.caller_text) + std::string(fill, ' ') +
+                                     " : : " + plain_shown(state.location_text);
         if (text != expected) std::abort();
     }
     static std::string plain_shown(std::string_view field) {
@@ -74,7 +78,7 @@ class RecordedRows final : public bbs::zembran::CallListing {
 std::size_t buffer_size_of(std::uint8_t choice) {
     if (choice < 224) return 1 + choice % 128;
     if (choice < 240) return 4096;
-    return bbs::TextReader::kDefaultBufferSize;
+    return bbs::zembran::LogReader::kDefaultBufferSize;
 }
 
 }  // namespace
@@ -82,22 +86,22 @@ std::size_t buffer_size_of(std::uint8_t choice) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 3) return 0;
     static fuzz::MemoryFile file;
-    const std::span<const std::uint8_t> log(data + 3, size - 3);
-    file.hold(log);
+    const std::span<const std::uint8_t> log_bytes(data + 3, size - 3);
+    file.hold(log_bytes);
     const bbs::RunDate today{1997, static_cast<std::uint16_t>(1 + data[2] % 12),
                              static_cast<std::uint16_t>(1 + data[1] % 31)};
 
-    bbs::TextReader F(file.open(), buffer_size_of(data[0]));
+    bbs::zembran::LogReader log(file.open(), buffer_size_of(data[0]));
     bbs::zembran::RunState state;
-    state.S = bbs::day_key(today);
-    state.M = bbs::month_key(today);
-    state.SYSO = "SysOp";
+    state.day_key = bbs::day_key(today);
+    state.month_key = bbs::month_key(today);
+    state.sysop_marker = "SysOp";
     RecordedRows rows;
-    if (!bbs::zembran::scan_log(F, state, rows)) std::abort();
-    const fuzz::PlainScan real{rows.rows, state.N, std::string(state.S.view())};
+    if (!bbs::zembran::scan_log(log, state, rows)) std::abort();
+    const fuzz::PlainScan real{rows.rows, state.calls_listed, std::string(state.day_key.view())};
 
     const fuzz::PlainScan plain = fuzz::plain_log_scan(
-        std::string_view(reinterpret_cast<const char*>(log.data()), log.size()),
+        std::string_view(reinterpret_cast<const char*>(log_bytes.data()), log_bytes.size()),
         bbs::day_key(today).view(), bbs::month_key(today).view());
     if (!(real == plain)) std::abort();
     return 0;

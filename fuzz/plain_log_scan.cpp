@@ -61,51 +61,52 @@ std::string text_cut(const std::string& text) {
 PlainScan plain_log_scan(std::string_view bytes, std::string_view day, std::string_view month) {
     PlainLog log(bytes);
     PlainScan scan;
-    std::string S(day);
-    const std::string M(month);
-    std::string TIM, SPEED;
+    std::string day_key(day);
+    const std::string month_key(month);
+    std::string day_field, connect_speed;
     for (bool first_pass = true; !log.at_end(); first_pass = false) {
         if (first_pass) {
             // Month skip: at least one line.
             for (;;) {
                 const auto [tim, tom] = log.read_line<2>({2, 3});
-                TIM = tim;
-                if (tom == M || sorts_outside(tom, "/01", "/12")) break;
+                day_field = tim;
+                if (tom == month_key || sorts_outside(tom, "/01", "/12")) break;
             }
         }
         // Day skip.
-        while (TIM != S) {
-            TIM = log.read_line<5>({2, 15, 8, 6, 55})[0];
-            if (sorts_outside(TIM, "01", "31")) TIM = S;
+        while (day_field != day_key) {
+            day_field = log.read_line<5>({2, 15, 8, 6, 55})[0];
+            if (sorts_outside(day_field, "01", "31")) day_field = day_key;
         }
         // Incoming-call line.
         const auto incoming = log.read_line<5>({2, 15, 8, 6, 55});
-        TIM = incoming[0];
+        day_field = incoming[0];
         if (incoming[2] != "Incoming") continue;
-        SPEED = std::string(bbs::zembran::speed_cut(incoming[4]).view());
+        connect_speed = std::string(bbs::zembran::speed_cut(incoming[4]).view());
         // Kind line.
         const auto kind = log.read_line<4>({2, 4, 9, 6});
-        TIM = kind[0];
-        std::string SND = kind[2];
+        day_field = kind[0];
+        std::string time_field = kind[2];
         if (kind[3] == "Human " || kind[3] == "! Runn" || kind[3] == "Handsh") continue;
         // SysOp search.
         bool found = false;
-        std::string LIN;
+        std::string caller_text;
         while (!found && !log.at_end()) {
             const auto sysop = log.read_line<5>({2, 4, 9, 5, 40});
-            TIM = sysop[0];
-            SND = sysop[2];
-            LIN = sysop[4];
+            day_field = sysop[0];
+            time_field = sysop[2];
+            caller_text = sysop[4];
             found = sysop[3] == "SysOp";
         }
         if (!found) continue;
         // Listing: the System line's day field becomes the day key.
         const auto system = log.read_line<4>({2, 13, 7, 50});
-        S = system[0];
-        scan.rows.push_back(SND + "|" + SPEED + "|" + text_cut(LIN) + "|" + text_cut(system[3]));
-        ++scan.N;
+        day_key = system[0];
+        scan.rows.push_back(time_field + "|" + connect_speed + "|" + text_cut(caller_text) + "|" +
+                            text_cut(system[3]));
+        ++scan.calls_listed;
     }
-    scan.S = S;
+    scan.day_key = day_key;
     return scan;
 }
 

@@ -10,12 +10,13 @@
 namespace fuzz {
 
 struct PlainScan {
-    std::vector<std::string> rows;  // SND|SPEED|LIN|LOCAT
-    std::int32_t N = 0;
-    std::string S;  // the day key at the end
+    std::vector<std::string> rows;  // time_field|connect_speed|caller_text|location_text
+    std::int32_t calls_listed = 0;
+    std::string day_key;  // the day key at the end
     friend bool operator==(const PlainScan&, const PlainScan&) = default;
 };
 
-PlainScan plain_log_scan(std::string_view log, std::string_view S, std::string_view M);
+PlainScan plain_log_scan(std::string_view log, std::string_view day_key,
+                         std::string_view month_key);
 
 }  // namespace fuzz

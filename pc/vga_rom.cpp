@@ -10,6 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/protected_path.h"
+#include "common/quoted_value.h"
+
 namespace pc {
 namespace {
 
@@ -36,10 +39,10 @@ std::optional<std::size_t> find_table(std::span<const std::uint8_t> image,
     return offset;
 }
 
-// Closes the file when the load is over, however it ends.
+// Closes the file when the load is over, however it ends. The image is reached as every file of the
+// programs, following links only as the protection of shared directories allows.
 struct OpenFile {
-    explicit OpenFile(const std::string& path)
-        : descriptor(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    explicit OpenFile(const std::string& path) : descriptor(bbs::open_protected(path, O_RDONLY)) {}
     ~OpenFile() {
         if (descriptor >= 0) close(descriptor);
     }
@@ -76,7 +79,8 @@ std::span<const std::uint8_t, 16> VgaRom::glyph_8x16(std::uint8_t code) const {
 
 VgaRomLoad load_vga_rom(const std::string& path) {
     const auto failure = [&path](const std::string& reason) {
-        return bbs::error_message("cannot use the VGA BIOS ROM image " + path + ": " + reason);
+        return bbs::error_message("cannot use the VGA BIOS ROM image " + bbs::quoted_value(path) +
+                                  ": " + reason);
     };
     const OpenFile file(path);
     if (file.descriptor < 0) return failure(std::strerror(errno));

@@ -1,17 +1,16 @@
 // The live door's cost: the built advert as the door behind socat, called once by the UTF-8
 // telnet caller (libvterm, bench/web/telnet_caller.cpp) and once by live.html in chromium through
 // websockify, Enter at 8 s, 16 s and 31 s of each call. A relay between the callers and socat
-// counts what the door sends and its frames (each frame ends with a cursor position request);
+// keeps what the door sends, for its bytes and its frames;
 // /usr/bin/time gives the door's processor time.
 // Usage: node live_door.mjs --advert A --page WEB_DIR --caller TELNET_CALLER --chromium C
 
 import { execFile, spawn } from "node:child_process";
 import fs from "node:fs";
-import net from "node:net";
 import os from "node:os";
 import path from "node:path";
 import { parseArgs } from "node:util";
-import { freePort, launchChromium, openPage, serve, waitForListener } from "../../tests/web/browser_support.mjs";
+import { freePort, launchChromium, openPage, recordingRelay, serve, waitForListener } from "../../tests/web/browser_support.mjs";
 
 const { values: args } = parseArgs({
   options: { advert: { type: "string" }, page: { type: "string" }, caller: { type: "string" },
@@ -20,31 +19,14 @@ const { values: args } = parseArgs({
 const KEYS_MS = [8000, 16000, 31000];
 const FRAME_END = Buffer.from("\x1b[6n");
 
-function listen(server) {
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server.address().port)));
-}
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// Relays each connection to the door's port; `calls` gets the door's bytes and frames of each.
-function countingRelay(doorPort, calls) {
-  return net.createServer((caller) => {
-    const call = { bytes: 0, frames: 0, tail: Buffer.alloc(0) };
-    calls.push(call);
-    const door = net.connect(doorPort, "127.0.0.1");
-    door.on("data", (chunk) => {
-      call.bytes += chunk.length;
-      // A request cut between two chunks is counted once, in the second.
-      const seen = Buffer.concat([call.tail, chunk]);
-      for (let at = seen.indexOf(FRAME_END); at >= 0; at = seen.indexOf(FRAME_END, at + 1)) call.frames += 1;
-      call.tail = seen.subarray(Math.max(0, seen.length - (FRAME_END.length - 1)));
-      caller.write(chunk);
-    });
-    caller.on("data", (chunk) => door.write(chunk));
-    caller.on("close", () => door.destroy());
-    door.on("close", () => caller.destroy());
-    caller.on("error", () => {});
-    door.on("error", () => {});
-  });
+// What the door sent in a call, and its frames (each ends with a cursor position request).
+function doorOutput(call) {
+  const bytes = Buffer.concat(call.fromDoor);
+  let frames = 0;
+  for (let at = bytes.indexOf(FRAME_END); at >= 0; at = bytes.indexOf(FRAME_END, at + 1)) frames += 1;
+  return { bytes: bytes.length, frames };
 }
 
 async function doorCpu(dir, ended) {
@@ -93,9 +75,9 @@ async function doorEnd(dir, script, term, children, servers) {
            ...(term ? { TERM: term } : {}) },
   }));
   const calls = [];
-  const relay = countingRelay(doorPort, calls);
+  const relay = await recordingRelay(doorPort, calls);
   servers.push(relay);
-  const relayPort = await listen(relay);
+  const relayPort = relay.address().port;
   const gatewayPort = await freePort();
   children.push(spawn("websockify", [`127.0.0.1:${gatewayPort}`, `127.0.0.1:${relayPort}`], { stdio: "ignore" }));
   await waitForListener(doorPort);
@@ -116,11 +98,11 @@ try {
   const ended = new Set();
   const rows = [];
   await telnetCall(plain.relayPort);
-  rows.push({ name: "UTF-8 telnet caller (libvterm)", ...plain.calls.at(-1), ...(await doorCpu(dir, ended)) });
+  rows.push({ name: "UTF-8 telnet caller (libvterm)", ...doorOutput(plain.calls.at(-1)), ...(await doorCpu(dir, ended)) });
   await browserCall(plain.gatewayPort);
-  rows.push({ name: "browser (live.html, websockify)", ...plain.calls.at(-1), ...(await doorCpu(dir, ended)) });
+  rows.push({ name: "browser (live.html, websockify)", ...doorOutput(plain.calls.at(-1)), ...(await doorCpu(dir, ended)) });
   await browserCall(xterm.gatewayPort);
-  rows.push({ name: "browser, door's TERM xterm-256color", ...xterm.calls.at(-1), ...(await doorCpu(dir, ended)) });
+  rows.push({ name: "browser, door's TERM xterm-256color", ...doorOutput(xterm.calls.at(-1)), ...(await doorCpu(dir, ended)) });
 
   console.log(`${"caller".padEnd(36)} ${"wall s".padStart(7)} ${"cpu s".padStart(7)} ${"cpu %".padStart(7)}` +
               ` ${"bytes".padStart(9)} ${"frames".padStart(7)} ${"B/frame".padStart(8)} ${"ratio".padStart(6)}`);

@@ -11,9 +11,11 @@
 #include <string>
 #include <utility>
 
+#include "common/quoted_value.h"
 #include "display/pictures/dac_colour_8bit.h"
 #include "display/pictures/graphics_renderer.h"
 #include "display/pictures/text_renderer.h"
+#include "display/recording_file.h"
 
 namespace display::pictures {
 namespace {
@@ -85,16 +87,14 @@ void GifRecorder::MapFreer::operator()(ColorMapObject* map) const {
 Result<std::unique_ptr<GifRecorder>> GifRecorder::open(const std::filesystem::path& path,
                                                        Font8x16 font) {
     // Opened here rather than by giflib, which would make the file readable by its owner alone.
-    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (file < 0)
-        return bbs::error_message("cannot create " + path.string() + " (" + std::strerror(errno) +
-                                  ")");
+    BBS_TRY_LET(opened, open_recording(path));
+    const int file = *opened;
     int error = 0;
     GifFileType* gif = EGifOpenFileHandle(file, &error);
     if (gif == nullptr) {
         ::close(file);
-        return bbs::error_message("cannot create " + path.string() + " (" + GifErrorString(error) +
-                                  ")");
+        return bbs::error_message("cannot create " + bbs::quoted_value(path.string()) + " (" +
+                                  GifErrorString(error) + ")");
     }
     auto recorder = std::make_unique<GifRecorder>(Key{}, path, font, gif);
     BBS_TRY(recorder->write_start());
@@ -287,16 +287,17 @@ Status GifRecorder::close() {
     int error = 0;
     const int result = EGifCloseFile(gif_.release(), &error);
     if (result == GIF_ERROR) {
-        return bbs::error_message("cannot write " + path_.string() + " (" + GifErrorString(error) +
-                                  ")");
+        return bbs::error_message("cannot write " + bbs::quoted_value(path_.string()) + " (" +
+                                  GifErrorString(error) + ")");
     }
     return {};
 }
 
 Status GifRecorder::failed(const char* what) const {
     const int error = gif_ ? gif_->Error : 0;
-    return bbs::error_message("cannot write " + std::string(what) + " to " + path_.string() + " (" +
-                              GifErrorString(error) + ")");
+    return bbs::error_message("cannot write " + std::string(what) + " to " +
+                              bbs::quoted_value(path_.string()) + " (" + GifErrorString(error) +
+                              ")");
 }
 
 }  // namespace display::pictures

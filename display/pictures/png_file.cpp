@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+
 #include <string>
+#include "common/protected_path.h"
+#include "common/quoted_value.h"
 
 namespace display::pictures {
 namespace {
@@ -37,13 +40,13 @@ class PngImage {
 
 bbs::Unexpected<bbs::ErrorMessage> failure(const std::filesystem::path& path,
                                            const std::string& what) {
-    return bbs::error_message("cannot write " + path.string() + ": " + what);
+    return bbs::error_message("cannot write " + bbs::quoted_value(path.string()) + ": " + what);
 }
 
 }  // namespace
 
 Status write_png(const std::filesystem::path& path, const RgbImage& image) {
-    FileHandle file(std::fopen(path.c_str(), "wb"));
+    FileHandle file(bbs::open_protected_stream(path.native(), "wb"));
     if (!file) return failure(path, std::strerror(errno));
 
     PngImage png;

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <memory>
 
+#include "common/protected_path.h"
+#include "common/quoted_value.h"
+
 namespace display::pictures {
 namespace {
 
@@ -29,7 +32,7 @@ std::optional<pc::VideoMode> mode_of_byte(std::uint8_t byte) {
 }
 
 bbs::Unexpected<bbs::ErrorMessage> failure(const std::filesystem::path& path, const char* what) {
-    return bbs::error_message("cannot write " + path.string() + ": " + what);
+    return bbs::error_message("cannot write " + bbs::quoted_value(path.string()) + ": " + what);
 }
 
 }  // namespace
@@ -80,7 +83,7 @@ std::optional<Snapshot> decode_snapshot(std::span<const std::uint8_t> bytes) {
 
 Status write_snapshot(const std::filesystem::path& path, const pc::VisibleState& state) {
     const std::vector<std::uint8_t> bytes = encode_snapshot(state);
-    FileHandle file(std::fopen(path.c_str(), "wb"));
+    FileHandle file(bbs::open_protected_stream(path.native(), "wb"));
     if (!file) return failure(path, std::strerror(errno));
     if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
         return failure(path, std::strerror(errno));
@@ -90,7 +93,7 @@ Status write_snapshot(const std::filesystem::path& path, const pc::VisibleState&
 }
 
 std::optional<Snapshot> read_snapshot(const std::filesystem::path& path) {
-    FileHandle file(std::fopen(path.c_str(), "rb"));
+    FileHandle file(bbs::open_protected_stream(path.native(), "rb"));
     if (!file) return std::nullopt;
     // One byte more than the largest snapshot, so that a longer file shows as too long.
     std::vector<std::uint8_t> bytes(kSnapshotHeaderBytes + pc::kGraphicsMemoryBytes + 1);

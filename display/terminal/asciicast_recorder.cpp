@@ -1,6 +1,11 @@
 #include "display/terminal/asciicast_recorder.h"
 
+#include <unistd.h>
+
 #include <utility>
+
+#include "common/quoted_value.h"
+#include "display/recording_file.h"
 
 #include "display/terminal/asciicast_text.h"
 #include "pc/visible_state.h"
@@ -51,17 +56,28 @@ std::string asciicast_header(DisplayKind kind, cells::CharacterSet characters) {
 
 Result<std::unique_ptr<AsciicastRecorder>> AsciicastRecorder::open(
     const std::filesystem::path& path, DisplayKind kind, cells::CharacterSet characters) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) return bbs::error_message("cannot create the recording " + path.string());
-    file << asciicast_header(kind, characters) << '\n';
-    auto recorder = std::make_unique<AsciicastRecorder>(Key{}, path, std::move(file), characters);
+    BBS_TRY_LET(opened, open_recording(path));
+    std::FILE* file = ::fdopen(*opened, "wb");
+    if (file == nullptr) {
+        ::close(*opened);
+        return bbs::error_message("cannot create the recording " +
+                                  bbs::quoted_value(path.string()));
+    }
+    auto recorder = std::make_unique<AsciicastRecorder>(Key{}, path, file, characters);
+    const std::string header = asciicast_header(kind, characters) + '\n';
+    recorder->write(header);
     BBS_TRY(recorder->failed_write());
     return recorder;
 }
 
-AsciicastRecorder::AsciicastRecorder(Key, std::filesystem::path path, std::ofstream file,
+AsciicastRecorder::AsciicastRecorder(Key, std::filesystem::path path, std::FILE* file,
                                      cells::CharacterSet characters)
-    : path_(std::move(path)), file_(std::move(file)), characters_(characters) {}
+    : path_(std::move(path)), file_(file), characters_(characters) {}
+
+void AsciicastRecorder::write(std::string_view bytes) {
+    if (!file_ || std::fwrite(bytes.data(), 1, bytes.size(), file_.get()) != bytes.size())
+        failed_ = true;
+}
 
 Status AsciicastRecorder::record(std::uint64_t time_us, std::string_view bytes) {
     if (bytes.empty()) return {};
@@ -70,17 +86,19 @@ Status AsciicastRecorder::record(std::uint64_t time_us, std::string_view bytes) 
     line_ += ", \"o\", \"";
     append_json_text(line_, bytes, characters_);
     line_ += "\"]\n";
-    file_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
+    write(line_);
     return failed_write();
 }
 
 Status AsciicastRecorder::finish() {
-    file_.close();
+    if (file_ && std::fclose(file_.release()) != 0) failed_ = true;
     return failed_write();
 }
 
 Status AsciicastRecorder::failed_write() const {
-    if (file_.fail()) return bbs::error_message("cannot write the recording " + path_.string());
+    if (failed_)
+        return bbs::error_message("cannot write the recording " +
+                                  bbs::quoted_value(path_.string()));
     return {};
 }
 

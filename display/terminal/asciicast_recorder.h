@@ -5,8 +5,8 @@
 // terminal or on a web page) shows the run in real time and can seek in it.
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,14 +37,20 @@ class AsciicastRecorder {
         friend class AsciicastRecorder;
         Key() = default;
     };
-    AsciicastRecorder(Key, std::filesystem::path path, std::ofstream file,
+    AsciicastRecorder(Key, std::filesystem::path path, std::FILE* file,
                       cells::CharacterSet characters);
 
   private:
+    void write(std::string_view bytes);
     Status failed_write() const;
 
+    struct FileCloser {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+
     std::filesystem::path path_;
-    std::ofstream file_;
+    std::unique_ptr<std::FILE, FileCloser> file_;
+    bool failed_ = false;
     cells::CharacterSet characters_;
     std::string line_;  // kept from event to event
 };

@@ -1,8 +1,10 @@
 #include "display/terminal/output_record.h"
 
-#include <fstream>
+#include <cstdio>
 #include <utility>
 
+#include "common/protected_path.h"
+#include "common/quoted_value.h"
 #include "display/pictures/snapshot.h"
 
 namespace display::terminal {
@@ -69,9 +71,11 @@ Status OutputRecord::write_snapshot_files(const std::string& name,
         !status.ok())
         return status;
     const std::filesystem::path out_path = snapshot_dir_ / (name + ".out");
-    std::ofstream out(out_path, std::ios::binary | std::ios::trunc);
-    out.write(transcript_.data(), static_cast<std::streamsize>(transcript_.size()));
-    if (!out.flush()) return bbs::error_message("cannot write " + out_path.string());
+    std::FILE* out = bbs::open_protected_stream(out_path.native(), "wb");
+    const bool written = out != nullptr && std::fwrite(transcript_.data(), 1, transcript_.size(),
+                                                       out) == transcript_.size();
+    if ((out != nullptr && std::fclose(out) != 0) || !written)
+        return bbs::error_message("cannot write " + bbs::quoted_value(out_path.string()));
     return {};
 }
 

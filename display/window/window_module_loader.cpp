@@ -5,6 +5,8 @@
 #include <string>
 #include <system_error>
 
+#include "common/quoted_value.h"
+
 namespace display::window {
 namespace {
 
@@ -37,9 +39,10 @@ OpenedScreen open_window_screen(const std::filesystem::path& module, const Windo
     const auto version =
         reinterpret_cast<ModuleVersionFunction>(dlsym(handle, kModuleVersionSymbol));
     if (version == nullptr || std::string(version()) != BBS_VERSION)
-        return bbs::error_message(std::string("the window display at ") + module.string() +
-                                  " is not of version " + BBS_VERSION + " (install the " +
-                                  kWindowPackage + " package of this version)");
+        return bbs::error_message(std::string("the window display at ") +
+                                  bbs::quoted_value(module.string()) + " is not of version " +
+                                  BBS_VERSION + " (install the " + kWindowPackage +
+                                  " package of this version)");
     const auto open = reinterpret_cast<OpenScreenFunction>(dlsym(handle, kOpenScreenSymbol));
     if (open == nullptr)
         return bbs::error_message("the window display cannot be loaded (" + loader_error() + ")");

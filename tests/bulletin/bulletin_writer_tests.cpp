@@ -23,16 +23,16 @@ std::string written(Write write) {
     TempDir dir;
     auto file = create_for_writing(dir.file("bulletin.ans"));
     EXPECT_TRUE(file.ok());
-    TextWriter TC(std::move(*file));
-    EXPECT_TRUE(write(TC).ok());
-    EXPECT_TRUE(TC.close({}).ok());
+    TextWriter bulletin(std::move(*file));
+    EXPECT_TRUE(write(bulletin).ok());
+    EXPECT_TRUE(bulletin.close({}).ok());
     return dir.read("bulletin.ans");
 }
 
 TEST(BulletinFile, WithoutCallsOn5June1997Has717Bytes) {
-    const std::string bytes = written([](TextWriter& TC) {
-        RunStatus status = write_header(TC, 5, 6, 1997);
-        if (status) status = write_footer(TC, 0);
+    const std::string bytes = written([](TextWriter& bulletin) {
+        RunStatus status = write_header(bulletin, 5, 6, 1997);
+        if (status) status = write_footer(bulletin, 0);
         return status;
     });
     EXPECT_EQ(bytes, testing::bulletin("5-6-1997", {}, "0"));
@@ -40,11 +40,11 @@ TEST(BulletinFile, WithoutCallsOn5June1997Has717Bytes) {
 }
 
 TEST(BulletinFile, WithTheExampleCallOn23June1997Has789Bytes) {
-    const std::string bytes = written([](TextWriter& TC) {
-        RunStatus status = write_header(TC, 23, 6, 1997);
+    const std::string bytes = written([](TextWriter& bulletin) {
+        RunStatus status = write_header(bulletin, 23, 6, 1997);
         if (status)
-            status = write_row(TC, {"18:46:15 ", " 14400", ": Mavis Grubbins", " Greenford"});
-        if (status) status = write_footer(TC, 1);
+            status = write_row(bulletin, {"18:46:15 ", " 14400", ": Mavis Grubbins", " Greenford"});
+        if (status) status = write_footer(bulletin, 1);
         return status;
     });
     EXPECT_EQ(bytes, testing::bulletin("23-6-1997", {testing::example_row()}, "1"));
@@ -54,15 +54,15 @@ TEST(BulletinFile, WithTheExampleCallOn23June1997Has789Bytes) {
 
 TEST(BulletinFile, DateHasNoLeadingZeros) {
     const std::string bytes =
-        written([](TextWriter& TC) { return write_header(TC, 23, 12, 1997); });
+        written([](TextWriter& bulletin) { return write_header(bulletin, 23, 12, 1997); });
     EXPECT_EQ(bytes, testing::bulletin_header("23-12-1997"));
 }
 
 TEST(BulletinFile, TotalShowsTheCount) {
-    EXPECT_EQ(written([](TextWriter& TC) { return write_footer(TC, 10); }),
+    EXPECT_EQ(written([](TextWriter& bulletin) { return write_footer(bulletin, 10); }),
               testing::bulletin_footer("10"));
     // More calls than a 16-bit count holds still show as a plain, positive total.
-    EXPECT_EQ(written([](TextWriter& TC) { return write_footer(TC, 40000); }),
+    EXPECT_EQ(written([](TextWriter& bulletin) { return write_footer(bulletin, 40000); }),
               testing::bulletin_footer("40000"));
 }
 
@@ -80,7 +80,8 @@ class BulletinRow : public ::testing::TestWithParam<RowCase> {};
 
 TEST_P(BulletinRow, FillsOnlyTheCallerColumn) {
     const RowCase& c = GetParam();
-    EXPECT_EQ(written([&](TextWriter& TC) { return write_row(TC, c.row); }), c.expected);
+    EXPECT_EQ(written([&](TextWriter& bulletin) { return write_row(bulletin, c.row); }),
+              c.expected);
 }
 
 std::string blanks(std::size_t count) {
@@ -110,8 +111,8 @@ TEST(BulletinWriteFailure, FullDiskIsError101) {
     auto file = create_for_writing("/dev/full");
     ASSERT_TRUE(file.ok());
     // A buffer smaller than the header, so the header's own writes meet the full disk.
-    TextWriter TC(std::move(*file), 16);
-    const RunStatus status = write_header(TC, 5, 6, 1997);
+    TextWriter bulletin(std::move(*file), 16);
+    const RunStatus status = write_header(bulletin, 5, 6, 1997);
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(status.error().error, kDiskWriteError);
     EXPECT_EQ(status.error().where, sites::kWriteHeader);

@@ -1,4 +1,4 @@
-// The skips of the scan walk lines through TextReader::skip_lines, which takes a fast way through
+// The skips of the scan walk lines through LogReader::skip_lines, which takes a fast way through
 // lines that lie whole in the buffer. Whatever the bytes and the buffer size, it must read exactly
 // the lines that plain fixed-width reads and line moves would read, and stop on the same one.
 
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "common/carriage_return_search.h"
-#include "common/line_run_search.h"
-#include "common/text_reader.h"
+#include "bulletin/carriage_return_search.h"
+#include "bulletin/line_run_search.h"
+#include "bulletin/log_reader.h"
 #include "temp_dir.h"
 
 namespace bbs::zembran {
@@ -20,13 +20,12 @@ namespace {
 
 using testing::TempDir;
 
-constexpr std::size_t kBufferSizes[] = {
-    1, 2, 3, 7, 63, 64, 65, 130, TextReader::kDefaultBufferSize};
+constexpr std::size_t kBufferSizes[] = {1, 2, 3, 7, 63, 64, 65, 130, LogReader::kDefaultBufferSize};
 
-TextReader reader_over(const TempDir& dir, std::string_view bytes, std::size_t buffer_size) {
+LogReader reader_over(const TempDir& dir, std::string_view bytes, std::size_t buffer_size) {
     auto file = open_for_reading(dir.write("log", bytes));
     EXPECT_TRUE(file.ok());
-    return TextReader(std::move(*file), buffer_size);
+    return LogReader(std::move(*file), buffer_size);
 }
 
 // Where a walk ended: the field of the line that ended it, and everything left after it.
@@ -40,7 +39,7 @@ void PrintTo(const Stop& stop, std::ostream* os) {
     *os << "field \"" << stop.field << "\", " << stop.rest.size() << " bytes left";
 }
 
-std::string rest_of(TextReader& reader) {
+std::string rest_of(LogReader& reader) {
     std::string rest;
     for (;;) {
         auto end = reader.at_end();
@@ -66,7 +65,7 @@ bool go_on(std::string_view field) {
 template <std::size_t N, class GoOn>
 Stop plain_walk_of(std::string_view bytes, std::size_t buffer_size, GoOn go_on) {
     TempDir dir;
-    TextReader reader = reader_over(dir, bytes, buffer_size);
+    LogReader reader = reader_over(dir, bytes, buffer_size);
     ShortString<N> field;
     for (;;) {
         auto end = reader.at_end();
@@ -88,7 +87,7 @@ Stop plain_walk(std::string_view bytes, std::size_t buffer_size) {
 
 Stop skip_walk(std::string_view bytes, std::size_t buffer_size) {
     TempDir dir;
-    TextReader reader = reader_over(dir, bytes, buffer_size);
+    LogReader reader = reader_over(dir, bytes, buffer_size);
     ShortString<2> field;
     EXPECT_TRUE(reader.skip_lines(field, [](const ShortString<2>& f) { return go_on(f); }).ok());
     return {std::string(field.view()), rest_of(reader)};
@@ -175,7 +174,7 @@ Stop plain_wide_walk(std::string_view bytes, std::size_t buffer_size) {
 template <std::size_t Column>
 Stop rule_walk(std::string_view bytes, std::size_t buffer_size) {
     TempDir dir;
-    TextReader reader = reader_over(dir, bytes, buffer_size);
+    LogReader reader = reader_over(dir, bytes, buffer_size);
     ShortString<Column + 7> field;
     using Rule = RunRule<2, Column, 'I'>;
     const auto walked = reader.skip_lines_in_runs<Rule>(
@@ -244,7 +243,7 @@ template <class Rule, class Skip>
 std::string crossing_walk(std::string_view bytes, std::size_t buffer_size, Skip skip) {
     const Rule crosses;
     TempDir dir;
-    TextReader reader = reader_over(dir, bytes, buffer_size);
+    LogReader reader = reader_over(dir, bytes, buffer_size);
     std::string stops;
     ShortString<2> field;
     for (;;) {
@@ -264,7 +263,7 @@ std::string crossing_walk(std::string_view bytes, std::size_t buffer_size, Skip 
 
 template <class Rule>
 std::string plain_crossing_walk(std::string_view bytes, std::size_t buffer_size) {
-    return crossing_walk<Rule>(bytes, buffer_size, [](TextReader& reader, ShortString<2>& field) {
+    return crossing_walk<Rule>(bytes, buffer_size, [](LogReader& reader, ShortString<2>& field) {
         for (;;) {
             auto end = reader.at_end();
             EXPECT_TRUE(end.ok());
@@ -281,7 +280,7 @@ std::string plain_crossing_walk(std::string_view bytes, std::size_t buffer_size)
 
 template <class Rule>
 std::string fast_crossing_walk(std::string_view bytes, std::size_t buffer_size) {
-    return crossing_walk<Rule>(bytes, buffer_size, [](TextReader& reader, ShortString<2>& field) {
+    return crossing_walk<Rule>(bytes, buffer_size, [](LogReader& reader, ShortString<2>& field) {
         EXPECT_TRUE(reader
                         .skip_lines_crossing(
                             field, [](const ShortString<2>& f) { return go_on(f); }, Rule{})

@@ -17,7 +17,7 @@ namespace {
 
 using testing::TempDir;
 
-constexpr std::size_t kBufferSizes[] = {1, 3, 16, 100, TextReader::kDefaultBufferSize};
+constexpr std::size_t kBufferSizes[] = {1, 3, 16, 100, LogReader::kDefaultBufferSize};
 
 // --- Log lines, in the mailer's layout: day, month, a blank, a 9-character time, the text. ---
 
@@ -62,14 +62,14 @@ std::string other_day_groups(std::string_view day_month = "22/06") {
 constexpr const char* kExampleRow = "18:46:15 | 14400|: Mavis Grubbins| Greenford";
 
 struct ScanOutcome {
-    std::vector<std::string> rows;  // SND|SPEED|LIN|LOCAT
-    std::int32_t N = 0;
-    std::string S;  // the day key at the end
+    std::vector<std::string> rows;  // time_field|connect_speed|caller_text|location_text
+    std::int32_t calls_listed = 0;
+    std::string day_key;  // the day key at the end
     friend bool operator==(const ScanOutcome&, const ScanOutcome&) = default;
 };
 
 void PrintTo(const ScanOutcome& outcome, std::ostream* os) {
-    *os << "N=" << outcome.N << " S=\"" << outcome.S << "\" rows:";
+    *os << "N=" << outcome.calls_listed << " S=\"" << outcome.day_key << "\" rows:";
     for (const auto& row : outcome.rows)
         *os << " [" << row << "]";
 }
@@ -77,29 +77,31 @@ void PrintTo(const ScanOutcome& outcome, std::ostream* os) {
 class RecordedRows final : public CallListing {
   public:
     RunStatus list_call(const RunState& state) override {
-        rows.push_back(std::string(state.SND.view()) + "|" + std::string(state.SPEED.view()) + "|" +
-                       std::string(state.LIN.view()) + "|" + std::string(state.LOCAT.view()));
+        rows.push_back(std::string(state.time_field.view()) + "|" +
+                       std::string(state.connect_speed.view()) + "|" +
+                       std::string(state.caller_text.view()) + "|" +
+                       std::string(state.location_text.view()));
         return {};
     }
     std::vector<std::string> rows;
 };
 
-ScanOutcome scan(std::string_view log, std::size_t buffer_size, std::string_view day = "23",
+ScanOutcome scan(std::string_view log_bytes, std::size_t buffer_size, std::string_view day = "23",
                  std::string_view month = "/06") {
     TempDir dir;
-    auto file = open_for_reading(dir.write("log", log));
+    auto file = open_for_reading(dir.write("log", log_bytes));
     EXPECT_TRUE(file.ok());
-    TextReader F(std::move(*file), buffer_size);
+    LogReader log(std::move(*file), buffer_size);
     RunState state;
-    state.S = day;
-    state.M = month;
-    state.SYSO = "SysOp";
+    state.day_key = day;
+    state.month_key = month;
+    state.sysop_marker = "SysOp";
     RecordedRows rows;
-    const RunStatus scanned = scan_log(F, state, rows);
+    const RunStatus scanned = scan_log(log, state, rows);
     EXPECT_TRUE(scanned.ok());
-    auto end = F.at_end();
+    auto end = log.at_end();
     EXPECT_TRUE(end.ok() && *end) << "the scan returns at the end of the log";
-    return {rows.rows, state.N, std::string(state.S.view())};
+    return {rows.rows, state.calls_listed, std::string(state.day_key.view())};
 }
 
 struct ScanCase {
@@ -332,11 +334,11 @@ TEST(LogScanBadInput, NeitherCrashesNorLoopsOnArbitraryBytes) {
     }
     log.insert(0, noise() + block());
     std::erase(log, '\x1a');
-    for (std::size_t buffer : {std::size_t{7}, TextReader::kDefaultBufferSize}) {
+    for (std::size_t buffer : {std::size_t{7}, LogReader::kDefaultBufferSize}) {
         const ScanOutcome outcome = scan(log, buffer);
         ASSERT_FALSE(outcome.rows.empty());
         EXPECT_EQ(outcome.rows.front(), kExampleRow);
-        EXPECT_EQ(outcome.N, static_cast<std::int32_t>(outcome.rows.size()));
+        EXPECT_EQ(outcome.calls_listed, static_cast<std::int32_t>(outcome.rows.size()));
     }
 }
 
@@ -350,8 +352,8 @@ TEST(LogScanCount, CountsBeyondThe16BitRange) {
     std::string log = noise();
     for (int i = 0; i < 40000; ++i)
         log += block();
-    const ScanOutcome outcome = scan(log, TextReader::kDefaultBufferSize);
-    EXPECT_EQ(outcome.N, 40000);
+    const ScanOutcome outcome = scan(log, LogReader::kDefaultBufferSize);
+    EXPECT_EQ(outcome.calls_listed, 40000);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "bulletin_files.h"
+#include "support/planted_links.h"
 #include "support/unprivileged_user.h"
 #include "temp_dir.h"
 #include "zembran_runs.h"
@@ -44,9 +45,7 @@ class ZembranLinks : public ::testing::TestWithParam<LinkCase> {};
 
 TEST_P(ZembranLinks, AreFollowedOnlyAsTheProtectionOfSharedDirectoriesAllows) {
     const LinkCase& c = GetParam();
-    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as the victim of a planted link";
-    if (!test_support::ordinary_user_run(ZEMBRAN_PATH))
-        GTEST_SKIP() << "an ordinary user cannot run programs here";
+    if (const auto why = test_support::why_no_links_can_be_planted()) GTEST_SKIP() << *why;
     TempDir dir;
     dir.write("mailer.log", testing::example_log());
     dir.write("zembran.ctl", testing::control("mailer.log", "shared/callers.ans"));
@@ -82,6 +81,52 @@ INSTANTIATE_TEST_SUITE_P(
                       LinkCase{"OfTheSharedDirectorysOwner", 01777, kNobody, true, true},
                       LinkCase{"InADirectoryThatIsNotSticky", 0777, 0, true, true},
                       LinkCase{"InAStickyDirectoryOnlyItsOwnerWrites", 01755, kNobody, true, true}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// Every name of both paths is walked under the rule: a link planted as a directory on the way to
+// the bulletin or the log, or as the log itself, is refused like a planted bulletin.
+struct OnTheWayCase {
+    const char* name;
+    friend void PrintTo(const OnTheWayCase& c, std::ostream* os) { *os << c.name; }
+    const char* link;    // in shared/, the sticky directory anyone may write in
+    const char* target;  // of the link
+    const char* log;     // the control file's lines
+    const char* bulletin;
+    const char* site;  // of the refusal
+};
+
+class ZembranLinksOnTheWay : public ::testing::TestWithParam<OnTheWayCase> {};
+
+TEST_P(ZembranLinksOnTheWay, PlantedByAnotherUserAreRefused) {
+    const OnTheWayCase& c = GetParam();
+    if (const auto why = test_support::why_no_links_can_be_planted()) GTEST_SKIP() << *why;
+    TempDir dir;
+    dir.write("mailer.log", testing::example_log());
+    dir.write("zembran.ctl", testing::control(c.log, c.bulletin));
+    fs::create_directory(dir.path() / "private");
+    dir.write("private/passwords", kRootsFile);
+    dir.write("private/mailer.log", testing::example_log());
+    test_support::make_shared_directory(dir.path() / "shared");
+    ASSERT_TRUE(test_support::plant_link_as_nobody(c.target, dir.path() / "shared" / c.link));
+
+    const testing::RunOutcome outcome = testing::run_zembran(dir);
+    EXPECT_EQ(outcome.exit_code, 5);
+    EXPECT_EQ(outcome.console,
+              testing::start_lines("23-6-1997") + "Runtime error 005 at " + c.site + ".\r\n");
+    EXPECT_EQ(dir.read("private/passwords"), kRootsFile);
+    EXPECT_FALSE(dir.exists("callers.ans"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "private"), {}), 2)
+        << "no temporary file is left";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ZembranLinksOnTheWay,
+    ::testing::Values(OnTheWayCase{"BulletinsDirectory", "dir", "../private", "mailer.log",
+                                   "shared/dir/passwords", "0001:0004"},
+                      OnTheWayCase{"LogsDirectory", "dir", "../private", "shared/dir/mailer.log",
+                                   "callers.ans", "0001:0003"},
+                      OnTheWayCase{"TheLog", "log", "../private/mailer.log", "shared/log",
+                                   "callers.ans", "0001:0003"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ZembranLinkChains, FollowsFortyLinksAndNoMore) {

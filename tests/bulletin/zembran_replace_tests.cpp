@@ -4,18 +4,24 @@
 #include <acl/libacl.h>
 #include <fcntl.h>
 #include <sys/acl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "bulletin_files.h"
+#include "support/fault_injection.h"
 #include "support/unprivileged_user.h"
 #include "temp_dir.h"
 #include "zembran_runs.h"
@@ -158,6 +164,108 @@ TEST_F(ZembranReplace, WritesAFifoInPlace) {
     EXPECT_EQ(testing::run_zembran(dir).exit_code, 0);
     reader.join();
     EXPECT_EQ(received, new_bulletin());
+}
+
+// Eight nodes put their bulletins in place at once while a caller reads the bulletin again and
+// again: every read is a whole bulletin, and no run falls back to writing in place, which the
+// open of the bulletin's own name with O_TRUNC would show in the runs' system calls.
+TEST_F(ZembranReplace, EightNodesReplacingOneBulletinNeverShowACallerAPart) {
+    constexpr int kNodes = 8;
+    constexpr int kRunsPerNode = 30;
+    dir.write("callers.ans", new_bulletin());
+    TempDir traces;
+    std::atomic<bool> replacing{true};
+    std::atomic<int> reads{0};
+    std::atomic<int> partial_reads{0};
+    std::thread caller([&] {
+        while (replacing) {
+            if (dir.read("callers.ans") != new_bulletin()) ++partial_reads;
+            ++reads;
+        }
+    });
+    std::atomic<int> failed_runs{0};
+    std::vector<std::thread> nodes;
+    for (int node = 0; node < kNodes; ++node) {
+        nodes.emplace_back([&, node] {
+            testing::RunOptions options;
+            for (int run = 0; run < kRunsPerNode; ++run) {
+                const std::string trace = traces.file(std::to_string(node * kRunsPerNode + run));
+                options.wrapper = test_support::without_leak_checks() +
+                                  "strace -f -qq -e trace=openat -o '" + trace + "' ";
+                if (testing::run_zembran(dir, options).exit_code != 0) ++failed_runs;
+            }
+        });
+    }
+    for (std::thread& node : nodes)
+        node.join();
+    replacing = false;
+    caller.join();
+
+    EXPECT_EQ(failed_runs, 0);
+    EXPECT_GT(reads, 0);
+    EXPECT_EQ(partial_reads, 0) << "of " << reads << " reads";
+    // An open of the bulletin's own name for writing that cuts it: "callers.ans",
+    // O_WRONLY|...|O_TRUNC.
+    int in_place_writes = 0;
+    const std::string opened = "\"callers.ans\", O_WRONLY";
+    for (const auto& [name, calls] : traces.files()) {
+        for (std::size_t at = calls.find(opened); at != std::string::npos;
+             at = calls.find(opened, at + 1)) {
+            const std::size_t flags_end = calls.find_first_of(",)", at + opened.size());
+            if (calls.substr(at, flags_end - at).find("O_TRUNC") != std::string::npos)
+                ++in_place_writes;
+        }
+    }
+    EXPECT_EQ(in_place_writes, 0) << "of " << kNodes * kRunsPerNode << " runs";
+    EXPECT_EQ(dir.read("callers.ans"), new_bulletin());
+    EXPECT_EQ(names(), (std::set<std::string>{"callers.ans", "mailer.log", "zembran.ctl"}));
+}
+
+// What came through the standard output of a run, a pipe or a socket, and its exit code.
+struct Through {
+    int exit_code = -1;
+    std::string output;
+};
+
+Through run_on(const TempDir& dir, bool socket) {
+    int ends[2];
+    if ((socket ? ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends)
+                : ::pipe2(ends, O_CLOEXEC)) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(ends[1], 1);
+        const int nothing = ::open("/dev/null", O_RDONLY);
+        ::dup2(nothing, 0);
+        if (::chdir(dir.path().c_str()) != 0) ::_exit(127);
+        ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
+        ::execlp("faketime", "faketime", "1997-06-23 12:00:00", ZEMBRAN_PATH, nullptr);
+        ::_exit(127);
+    }
+    ::close(ends[1]);
+    Through through;
+    char block[4096];
+    for (ssize_t count; (count = ::read(ends[0], block, sizeof block)) > 0;)
+        through.output.append(block, static_cast<std::size_t>(count));
+    ::close(ends[0]);
+    int status = 0;
+    if (::waitpid(child, &status, 0) == child && WIFEXITED(status))
+        through.exit_code = WEXITSTATUS(status);
+    return through;
+}
+
+// As under inetd or a BBS door, the standard output is a pipe or a socket: the names that stand
+// for it are written in place, after the start lines.
+TEST_F(ZembranReplace, WritesTheStandardOutputInPlaceByItsNames) {
+    for (const char* name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+        for (const bool socket : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (socket ? " on a socket" : " on a pipe"));
+            bulletin_is(name);
+            const Through through = run_on(dir, socket);
+            EXPECT_EQ(through.exit_code, 0);
+            EXPECT_EQ(through.output, testing::start_lines("23-6-1997") + new_bulletin());
+        }
+    }
 }
 
 TEST_F(ZembranReplace, WritesInPlaceWhereNoFileMayBeCreatedBesideTheBulletin) {

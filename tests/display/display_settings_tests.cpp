@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"x:a", "\"x\""}, BadCase{"-5:a", "\"-5\""}, BadCase{"+5:a", "\"+5\""},
                       BadCase{" 5:a", "\" 5\""}, BadCase{":a", "\"\""},
                       BadCase{"100:foo", "\"foo\""}, BadCase{"100:F11", "\"F11\""},
-                      BadCase{"100:\x7f", "\"\x7f\""}, BadCase{"100:a,", "\"\""},
+                      BadCase{"100:\x7f", "\"\\x7f\""}, BadCase{"100:a,", "\"\""},
                       BadCase{"100:a,,200:b", "\"\""}, BadCase{"100:,200:b", "\"100:\""},
                       BadCase{"200:a,100:b", "\"100:b\""},
                       BadCase{"99999999999999999999:a", "\"99999999999999999999\""},

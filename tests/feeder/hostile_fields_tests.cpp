@@ -58,10 +58,10 @@ std::string report_block(std::string_view logon, std::string_view baud, std::str
 // A bulletin row: the time, the speed, the caller in its 21 columns and the location.
 std::string row(std::string_view time, std::string_view speed, std::string_view caller,
                 std::string_view location) {
-    const std::string LIN = joined({": ", caller});
-    return joined({"\x1b[36m     ", time, " : : ", speed, " : ", LIN,
-                   std::string(LIN.size() < 20 ? 21 - LIN.size() : 1, ' '), " : :  ", location,
-                   "\r\n"});
+    const std::string caller_text = joined({": ", caller});
+    return joined({"\x1b[36m     ", time, " : : ", speed, " : ", caller_text,
+                   std::string(caller_text.size() < 20 ? 21 - caller_text.size() : 1, ' '),
+                   " : :  ", location, "\r\n"});
 }
 
 std::string bulletin(const std::vector<std::string>& rows) {

@@ -14,9 +14,9 @@ namespace {
 using testing::Call;
 using testing::record_bytes;
 
-LASTCALL read_record(const std::string& bytes) {
-    LASTCALL record;
-    read_lastcall(
+LastCall read_record(const std::string& bytes) {
+    LastCall record;
+    read_last_call(
         LastCallBytes(reinterpret_cast<const unsigned char*>(bytes.data()), kLastCallSize), record);
     return record;
 }
@@ -40,30 +40,30 @@ TEST(LastCallRecord, ReadsEveryFieldFromItsOffset) {
                   "19:02");
     bytes[117] = '\x81';
 
-    const LASTCALL record = read_record(bytes);
-    EXPECT_EQ(record.LINE, 7);
-    EXPECT_EQ(record.NAME.view(), "Jane Doe");
-    EXPECT_EQ(record.HANDLE.view(), "jdoe");
-    EXPECT_EQ(record.CITY.view(), "Bristol");
-    EXPECT_EQ(record.BAUD, 28800);
-    EXPECT_EQ(record.TIMES, -2);
-    EXPECT_EQ(record.LOGON.view(), "18:46");
-    EXPECT_EQ(record.LOGOFF.view(), "19:02");
-    EXPECT_EQ(record.ATTRIBUTE, 0x81);
+    const LastCall record = read_record(bytes);
+    EXPECT_EQ(record.node_line, 7);
+    EXPECT_EQ(record.name.view(), "Jane Doe");
+    EXPECT_EQ(record.handle.view(), "jdoe");
+    EXPECT_EQ(record.city.view(), "Bristol");
+    EXPECT_EQ(record.baud, 28800);
+    EXPECT_EQ(record.times, -2);
+    EXPECT_EQ(record.logon_time.view(), "18:46");
+    EXPECT_EQ(record.logoff_time.view(), "19:02");
+    EXPECT_EQ(record.attribute, 0x81);
 }
 
 TEST(LastCallRecord, LengthZeroGivesAnEmptyValue) {
-    const LASTCALL record = read_record(record_bytes(Call{.name = "", .city = "", .logon = ""}));
-    EXPECT_EQ(record.NAME.view(), "");
-    EXPECT_EQ(record.CITY.view(), "");
-    EXPECT_EQ(record.LOGON.view(), "");
+    const LastCall record = read_record(record_bytes(Call{.name = "", .city = "", .logon = ""}));
+    EXPECT_EQ(record.name.view(), "");
+    EXPECT_EQ(record.city.view(), "");
+    EXPECT_EQ(record.logon_time.view(), "");
 }
 
 TEST(LastCallRecord, TheLongestValuesFillTheirFields) {
     const std::string name(35, 'N'), city(25, 'C');
-    const LASTCALL record = read_record(record_bytes(Call{.name = name, .city = city}));
-    EXPECT_EQ(record.NAME.view(), name);
-    EXPECT_EQ(record.CITY.view(), city);
+    const LastCall record = read_record(record_bytes(Call{.name = name, .city = city}));
+    EXPECT_EQ(record.name.view(), name);
+    EXPECT_EQ(record.city.view(), city);
 }
 
 struct StringField {
@@ -71,7 +71,7 @@ struct StringField {
     friend void PrintTo(const StringField& test, std::ostream* out) { *out << test.name; }
     std::size_t offset;
     std::size_t max;
-    std::function<std::string_view(const LASTCALL&)> value;
+    std::function<std::string_view(const LastCall&)> value;
 };
 
 class LengthAboveMaximum : public ::testing::TestWithParam<StringField> {};
@@ -93,22 +93,23 @@ TEST_P(LengthAboveMaximum, ReadsAsTheMaximum) {
 INSTANTIATE_TEST_SUITE_P(
     EachStringField, LengthAboveMaximum,
     ::testing::Values(
-        StringField{"NAME", 1, 35, [](const LASTCALL& r) { return r.NAME.view(); }},
-        StringField{"HANDLE", 37, 35, [](const LASTCALL& r) { return r.HANDLE.view(); }},
-        StringField{"CITY", 73, 25, [](const LASTCALL& r) { return r.CITY.view(); }},
-        StringField{"LOGON", 105, 5, [](const LASTCALL& r) { return r.LOGON.view(); }},
-        StringField{"LOGOFF", 111, 5, [](const LASTCALL& r) { return r.LOGOFF.view(); }}),
+        StringField{"NAME", 1, 35, [](const LastCall& r) { return r.name.view(); }},
+        StringField{"HANDLE", 37, 35, [](const LastCall& r) { return r.handle.view(); }},
+        StringField{"CITY", 73, 25, [](const LastCall& r) { return r.city.view(); }},
+        StringField{"LOGON", 105, 5, [](const LastCall& r) { return r.logon_time.view(); }},
+        StringField{"LOGOFF", 111, 5, [](const LastCall& r) { return r.logoff_time.view(); }}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(LastCallRecord, EveryReadOverwritesTheWholeRecord) {
-    LASTCALL record = read_record(record_bytes(Call{.name = "First caller", .logon = "01:00"}));
-    read_lastcall(LastCallBytes(reinterpret_cast<const unsigned char*>(
-                                    record_bytes(Call{.name = "", .baud = 0, .logon = "2"}).data()),
-                                kLastCallSize),
-                  record);
-    EXPECT_EQ(record.NAME.view(), "");
-    EXPECT_EQ(record.BAUD, 0);
-    EXPECT_EQ(record.LOGON.view(), "2");
+    LastCall record = read_record(record_bytes(Call{.name = "First caller", .logon = "01:00"}));
+    read_last_call(
+        LastCallBytes(reinterpret_cast<const unsigned char*>(
+                          record_bytes(Call{.name = "", .baud = 0, .logon = "2"}).data()),
+                      kLastCallSize),
+        record);
+    EXPECT_EQ(record.name.view(), "");
+    EXPECT_EQ(record.baud, 0);
+    EXPECT_EQ(record.logon_time.view(), "2");
 }
 
 }  // namespace

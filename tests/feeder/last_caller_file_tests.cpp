@@ -51,12 +51,12 @@ Walk walk(LastCallerFile& file) {
         auto end = file.at_end();
         EXPECT_TRUE(end.ok());
         if (!end.ok() || *end) break;
-        LASTCALL record;
+        LastCall record;
         if (auto read = file.read_next(record); !read) {
             walk.stopped_by = read.error();
             break;
         }
-        walk.logons.emplace_back(record.LOGON.view());
+        walk.logons.emplace_back(record.logon_time.view());
     }
     return walk;
 }
@@ -134,11 +134,11 @@ TEST(LastCallerFile, RecordsAppendedDuringTheRunAreRead) {
         ASSERT_TRUE(count.ok());
         EXPECT_EQ(*count, 2u);
 
-        LASTCALL record;
+        LastCall record;
         ASSERT_TRUE(file.read_next(record).ok());
         dir.append("LASTCALL.BBS", record_bytes(Call{.logon = "late1"}));
         ASSERT_TRUE(file.read_next(record).ok());
-        EXPECT_EQ(record.LOGON.view(), logon_of(2));
+        EXPECT_EQ(record.logon_time.view(), logon_of(2));
 
         // The position has reached the length seen at the start: the end test looks again.
         dir.append("LASTCALL.BBS", record_bytes(Call{.logon = "late2"}));
@@ -148,7 +148,7 @@ TEST(LastCallerFile, RecordsAppendedDuringTheRunAreRead) {
             ASSERT_TRUE(end.ok());
             if (*end) break;
             ASSERT_TRUE(file.read_next(record).ok());
-            late.emplace_back(record.LOGON.view());
+            late.emplace_back(record.logon_time.view());
         }
         EXPECT_EQ(late, (std::vector<std::string>{"late1", "late2"})) << "buffer " << buffer;
     }

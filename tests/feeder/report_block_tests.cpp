@@ -13,10 +13,10 @@ namespace {
 using testing::Call;
 using testing::record_bytes;
 
-LASTCALL call_of(const Call& call) {
+LastCall call_of(const Call& call) {
     const std::string bytes = record_bytes(call);
-    LASTCALL record;
-    read_lastcall(
+    LastCall record;
+    read_last_call(
         LastCallBytes(reinterpret_cast<const unsigned char*>(bytes.data()), kLastCallSize), record);
     return record;
 }

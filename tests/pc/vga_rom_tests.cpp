@@ -126,7 +126,8 @@ TEST_F(VgaRomLoading, BadImagesGiveAOneLineReasonNamingTheFile) {
         const pc::VgaRomLoad load = pc::load_vga_rom(bad.path);
         EXPECT_FALSE(load.ok()) << bad.path;
         EXPECT_EQ(
-            load.error().text.rfind("cannot use the VGA BIOS ROM image " + bad.path + ": ", 0), 0u)
+            load.error().text.rfind("cannot use the VGA BIOS ROM image \"" + bad.path + "\": ", 0),
+            0u)
             << load.error().text;
         EXPECT_NE(load.error().text.find(bad.reason), std::string::npos) << load.error().text;
         EXPECT_EQ(load.error().text.find('\n'), std::string::npos) << load.error().text;
@@ -166,7 +167,7 @@ TEST_F(VgaRomLoading, AnImageThatMayNotBeReadIsDenied) {
                                                 std::filesystem::perms::group_exec);
     std::filesystem::permissions(path, std::filesystem::perms::none);
     EXPECT_EQ(load_error_as_nobody(path),
-              "cannot use the VGA BIOS ROM image " + path + ": Permission denied");
+              "cannot use the VGA BIOS ROM image \"" + path + "\": Permission denied");
 }
 
 TEST_F(VgaRomLoading, ACopyOfTheImageLoads) {

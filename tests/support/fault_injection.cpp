@@ -17,6 +17,10 @@ std::string failing_read(const std::string& path, int read_number) {
            " BBS_FAIL_READ_NUMBER=" + std::to_string(read_number) + " ";
 }
 
+std::string without_leak_checks() {
+    return "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" ";
+}
+
 std::string file_size_limit(std::size_t bytes) {
     return shell_quoted(FILE_SIZE_LIMIT_PATH) + " " + std::to_string(bytes) + " ";
 }

@@ -10,6 +10,10 @@ namespace test_support {
 // The read of number `read_number` (from 1) of the file at `path` fails with EIO.
 std::string failing_read(const std::string& path, int read_number);
 
+// A sanitized program's leak check cannot run under a tracer (strace): the words that turn it off,
+// to put in front of everything else.
+std::string without_leak_checks();
+
 // No file that the program writes may grow past `bytes`, as on a disk with that much room left.
 std::string file_size_limit(std::size_t bytes);
 

@@ -1,6 +1,6 @@
 // What the browser tests and benchmarks share: their checks, a static server of a page's folder
-// on 127.0.0.1, ports there for the programs they start, and chromium started headless through
-// puppeteer-core.
+// on 127.0.0.1, ports there for the programs they start, a relay that keeps what a call carries,
+// and chromium started headless through puppeteer-core.
 
 import fs from "node:fs";
 import http from "node:http";
@@ -64,6 +64,24 @@ export async function waitForListener(port) {
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
   throw new Error(`nothing listens on 127.0.0.1:${port}`);
+}
+
+// A relay on 127.0.0.1 in front of the door's port that keeps what each connection carries: for
+// each, `calls` gets { fromDoor, toDoor }, the chunks each way.
+export async function recordingRelay(doorPort, calls) {
+  const server = net.createServer((caller) => {
+    const call = { fromDoor: [], toDoor: [] };
+    calls.push(call);
+    const door = net.connect(doorPort, "127.0.0.1");
+    door.on("data", (chunk) => { call.fromDoor.push(chunk); caller.write(chunk); });
+    caller.on("data", (chunk) => { call.toDoor.push(chunk); door.write(chunk); });
+    caller.on("close", () => door.destroy());
+    door.on("close", () => caller.destroy());
+    caller.on("error", () => {});
+    door.on("error", () => {});
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  return server;
 }
 
 export function launchChromium(executablePath) {

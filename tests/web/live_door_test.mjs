@@ -1,18 +1,21 @@
 // The live door in a real browser: the advert as the telnet end behind socat, websockify in front
 // of it, and live.html opened in chromium with ?ws= naming the gateway. The door's TERM is of the
-// xterm line, as the web door is set up, so it asks the palette too. The visitor's terminal
-// must get the door's screens in UTF-8 without waiting on an unanswered question, its keys must
-// move the advert on, the contact screen's texts must stand at the PC's cells, the end of the call
-// must be said on the page with an offer to call again, and a visitor who closes the page must end
-// the door as a caller who hangs up does. An address of another kind is never called, and a
-// phone shows the whole screen.
+// xterm line, as the web door is set up, so it asks the palette too. A relay between the gateway
+// and the door keeps what each call carries: every question the door asks before its first screen
+// must be one that xterm.js is known to answer, and be answered, or to leave unanswered without
+// keeping the door waiting. The visitor's terminal must get the door's screens in UTF-8 at once,
+// its keys must move the advert on, the contact screen's texts must stand at the PC's cells, the
+// end of the call must be said on the page with an offer to call again, and a visitor who closes
+// the page must end the door as a caller who hangs up does. An address of another kind is never
+// called, and a phone shows the whole screen.
 
 import { spawn } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { parseArgs } from "node:util";
-import { check, checkedPage, finish, freePort, launchChromium, openPage, serve, waitForListener } from "./browser_support.mjs";
+import { check, checkedPage, finish, freePort, launchChromium, openPage, recordingRelay, serve,
+         waitForListener } from "./browser_support.mjs";
 
 const { values: args } = parseArgs({
   options: {
@@ -30,6 +33,27 @@ const RING_NOW = " RING NOW - 04521 123456 : The Quillmoor BBS";
 const NETWORK = " Fido 2:240/123 RANet 88:4402/777 ";
 // The framed screen's top row: the image's shading, light, medium, dark and back.
 const SHADING = "░".repeat(14) + "▒".repeat(16) + "▓".repeat(20) + "▒".repeat(16) + "░".repeat(14);
+// The door's questions before its first screen, and what xterm.js answers to each (the colours
+// are the page's PC palette); null where it stays silent, which keeps no one waiting: the door's
+// wait ends at the device attributes, or at a round's last cursor position.
+const XTERM_ANSWERS = [
+  { name: "the cursor position", question: "\x1b[6n", answer: /\x1b\[\d+;\d+R/g },
+  { name: "CTerm's device attributes", question: "\x1b[<c", answer: null },
+  { name: "the device attributes", question: "\x1b[c", answer: /\x1b\[\?1;2c/g },
+  { name: "the palette's colour 1", question: "\x1b]4;1;?\x1b\\",
+    answer: /\x1b\]4;1;rgb:aaaa\/0000\/0000\x1b\\/g },
+  // One answer a colour; the last, white, tells that all came.
+  { name: "the palette's 16 colours",
+    question: `\x1b]4;${[...Array(16).keys()].map((colour) => `${colour};?`).join(";")}\x1b\\`,
+    answer: /\x1b\]4;15;rgb:ffff\/ffff\/ffff\x1b\\/g },
+  { name: "kitty graphics", question: "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\", answer: null },
+  { name: "left and right margins", question: "\x1b[?69$p", answer: /\x1b\[\?69;0\$y/g },
+  { name: "the cell size", question: "\x1b[16t", answer: null },
+  { name: "the window size", question: "\x1b[14t", answer: null },
+];
+// What a question to a terminal looks like: a report or attributes request, a window or mode
+// query, a colour query, a kitty graphics query.
+const ANY_QUESTION = /\x1b\[[<>=?]?[\d;]*[nct]|\x1b\[[?\d;]*\$p|\x1b\][\d;]*\?|\x1b_G[^\x1b]*a=q/g;
 // The door asks its questions within 1.5 s; a screen later than this waited for an answer.
 const FIRST_SCREEN_MS = 1200;
 const HANG_UP_MS = 1000;
@@ -103,7 +127,26 @@ const at = (rows, row, column, length) => rows[row - 1].slice(column - 1, column
 
 // A whole call: greeting, framed screen, contact screen, scroller and the closing line, moved on
 // by the visitor's keys (Space, a letter, Esc), and the page's line at the end.
-async function wholeCall(page, dir, ended) {
+// Each question the door asks before its greeting must be one whose answer xterm.js is known to
+// give, or to keep; each answer it gives must have come, the cursor's first two one column apart
+// over the door's UTF-8 character.
+function checkAnswers(call) {
+  const fromDoor = Buffer.concat(call.fromDoor).toString("latin1");
+  let questions = fromDoor.slice(0, Math.max(0, fromDoor.indexOf(" Detected")));
+  const answers = Buffer.concat(call.toDoor).toString("latin1");
+  for (const { name, question, answer } of XTERM_ANSWERS) {
+    const asked = questions.split(question).length - 1;
+    questions = questions.replaceAll(question, "");
+    const answered = answer === null ? 0 : (answers.match(answer) ?? []).length;
+    check(answer === null || answered >= asked, `${name}: asked ${asked} times, answered ${answered}`);
+    console.log(`${name}: asked ${asked}, ${answer === null ? "no answer, as xterm.js gives none" : `answered ${answered}`}`);
+  }
+  const unknown = questions.match(ANY_QUESTION) ?? [];
+  check(unknown.length === 0, `the door asks ${JSON.stringify(unknown)}, whose answers from xterm.js this test does not know`);
+  check(answers.startsWith("\x1b[1;1R\x1b[1;2R"), `the cursor's first answers: ${JSON.stringify(answers.slice(0, 16))}`);
+}
+
+async function wholeCall(page, dir, ended, calls) {
   const opened = await connectedAt(page);
   const greeted = await whenShown(page, (rows) => rows[1].includes(" Detected"), 5000);
   check(greeted !== null, "no greeting came");
@@ -112,6 +155,8 @@ async function wholeCall(page, dir, ended) {
           `the greeting came ${Math.round(greeted - opened)} ms after the call began`);
     console.log(`greeting ${Math.round(greeted - opened)} ms after the call began`);
   }
+  check(calls.length === 1, `${calls.length} calls reached the door`);
+  if (calls.length > 0) checkAnswers(calls[0]);
   const framed = await whenShown(page, (rows) => rows[0].startsWith("░░"), 10000);
   check(framed !== null, "no framed screen came");
   const rows = await shownRows(page);
@@ -204,7 +249,7 @@ async function fitsPhone(browser, pageUrl) {
 
 const dir = fs.mkdtempSync(path.join(os.tmpdir(), "live-door-"));
 const children = [];
-let browser, server;
+let browser, server, relay;
 try {
   const doorPort = await freePort();
   const gatewayPort = await freePort();
@@ -217,7 +262,10 @@ try {
       ADVERT_FIDONET: BOARD.fidonet, ADVERT_RANET: BOARD.ranet,
     },
   }));
-  children.push(spawn(args.websockify, [`127.0.0.1:${gatewayPort}`, `127.0.0.1:${doorPort}`],
+  // Between the gateway and the door, a relay keeps what the calls carry.
+  const calls = [];
+  relay = await recordingRelay(doorPort, calls);
+  children.push(spawn(args.websockify, [`127.0.0.1:${gatewayPort}`, `127.0.0.1:${relay.address().port}`],
                       { stdio: ["ignore", "ignore", "ignore"] }));
   await waitForListener(doorPort);
   await waitForListener(gatewayPort);
@@ -228,11 +276,12 @@ try {
   await fitsPhone(browser, pageUrl);
   const page = await openPage(browser, `${pageUrl}?ws=${encodeURIComponent(`ws://127.0.0.1:${gatewayPort}/`)}`);
   const ended = new Set();
-  await wholeCall(page, dir, ended);
+  await wholeCall(page, dir, ended, calls);
   await hangUp(page, dir, ended);
 } finally {
   await browser?.close();
   server?.close();
+  relay?.close();
   for (const child of children) child.kill();
   const log = path.join(dir, "door.log");
   if (fs.existsSync(log)) process.stdout.write("the doors' messages:\n" + fs.readFileSync(log, "utf8"));

@@ -9,14 +9,14 @@
 #include <optional>
 #include <utility>
 
-#include "common/carriage_return_search.h"
+#include "bulletin/carriage_return_search.h"
 
 #if defined(__SSE2__)
 #include <immintrin.h>
 #define BBS_LINE_RUN_SEARCH 1
 #endif
 
-namespace bbs {
+namespace bbs::zembran {
 
 inline constexpr std::size_t kNoRun = SIZE_MAX;
 // Longest line start the search compares.
@@ -348,4 +348,4 @@ RunEnd last_alike_line_end(const char* bytes, std::size_t from, std::size_t to,
     return last_alike_line_end<N>(bytes, from, to, prefix, [](std::size_t) { return false; });
 }
 
-}  // namespace bbs
+}  // namespace bbs::zembran

@@ -10,11 +10,11 @@
 #include <emmintrin.h>
 #endif
 
-namespace bbs {
+#include "common/text_bytes.h"
+
+namespace bbs::zembran {
 
 inline constexpr std::size_t kSearchBlockSize = 64;
-inline constexpr char kCarriageReturnByte = 13;
-inline constexpr char kEndOfFileMarkByte = 26;
 
 // Reads exactly kSearchBlockSize bytes from block.
 inline std::uint64_t bytes_in_block_portable(const char* block, char byte) {
@@ -75,4 +75,4 @@ inline std::uint32_t line_ends_in_32(const char* at) {
 #endif
 }
 
-}  // namespace bbs
+}  // namespace bbs::zembran
