@@ -11,6 +11,7 @@
 
 #include "bulletin/extended_attributes.h"
 #include "common/file_path.h"
+#include "common/result.h"
 
 namespace bbs::zembran {
 
@@ -112,8 +113,7 @@ DosResult<BulletinFile> BulletinFile::open(std::string_view path) {
     // The standard output, and the names that stand for an open file (/dev/stdout): the kernel
     // follows those to the pipe, socket or terminal they stand for.
     const auto written_in_place = [&]() -> DosResult<BulletinFile> {
-        auto file = create_for_writing(path);
-        if (!file) return Unexpected{file.error()};
+        BBS_TRY_LET(file, create_for_writing(path));
         return in_place(std::move(*file));
     };
     if (name.empty()) return written_in_place();
@@ -126,8 +126,7 @@ DosResult<BulletinFile> BulletinFile::open(std::string_view path) {
             return Unexpected{walk_error(failed)};
         if (place.leaf_is_process_link) return written_in_place();
         const auto at_place = [&]() -> DosResult<BulletinFile> {
-            auto file = create_in_place(place);
-            if (!file) return Unexpected{file.error()};
+            BBS_TRY_LET(file, create_in_place(place));
             return in_place(std::move(*file));
         };
         const auto replacing = [&](const std::optional<struct stat>& old,

@@ -1,6 +1,7 @@
 // The advert in real time on a pseudo-terminal that answers as a terminal drawing pixels would
-// (sixel with cells of 8 x 16 pixels, or kitty graphics), read at once: the processor time of the
-// wave scroller's 20 seconds and of the whole run, against their length.
+// (sixel with cells of 8 x 16 pixels, or kitty graphics), read at once, run itself (the terminal
+// display) or as a door (the ANSI display): the processor time of the wave scroller's 20 seconds
+// and of the whole run, against their length, and the bytes of the scroller's pixel frames.
 // Usage: pixel_live_cpu ADVERT_BINARY
 
 #include <sys/wait.h>
@@ -40,16 +41,17 @@ double cpu_seconds(pid_t pid) {
 struct Figures {
     double scroller_cpu_percent = 0, run_cpu_percent = 0, wall_s = 0;
     std::size_t pixel_frames = 0;
+    std::size_t scroller_frames = 0, scroller_bytes = 0;
     bool ended = false;
 };
 
 // Keys at 4 s and 6 s end the framed and the contact screens; the scroller runs from about 19 s
 // until the key at 41 s. Its processor time is taken from 21 s to 41 s.
-Figures run(const std::string& advert, std::string_view protocol) {
+Figures run(const std::string& advert, std::string_view protocol, const char* display) {
     test_support::TempDir dir;
     test_support::PtyProgram program(advert,
                                      {{"TERM", "xterm-256color"},
-                                      {"ADVERT_DISPLAY", ""},
+                                      {"ADVERT_DISPLAY", display},
                                       {"ADVERT_KEYS", ""},
                                       {"ADVERT_SNAPSHOTS", ""}},
                                      dir.path().string(), 80, 25);
@@ -64,20 +66,25 @@ Figures run(const std::string& advert, std::string_view protocol) {
     Figures figures;
     while (Clock::now() - start < 90s) {
         const std::string bytes = program.read(10ms);
-        for (std::size_t at = bytes.find("\x1b[6n"); at != std::string::npos;
-             at = bytes.find("\x1b[6n", at + 1))
-            program.type("\x1b[1;1R");
+        // The cursor position ends a round of questions: the rest is answered before it.
         if (bytes.find("\x1b[16t") != std::string::npos) program.type("\x1b[6;16;8t");
         if (protocol == "kitty" && bytes.find("\x1b_Gi=31,") != std::string::npos)
             program.type("\x1b_Gi=31;OK\x1b\\");
         if (bytes.find("\x1b[c") != std::string::npos)
             program.type(protocol == "sixel" ? "\x1b[?62;4;22c" : "\x1b[?62;22c");
+        for (std::size_t at = bytes.find("\x1b[6n"); at != std::string::npos;
+             at = bytes.find("\x1b[6n", at + 1))
+            program.type("\x1b[1;1R");
+        const auto now = Clock::now() - start;
+        const bool in_scroller = now >= 21s && now < 41s;
         for (const std::string_view start_of_frame : {"\x1b_Ga=T", "\x1bP0;1;0q"}) {
             for (std::size_t at = bytes.find(start_of_frame); at != std::string::npos;
-                 at = bytes.find(start_of_frame, at + 1))
+                 at = bytes.find(start_of_frame, at + 1)) {
                 ++figures.pixel_frames;
+                if (in_scroller) ++figures.scroller_frames;
+            }
         }
-        const auto now = Clock::now() - start;
+        if (in_scroller) figures.scroller_bytes += bytes.size();
         if (!scroller_start_cpu && now >= 21s) scroller_start_cpu = cpu_seconds(program.pid());
         if (next_key < std::size(keys) && now >= keys[next_key].at) {
             if (keys[next_key].at == 41000ms && scroller_start_cpu) {
@@ -108,16 +115,23 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string advert = std::filesystem::absolute(argv[1]).string();
-    std::printf("%-8s %14s %10s %8s %13s\n", "live", "scroller cpu", "run cpu", "wall s",
-                "pixel frames");
-    for (const char* protocol : {"sixel", "kitty"}) {
-        const Figures f = run(advert, protocol);
-        if (!f.ended) {
-            std::printf("%-8s did not end\n", protocol);
-            continue;
+    std::printf("%-14s %14s %10s %8s %13s %17s\n", "live", "scroller cpu", "run cpu", "wall s",
+                "pixel frames", "bytes a frame");
+    for (const char* display : {"terminal", "ansi"}) {
+        for (const char* protocol : {"sixel", "kitty"}) {
+            const std::string name =
+                std::string(protocol) + (std::string_view(display) == "ansi" ? " door" : "");
+            const Figures f = run(advert, protocol, display);
+            if (!f.ended) {
+                std::printf("%-14s did not end\n", name.c_str());
+                continue;
+            }
+            const std::size_t per_frame =
+                f.scroller_frames > 0 ? f.scroller_bytes / f.scroller_frames : 0;
+            std::printf("%-14s %13.2f%% %9.2f%% %8.1f %13zu %17zu\n", name.c_str(),
+                        f.scroller_cpu_percent, f.run_cpu_percent, f.wall_s, f.pixel_frames,
+                        per_frame);
         }
-        std::printf("%-8s %13.2f%% %9.2f%% %8.1f %13zu\n", protocol, f.scroller_cpu_percent,
-                    f.run_cpu_percent, f.wall_s, f.pixel_frames);
     }
     std::printf("goal: cpu <= 5 %% of one core with a pixel protocol\n");
     return 0;

@@ -3,6 +3,7 @@
 // whether a key is waiting, so a few are all it needs: a caller who types faster than it reads
 // loses what overflows, as on the PC, and never makes the queue grow.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +24,8 @@ class KeyQueue {
         return true;
     }
     bool empty() const { return size_ == 0; }
+    // Drops the keys after the first `count`.
+    void keep_first(std::size_t count) { size_ = std::min(size_, count); }
     std::size_t size() const { return size_; }
     std::uint16_t operator[](std::size_t index) const { return keys_[index]; }
 

@@ -79,6 +79,10 @@ void TerminalConnection::wait_for_last_answer(int timeout_ms) {
     read_answers_until(timeout_ms, [this] { return !answer_awaited(); });
 }
 
+void TerminalConnection::forget_answers_awaited() {
+    answers_asked_ = replies().cursor_reports;
+}
+
 Status TerminalConnection::take_input(std::uint64_t now_us) {
     std::size_t taken = 0;
     while (taken < kMaxBytesPerLook) {
@@ -171,9 +175,14 @@ bool TerminalConnection::busy(std::uint64_t now_us) {
 }
 
 TerminalSize TerminalConnection::size() const {
+    return reported_size().value_or(TerminalSize{pc::kTextColumns, pc::kTextRows});
+}
+
+std::optional<TerminalSize> TerminalConnection::reported_size() const {
     if (const auto size = link_.size()) return *size;
-    if (const auto window = input_.telnet().window()) return {window->columns, window->rows};
-    return {pc::kTextColumns, pc::kTextRows};
+    if (const auto window = input_.telnet().window())
+        return TerminalSize{window->columns, window->rows};
+    return std::nullopt;
 }
 
 Status TerminalConnection::lose(std::string what) {

@@ -32,6 +32,7 @@ class TerminalConnection {
     TerminalConnection(int input_fd, int output_fd, bool raw_input);
 
     const TerminalLink& link() const { return link_; }
+    TerminalLink& link() { return link_; }
     void set_telnet_mode(TelnetMode mode) { input_.telnet().set_mode(mode); }
     // A caller from whom no key has come for this long is let go; 0 waits for ever.
     void set_idle_limit_us(std::uint64_t limit_us) { idle_limit_us_ = limit_us; }
@@ -52,6 +53,8 @@ class TerminalConnection {
     // Waits up to timeout_ms for the answer to the last frame, which would otherwise land at the
     // shell's prompt as typing once the program has ended.
     void wait_for_last_answer(int timeout_ms);
+    // The answers still awaited are given up: frames go on as if they had come.
+    void forget_answers_awaited();
 
     // --- Keys waiting.
     // Reads what has come without waiting: keys into the queue, answers noted, telnet commands
@@ -60,6 +63,9 @@ class TerminalConnection {
     // limit. now_us is the machine's time.
     [[nodiscard]] Status take_input(std::uint64_t now_us);
     bool keys_waiting() const { return !input_.keys().empty(); }
+    // How many keys wait, and the dropping of those typed after a count was taken.
+    std::size_t keys_waiting_count() const { return input_.keys().size(); }
+    void drop_keys_after(std::size_t count) { input_.keys().keep_first(count); }
     // The keys waiting go to the program, in the order typed.
     void deliver_keys(pc::Keyboard& keyboard) { input_.keys().deliver(keyboard); }
 
@@ -84,6 +90,8 @@ class TerminalConnection {
     // The terminal's size: as the kernel knows it, else as the caller's telnet client reported it,
     // else 80 x 25. take_window_change says whether the telnet client has reported a new one.
     TerminalSize size() const;
+    // The size where the kernel or the telnet client says it; unknown otherwise.
+    std::optional<TerminalSize> reported_size() const;
     bool take_window_change() { return input_.telnet().take_window_change(); }
 
     // Whether a failure has said the link is lost, so that the end does not report it again.

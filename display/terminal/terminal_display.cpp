@@ -1,12 +1,14 @@
 #include "display/terminal/terminal_display.h"
 
 #include <algorithm>
+#include <csignal>
 #include <utility>
 
 #include "display/pictures/graphics_renderer.h"
 #include "display/program.h"
 #include "display/stop_signals.h"
 #include "display/terminal/asciicast_recorder.h"
+#include "display/terminal/screen_size_notes.h"
 #include "display/terminal/terminal_signals.h"
 #include "pc/keyboard.h"
 #include "pc/stop_run.h"
@@ -18,8 +20,12 @@ namespace {
 constexpr std::uint64_t kPixelFrameIntervalUs = 40'000;
 // How long the last screen and the terminal's restoring may take on a slow link.
 constexpr int kFinishTimeoutMs = 10'000;
-// How long an answer to the last frame may take before the program ends.
+// How long an answer to the last frame may take before the program ends, and before it stops
+// (Ctrl-Z).
 constexpr int kLastAnswerWaitMs = 2000;
+constexpr int kStopAnswerWaitMs = 500;
+// How long giving the terminal back before a stop may take.
+constexpr int kGiveBackTimeoutMs = 2000;
 
 // A stop that fails the run, its message naming the display.
 pc::StopRun failure(DisplayKind kind, const std::string& what) {
@@ -113,7 +119,10 @@ void TerminalDisplay::send_pixel_frame(const pc::VisibleState& state) {
         // The cells under the picture are left as they are; they are painted again afterwards.
         encoder_.forget_shown();
         pixels_.showing = true;
+        TerminalSignals::pictures_shown(true);
     }
+    // The text screen's cursor would show over the picture, where the PC has none.
+    encoder_.hide_cursor(frame_bytes_);
     pixels_.encoder->encode(pixels_.picture, frame_bytes_);
     pixels_.last_frame_us = state.time_us;
     connection_.ask_for_answer(frame_bytes_, state.time_us);
@@ -122,9 +131,14 @@ void TerminalDisplay::send_pixel_frame(const pc::VisibleState& state) {
 
 void TerminalDisplay::leave_pixels() {
     frame_bytes_.clear();
-    pixels_.encoder->remove(frame_bytes_);
+    leave_pixels_into(frame_bytes_);
     send(frame_bytes_);
+}
+
+void TerminalDisplay::leave_pixels_into(std::string& out) {
+    pixels_.encoder->remove(out);
     pixels_.showing = false;
+    TerminalSignals::pictures_shown(false);
 }
 
 void TerminalDisplay::deliver_keys(std::uint64_t now_us, pc::Keyboard& keyboard) {
@@ -171,6 +185,36 @@ void TerminalDisplay::finish(const pc::VisibleState& final_state) {
 void TerminalDisplay::check_for_requests() {
     // Asked from outside to end: the launcher gives the terminal back and ends by the signal.
     if (StopSignals::requested() != 0) throw pc::StopRun{kExitNormal, ""};
+    if (const int stop = TerminalSignals::take_stop(); stop != 0) stop_for(stop);
+}
+
+// A job-control stop (Ctrl-Z, or the terminal's stop of a job in the background): the terminal
+// is given back as at the end, the process stops, and once it goes on in the foreground the
+// terminal is taken again and painted anew. A repeatable run's output is a recording, into which
+// nothing of this goes.
+void TerminalDisplay::stop_for(int signal_number) {
+    if (config_.scripted) {
+        stop_by_signal(signal_number);
+        return;
+    }
+    TerminalLink& link = connection_.link();
+    if (link.in_foreground()) connection_.wait_for_last_answer(kStopAnswerWaitMs);
+    frame_bytes_.clear();
+    if (pixels_.showing) leave_pixels_into(frame_bytes_);
+    encoder_.leave(frame_bytes_);
+    record_.add_to_transcript(frame_bytes_);
+    {
+        TerminalWritesAllowed from_the_background;
+        connection_.send_all(frame_bytes_, kGiveBackTimeoutMs);
+        link.give_back();
+    }
+    stop_by_signal(signal_number);
+    // Continued in the background, it would be stopped by the terminal at its first write.
+    if (!link.in_foreground()) stop_by_signal(SIGTTOU);
+    link.take_again();
+    encoder_.forget_shown();
+    // Questions the terminal did not answer before the stop are answered no more.
+    connection_.forget_answers_awaited();
 }
 
 void TerminalDisplay::check(const Status& status) const {
@@ -180,7 +224,7 @@ void TerminalDisplay::check(const Status& status) const {
 // The terminal's size as the kernel knows it, else as the caller's telnet client reported it.
 void TerminalDisplay::update_size() {
     const TerminalSize size = connection_.size();
-    if (size.columns < pc::kTextColumns || size.rows < pc::kTextRows) {
+    if (smaller_than_the_pc_screen(size)) {
         TerminalSize smallest = clipped_to_.value_or(size);
         smallest.columns = std::min(smallest.columns, size.columns);
         smallest.rows = std::min(smallest.rows, size.rows);

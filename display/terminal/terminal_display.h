@@ -82,6 +82,7 @@ class TerminalDisplay final : public pc::Display {
     };
 
     void check_for_requests();
+    void stop_for(int signal_number);
     void check(const Status& status) const;
     void read_input(std::uint64_t now_us);
     bool ready_for_frame(std::uint64_t now_us);
@@ -91,6 +92,7 @@ class TerminalDisplay final : public pc::Display {
     void send_pixel_frame(const pc::VisibleState& state);
     bool pixel_frame_due(const pc::VisibleState& state) const;
     void leave_pixels();
+    void leave_pixels_into(std::string& out);
 
     TerminalDisplayConfig config_;
     TerminalConnection& connection_;

@@ -10,6 +10,8 @@
 #include "display/run_machine.h"
 #include "display/terminal/asciicast_recorder.h"
 #include "display/terminal/output/terminal_reset.h"
+#include "display/terminal/pixels/pixel_frame_encoder.h"
+#include "display/terminal/screen_size_notes.h"
 #include "display/terminal/terminal_display.h"
 #include "display/terminal/terminal_probe.h"
 #include "display/terminal/terminal_signals.h"
@@ -22,6 +24,8 @@ namespace {
 // milliseconds, a caller's terminal across the network within a round trip.
 constexpr int kAnswerTimeoutMs = 500;
 constexpr int kCallerAnswerTimeoutMs = 1500;
+// How long the line about a small screen stays before the greeting.
+constexpr int kSmallScreenLineMs = 3000;
 
 // Questions are asked only where the answers can come back: both ends on a terminal or a socket.
 bool can_answer(const TerminalLink& link) {
@@ -37,7 +41,9 @@ std::string crash_restore_bytes(const output::TerminalFeatures& features) {
     std::string bytes;
     output::append_terminal_reset({.scroll_region = true,
                                    .margins_mode = features.left_right_margins,
-                                   .palette = features.palette_updates},
+                                   .palette = features.palette_updates,
+                                   .terminal_palette = features.terminal_palette,
+                                   .terminal_palette_known = features.terminal_palette_known},
                                   bytes);
     bytes += output::kShowCursor;
     bytes += "\r\n";
@@ -45,11 +51,12 @@ std::string crash_restore_bytes(const output::TerminalFeatures& features) {
 }
 
 // The size of a cell in pixels: as the kernel has it, or from the terminal's answers.
-TerminalSize cell_pixels(const TerminalLink& link, const input::TerminalReplies& replies) {
-    if (const auto cell = link.cell_pixels()) return *cell;
+TerminalSize cell_pixels(const TerminalConnection& connection) {
+    if (const auto cell = connection.link().cell_pixels()) return *cell;
+    const input::TerminalReplies& replies = connection.replies();
     if (replies.cell_width_px > 0 && replies.cell_height_px > 0)
         return {replies.cell_width_px, replies.cell_height_px};
-    const auto size = link.size();
+    const auto size = connection.reported_size();
     if (size && replies.window_width_px > 0 && replies.window_height_px > 0)
         return {replies.window_width_px / size->columns, replies.window_height_px / size->rows};
     return {};
@@ -68,20 +75,6 @@ TelnetMode telnet_mode(TelnetChoice choice, DisplayKind kind) {
     return kind == DisplayKind::Ansi ? TelnetMode::Auto : TelnetMode::Off;
 }
 
-// A scripted run asks nothing: its terminal is taken to be a plain one of its kind, drawing
-// pixels in the protocol asked for, with the VGA's own cells of 8 x 16 pixels.
-output::TerminalFeatures scripted_features(DisplayKind kind, RecordedPixels pixels) {
-    output::TerminalFeatures features =
-        kind == DisplayKind::Ansi ? output::kPlainAnsiFeatures : output::kPlainTerminalFeatures;
-    if (pixels != RecordedPixels::None) {
-        features.pixels = pixels == RecordedPixels::Sixel ? pixels::PixelProtocol::Sixel
-                                                          : pixels::PixelProtocol::Kitty;
-        features.cell_width_px = 8;
-        features.cell_height_px = 16;
-    }
-    return features;
-}
-
 // A caller who types nothing is let go after ADVERT_IDLE seconds, by default on the ANSI display
 // only: a door must not be held for ever by a caller who has gone without hanging up.
 std::uint64_t idle_limit_us(const TerminalSettings& settings, DisplayKind kind) {
@@ -90,10 +83,17 @@ std::uint64_t idle_limit_us(const TerminalSettings& settings, DisplayKind kind) 
     return seconds * 1'000'000;
 }
 
-std::string clipped_note(TerminalSize size) {
-    return "advert: the terminal has " + std::to_string(size.columns) + " x " +
-           std::to_string(size.rows) + " cells, fewer than the 80 x 25 of the screen, so only " +
-           "its top-left part was shown";
+// A screen smaller than the PC's is told so before the greeting, with a moment to read it. A key
+// cuts the moment short and is taken as read, not as a key for the advert.
+void tell_of_small_screen(TerminalConnection& connection) {
+    const auto size = connection.reported_size();
+    if (!size || !smaller_than_the_pc_screen(*size)) return;
+    if (!connection.send_all(small_screen_line(*size), kCallerAnswerTimeoutMs)) return;
+    const std::size_t waiting = connection.keys_waiting_count();
+    connection.read_answers_until(kSmallScreenLineMs, [&connection, waiting] {
+        return connection.keys_waiting_count() > waiting;
+    });
+    connection.drop_keys_after(waiting);
 }
 
 }  // namespace
@@ -125,11 +125,15 @@ int run_terminal(const DisplaySettings& settings, const TerminalSettings& termin
         if (asks) {
             connection.set_telnet_mode(telnet_mode(terminal_settings.telnet, kind));
             const int timeout = callers_link ? kCallerAnswerTimeoutMs : kAnswerTimeoutMs;
-            ask_terminal(connection, kind, is_xterm_type(term),
-                         terminal_settings.charset == CharsetChoice::Detect, timeout);
+            ask_terminal(connection, kind, terminal_settings.charset == CharsetChoice::Detect,
+                         timeout);
             if (settings.kind == DisplayKind::Automatic)
                 kind = choose_terminal_kind(!callers_link, term, connection.replies());
+            tell_of_small_screen(connection);
         }
+        // A caller's door keeps Ctrl-Z as a key: the caller has no shell to come back to.
+        if (kind == DisplayKind::Terminal && !callers_link)
+            connection.link().let_suspend_key_stop();
         const input::TerminalReplies& replies = connection.replies();
         connection.set_idle_limit_us(idle_limit_us(terminal_settings, kind));
 
@@ -139,20 +143,22 @@ int run_terminal(const DisplaySettings& settings, const TerminalSettings& termin
         config.scripted = scripted;
         // Every terminal that answered the cursor position is paced by its answers.
         config.terminal_answers = replies.cursor_reports > 0;
+        // A scripted run asks nothing: its terminal is taken to be a plain one of its kind.
+        const TerminalSize cell = scripted ? TerminalSize{} : cell_pixels(connection);
         if (kind == DisplayKind::Ansi) {
             const cells::CharacterSet characters =
                 characters_from_replies(terminal_settings.charset, replies);
-            config.features =
-                ansi_features(replies, characters, asks && is_direct_colour_type(term));
+            config.features = ansi_features(replies, characters, cell.columns, cell.rows);
         } else if (scripted) {
-            config.features = scripted_features(kind, terminal_settings.pixels);
+            config.features = output::kPlainTerminalFeatures;
         } else {
-            const TerminalSize cell = cell_pixels(link, replies);
             config.features = features_from_replies(kind, replies, cell.columns, cell.rows);
         }
+        choose_pixels(terminal_settings.pixels, config.features);
         signals.prepare_crash_restore(link.output_fd(), crash_restore_bytes(config.features),
                                       link.saved_output_settings(), link.input_fd(),
                                       link.saved_input_settings());
+        signals.prepare_crash_picture_removal(pixels::picture_removal(config.features.pixels));
 
         std::unique_ptr<AsciicastRecorder> recorder;
         if (!settings.script.record_path.empty()) {

@@ -61,25 +61,60 @@ TerminalLink::TerminalLink(int input_fd, int output_fd, bool raw_input)
     termios output_settings{};
     if (output_kind_ == LinkKind::Terminal && tcgetattr(output_fd, &output_settings) == 0)
         saved_output_settings_ = output_settings;
-    if (raw_input && input_kind_ == LinkKind::Terminal) {
-        termios settings{};
-        if (tcgetattr(input_fd, &settings) == 0) {
-            saved_settings_ = settings;
-            cfmakeraw(&settings);
-            settings.c_cc[VMIN] = 0;  // a read returns at once with what has arrived
-            settings.c_cc[VTIME] = 0;
-            tcsetattr(input_fd, TCSANOW, &settings);
+    termios input_settings{};
+    if (raw_input && input_kind_ == LinkKind::Terminal && tcgetattr(input_fd, &input_settings) == 0)
+        saved_settings_ = input_settings;
+    make_raw();
+}
+
+void TerminalLink::make_raw() {
+    if (saved_settings_) {
+        termios settings = *saved_settings_;
+        cfmakeraw(&settings);
+        settings.c_cc[VMIN] = 0;  // a read returns at once with what has arrived
+        settings.c_cc[VTIME] = 0;
+        if (suspend_key_stops_) {
+            // Only the suspend key signals: Ctrl-C and Ctrl-\ stay keys for the program.
+            settings.c_lflag |= ISIG;
+            settings.c_cc[VINTR] = _POSIX_VDISABLE;
+            settings.c_cc[VQUIT] = _POSIX_VDISABLE;
+            settings.c_cc[VSUSP] = saved_settings_->c_cc[VSUSP];
         }
+        tcsetattr(input_fd_, TCSANOW, &settings);
     }
-    if (saved_output_settings_ && tcgetattr(output_fd, &output_settings) == 0) {
+    termios output_settings{};
+    if (saved_output_settings_ && tcgetattr(output_fd_, &output_settings) == 0) {
         output_settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-        tcsetattr(output_fd, TCSANOW, &output_settings);
+        tcsetattr(output_fd_, TCSANOW, &output_settings);
     }
 }
 
-TerminalLink::~TerminalLink() {
+void TerminalLink::let_suspend_key_stop() {
+    if (!saved_settings_ || suspend_key_stops_) return;
+    suspend_key_stops_ = true;
+    make_raw();
+}
+
+void TerminalLink::give_back() {
     if (saved_output_settings_) tcsetattr(output_fd_, TCSADRAIN, &*saved_output_settings_);
     if (saved_settings_) tcsetattr(input_fd_, TCSADRAIN, &*saved_settings_);
+}
+
+void TerminalLink::take_again() {
+    make_raw();
+}
+
+bool TerminalLink::in_foreground() const {
+    for (const int fd : {output_fd_, input_fd_}) {
+        if (!isatty(fd)) continue;
+        const pid_t foreground = tcgetpgrp(fd);
+        return foreground < 0 || foreground == getpgrp();
+    }
+    return true;
+}
+
+TerminalLink::~TerminalLink() {
+    give_back();
     if (saved_output_flags_) fcntl(output_fd_, F_SETFL, *saved_output_flags_);
     if (own_write_fd_) close(write_fd_);
 }

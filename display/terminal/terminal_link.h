@@ -59,6 +59,18 @@ class TerminalLink {
     std::size_t read_some(std::span<std::uint8_t> buffer);
     bool input_closed() const { return input_closed_; }
 
+    // On a person's own terminal in raw mode: its suspend key (Ctrl-Z) stops the program as in
+    // every full-screen program, where it would otherwise be a key like any other.
+    void let_suspend_key_stop();
+
+    // Gives the terminal its settings back, as the destructor does, while the process stops;
+    // take_again() makes it raw again once it goes on.
+    void give_back();
+    void take_again();
+    // Whether the process may use its terminal now: it is in the terminal's foreground, or the
+    // link is no terminal.
+    bool in_foreground() const;
+
     // For restoring from a signal handler: the terminal settings to put back (nothing when input is
     // not a terminal in raw mode).
     int input_fd() const { return input_fd_; }
@@ -67,6 +79,8 @@ class TerminalLink {
     const std::optional<termios>& saved_output_settings() const { return saved_output_settings_; }
 
   private:
+    void make_raw();
+
     int input_fd_;
     int output_fd_;
     int write_fd_;  // output_fd_, or a second non-blocking opening of the same file
@@ -77,6 +91,7 @@ class TerminalLink {
     std::optional<termios> saved_settings_;
     std::optional<termios> saved_output_settings_;
     bool input_closed_ = false;
+    bool suspend_key_stops_ = false;
 };
 
 }  // namespace display::terminal

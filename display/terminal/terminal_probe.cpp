@@ -14,8 +14,10 @@ constexpr std::string_view kAskCellSize = "\x1b[16t";
 constexpr std::string_view kAskWindowSize = "\x1b[14t";
 // Whether kitty's graphics protocol is there: a query of a 1 x 1 image that is never shown.
 constexpr std::string_view kAskKittyGraphics = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
-// The terminal's colour 1: a terminal that answers keeps a palette that OSC 4 can change.
-constexpr std::string_view kAskPalette = "\x1b]4;1;?\x1b\\";
+// The terminal's first 16 colours: a terminal that answers keeps a palette that OSC 4 can change,
+// and the answers are the colours to put back at the end.
+constexpr std::string_view kAskPalette =
+    "\x1b]4;0;?;1;?;2;?;3;?;4;?;5;?;6;?;7;?;8;?;9;?;10;?;11;?;12;?;13;?;14;?;15;?\x1b\\";
 // Primary device attributes: answered by every terminal of the VT100 line, so it comes last and
 // its answer ends the wait.
 constexpr std::string_view kAskDeviceAttributes = "\x1b[c";
@@ -28,14 +30,38 @@ constexpr int kCharacterTestReports = 2;
 // A terminal that answered the cursor positions but not yet the device attributes may be one that
 // knows no device attributes: it has this much longer to answer them.
 constexpr int kAttributesGraceMs = 250;
+// The cells of CTerm's 80 x 25 screens, where it does not say.
+constexpr int kCtermCellWidthPx = 8;
+constexpr int kCtermCellHeightPx = 16;
+// The VGA's own cells, for a sixel picture where the terminal gives no size.
+constexpr int kVgaCellWidthPx = 8;
+constexpr int kVgaCellHeightPx = 16;
+
+// Pictures for a terminal that answered the kitty query, or has sixel among its device attributes
+// and cells of a known size. A kitty terminal scales the picture to the cells itself; sixel
+// pictures are drawn at the cells' size in pixels.
+void find_pixels(const input::TerminalReplies& replies, int cell_width_px, int cell_height_px,
+                 output::TerminalFeatures& features) {
+    features.cell_width_px = cell_width_px > 0 ? cell_width_px : replies.cell_width_px;
+    features.cell_height_px = cell_height_px > 0 ? cell_height_px : replies.cell_height_px;
+    if (replies.cterm && (features.cell_width_px <= 0 || features.cell_height_px <= 0)) {
+        features.cell_width_px = kCtermCellWidthPx;
+        features.cell_height_px = kCtermCellHeightPx;
+    }
+    const bool cell_size_known = features.cell_width_px > 0 && features.cell_height_px > 0;
+    if (replies.kitty_graphics) {
+        features.pixels = pixels::PixelProtocol::Kitty;
+    } else if (cell_size_known && replies.sixel) {
+        features.pixels = pixels::PixelProtocol::Sixel;
+    }
+}
 
 }  // namespace
 
-std::string terminal_questions(DisplayKind kind, bool xterm_like) {
+std::string terminal_questions(DisplayKind kind) {
     std::string questions(kAskCterm);
     // A caller's BBS terminal may print what it does not know, so it is asked only what BBS
-    // terminals answer; a terminal of the xterm line is asked whether it keeps a palette.
-    if (kind == DisplayKind::Ansi && xterm_like) questions.append(kAskPalette);
+    // terminals answer; the rest waits for the second round.
     if (kind != DisplayKind::Ansi) {
         questions.append(kAskMargins)
             .append(kAskCellSize)
@@ -46,15 +72,28 @@ std::string terminal_questions(DisplayKind kind, bool xterm_like) {
     return questions;
 }
 
-std::string all_questions(DisplayKind kind, bool xterm_like, bool ask_characters) {
+std::string all_questions(DisplayKind kind, bool ask_characters) {
     const bool characters = kind == DisplayKind::Ansi && ask_characters;
     std::string questions(characters ? kAskCharacters : kAskCursorPosition);
-    return questions.append(terminal_questions(kind, xterm_like));
+    return questions.append(terminal_questions(kind));
+}
+
+std::string follow_up_questions() {
+    std::string questions(kAskPalette);
+    return questions.append(kAskKittyGraphics)
+        .append(kAskMargins)
+        .append(kAskCellSize)
+        .append(kAskWindowSize)
+        .append(kAskCursorPosition);
+}
+
+bool asks_follow_up(DisplayKind kind, const input::TerminalReplies& replies) {
+    return kind == DisplayKind::Ansi && (replies.primary_attributes || replies.cterm);
 }
 
 input::TerminalReplies ask_terminal(TerminalConnection& connection, DisplayKind kind,
-                                    bool xterm_like, bool ask_characters, int timeout_ms) {
-    if (!connection.ask(all_questions(kind, xterm_like, ask_characters), timeout_ms))
+                                    bool ask_characters, int timeout_ms) {
+    if (!connection.ask(all_questions(kind, ask_characters), timeout_ms))
         return connection.replies();
     const int positions = kind == DisplayKind::Ansi && ask_characters ? kCharacterTestReports : 1;
     const auto& replies = connection.replies();
@@ -65,11 +104,13 @@ input::TerminalReplies ask_terminal(TerminalConnection& connection, DisplayKind 
         connection.read_answers_until(kAttributesGraceMs,
                                       [&replies] { return replies.primary_attributes; });
     }
+    if (!asks_follow_up(kind, replies)) return connection.replies();
+    // The round ends with the answer to its own cursor position question, which comes after those
+    // of the first round, whether or not they have come yet.
+    if (!connection.ask(follow_up_questions(), timeout_ms)) return connection.replies();
+    connection.read_answers_until(
+        timeout_ms, [&replies, positions] { return replies.cursor_reports > positions; });
     return connection.replies();
-}
-
-bool is_xterm_type(const std::optional<std::string>& term) {
-    return term && term->rfind("xterm", 0) == 0;
 }
 
 bool is_bbs_terminal_type(const std::optional<std::string>& term) {
@@ -87,32 +128,23 @@ DisplayKind choose_terminal_kind(bool output_is_terminal, const std::optional<st
     return DisplayKind::Terminal;
 }
 
-bool is_direct_colour_type(const std::optional<std::string>& term) {
-    if (!term) return false;
-    const std::string_view name = *term;
-    return name.ends_with("-direct") || name.find("truecolor") != std::string_view::npos ||
-           name.find("24bit") != std::string_view::npos;
-}
-
 cells::CharacterSet characters_from_replies(CharsetChoice choice,
                                             const input::TerminalReplies& replies) {
     if (choice == CharsetChoice::Utf8) return cells::CharacterSet::Utf8;
     if (choice == CharsetChoice::Cp437 || replies.cursor_reports < kCharacterTestReports)
         return cells::CharacterSet::Cp437;
     const auto before = *replies.first_cursor_report;
-    const auto after = *replies.cursor_report;
+    const auto after = *replies.second_cursor_report;
     const bool one_column = after.first == before.first && after.second == before.second + 1;
     return one_column ? cells::CharacterSet::Utf8 : cells::CharacterSet::Cp437;
 }
 
 output::TerminalFeatures ansi_features(const input::TerminalReplies& replies,
-                                       cells::CharacterSet characters, bool direct_colour) {
-    output::TerminalFeatures features = features_from_replies(DisplayKind::Ansi, replies, 0, 0);
+                                       cells::CharacterSet characters, int cell_width_px,
+                                       int cell_height_px) {
+    output::TerminalFeatures features =
+        features_from_replies(DisplayKind::Ansi, replies, cell_width_px, cell_height_px);
     features.characters = characters;
-    if (characters == cells::CharacterSet::Utf8 && direct_colour) {
-        features.colours = cells::CellColours::Rgb24;
-        features.palette_updates = false;  // each cell has its own colour
-    }
     return features;
 }
 
@@ -123,6 +155,9 @@ output::TerminalFeatures features_from_replies(DisplayKind kind,
         output::TerminalFeatures features = output::kPlainAnsiFeatures;
         // A terminal that answers device attributes is of the VT100 line, which scrolls regions.
         features.scroll_region = replies.primary_attributes;
+        // A terminal of the VT100 line draws bold in the normal colour, or may: only CTerm and
+        // the terminals that answer no device attributes (ANSI.SYS and its kin) brighten it.
+        features.bright_as_bold = replies.cterm || !replies.primary_attributes;
         // CTerm takes palette changes, scroll regions and left and right margins.
         if (replies.cterm) {
             features.palette_updates = true;
@@ -130,22 +165,36 @@ output::TerminalFeatures features_from_replies(DisplayKind kind,
             features.left_right_margins = true;
         }
         if (replies.palette_answer) features.palette_updates = true;
+        features.terminal_palette = replies.palette;
+        features.terminal_palette_known = replies.palette_known;
         if (replies.left_right_margins) features.left_right_margins = *replies.left_right_margins;
+        find_pixels(replies, cell_width_px, cell_height_px, features);
         return features;
     }
     output::TerminalFeatures features = output::kPlainTerminalFeatures;
     features.left_right_margins = replies.left_right_margins.value_or(false);
-    features.cell_width_px = cell_width_px > 0 ? cell_width_px : replies.cell_width_px;
-    features.cell_height_px = cell_height_px > 0 ? cell_height_px : replies.cell_height_px;
-    const bool cell_size_known = features.cell_width_px > 0 && features.cell_height_px > 0;
-    // A kitty terminal scales the picture to the cells itself; sixel pictures are drawn at the
-    // cells' size in pixels.
-    if (replies.kitty_graphics) {
-        features.pixels = pixels::PixelProtocol::Kitty;
-    } else if (cell_size_known && replies.sixel) {
-        features.pixels = pixels::PixelProtocol::Sixel;
-    }
+    find_pixels(replies, cell_width_px, cell_height_px, features);
     return features;
+}
+
+void choose_pixels(PixelsChoice choice, output::TerminalFeatures& features) {
+    switch (choice) {
+        case PixelsChoice::Detect:
+            return;
+        case PixelsChoice::None:
+            features.pixels = pixels::PixelProtocol::None;
+            return;
+        case PixelsChoice::Kitty:
+            features.pixels = pixels::PixelProtocol::Kitty;
+            return;
+        case PixelsChoice::Sixel:
+            features.pixels = pixels::PixelProtocol::Sixel;
+            if (features.cell_width_px <= 0 || features.cell_height_px <= 0) {
+                features.cell_width_px = kVgaCellWidthPx;
+                features.cell_height_px = kVgaCellHeightPx;
+            }
+            return;
+    }
 }
 
 }  // namespace display::terminal

@@ -35,12 +35,13 @@ Result<std::optional<std::uint64_t>> parse_idle(const std::optional<std::string>
     return std::optional<std::uint64_t>{*seconds};
 }
 
-Result<RecordedPixels> parse_pixels(const std::optional<std::string>& name) {
-    static constexpr std::array<NamedChoice<RecordedPixels>, 2> kNames = {{
-        {"sixel", RecordedPixels::Sixel},
-        {"kitty", RecordedPixels::Kitty},
+Result<PixelsChoice> parse_pixels(const std::optional<std::string>& name) {
+    static constexpr std::array<NamedChoice<PixelsChoice>, 3> kNames = {{
+        {"none", PixelsChoice::None},
+        {"sixel", PixelsChoice::Sixel},
+        {"kitty", PixelsChoice::Kitty},
     }};
-    return parse_named_choice(kPixelsVariable, name, RecordedPixels::None, "picture protocol",
+    return parse_named_choice(kPixelsVariable, name, PixelsChoice::Detect, "picture protocol",
                               kNames);
 }
 
@@ -57,15 +58,16 @@ Result<TerminalSettings> parse_terminal_settings(const TerminalEnvironment& envi
     return settings;
 }
 
-Result<RecordedPixels> parse_recorded_pixels(const std::optional<std::string>& name,
-                                             const DisplaySettings& shared) {
+Result<PixelsChoice> parse_terminal_pixels(const std::optional<std::string>& name,
+                                           const DisplaySettings& shared) {
     BBS_TRY_LET(pixels, parse_pixels(name));
-    if (*pixels != RecordedPixels::None &&
-        (shared.kind != DisplayKind::Terminal || !shared.script.keys_given)) {
-        const std::string wanted = std::string(kDisplayVariable) + "=terminal and " + kKeysVariable;
-        return refused_setting(
-            kPixelsVariable,
-            "only a scripted run of the terminal display writes pixels (set " + wanted + ")");
+    const bool terminal_display = shared.kind == DisplayKind::Terminal ||
+                                  shared.kind == DisplayKind::Ansi ||
+                                  shared.kind == DisplayKind::Automatic;
+    if (*pixels != PixelsChoice::Detect && !terminal_display) {
+        return refused_setting(kPixelsVariable,
+                               "only the terminal and ANSI displays send pictures (set " +
+                                   std::string(kDisplayVariable) + "=terminal or ansi)");
     }
     return *pixels;
 }

@@ -24,9 +24,9 @@ enum class CharsetChoice : std::uint8_t { Detect, Cp437, Utf8 };
 // telnet command, from the start (the advert is the telnet end), or never.
 enum class TelnetChoice : std::uint8_t { Auto, Yes, No };
 
-// The pictures a scripted terminal run writes for its mode 0x13 screens: none (cells), sixel or
-// kitty graphics.
-enum class RecordedPixels : std::uint8_t { None, Sixel, Kitty };
+// The pictures the terminal displays send for the mode 0x13 screens: as the terminal's answers
+// say, none (cells), sixel or kitty graphics.
+enum class PixelsChoice : std::uint8_t { Detect, None, Sixel, Kitty };
 
 // How long the ANSI display waits for a caller who types nothing, when ADVERT_IDLE does not say;
 // the terminal display waits for ever.
@@ -46,17 +46,18 @@ struct TerminalSettings {
     // ADVERT_IDLE: a caller who has typed nothing for this many seconds is let go; 0 never. Not
     // given: the display's own default.
     std::optional<std::uint64_t> idle_seconds = {};
-    // ADVERT_PIXELS: the picture protocol of the terminal a scripted terminal run writes for, so
-    // that its mode 0x13 screens go out as pixels; None for the cells.
-    RecordedPixels pixels = RecordedPixels::None;
+    // ADVERT_PIXELS: "none" for the cells, "sixel" or "kitty" for the mode 0x13 screens as
+    // pictures of that protocol, whatever the terminal answers; unset, as the terminal answers (a
+    // scripted run asks nothing: the cells).
+    PixelsChoice pixels = PixelsChoice::Detect;
 };
 
-// The character set, telnet and the idle time. The pixels are left for parse_recorded_pixels,
-// as they depend on the shared settings.
+// The character set, telnet and the idle time. The pixels are left for parse_terminal_pixels, as
+// they depend on the shared settings.
 Result<TerminalSettings> parse_terminal_settings(const TerminalEnvironment& environment);
 
-// ADVERT_PIXELS, which only a scripted run of the terminal display takes.
-Result<RecordedPixels> parse_recorded_pixels(const std::optional<std::string>& name,
-                                             const DisplaySettings& shared);
+// ADVERT_PIXELS, which only the terminal and ANSI displays take.
+Result<PixelsChoice> parse_terminal_pixels(const std::optional<std::string>& name,
+                                           const DisplaySettings& shared);
 
 }  // namespace display::terminal

@@ -112,7 +112,8 @@ TEST(TelnetCaller, APlainTelnetClientPressesEscSpaceAndEnterAndEachEndsAScreen) 
 }
 
 // The door's socket has no size: the client's NAWS report gives it, and a 60 x 20 window gets the
-// top-left of the screen, each row cut at column 60 rather than wrapped onto the next.
+// top-left of the screen, each row cut at column 60 rather than wrapped onto the next. Before the
+// greeting the caller is told why.
 TEST(TelnetCaller, ASmallWindowGetsWhatFitsByItsNawsSize) {
     test_support::TempDir dir;
     TelnetCall call(dir, 60, 20);
@@ -123,9 +124,20 @@ TEST(TelnetCaller, ASmallWindowGetsWhatFitsByItsNawsSize) {
     const std::string top = kShading.substr(0, 60);
     const auto until = std::chrono::steady_clock::now() + 20s;
     auto& screen = caller.screen();
+    bool told = false;
+    bool told_before_greeting = false;
     while ((screen.row_text(1) != top || screen.row_text(20).substr(0, 3) != "\xB0\xB0\xDB") &&
-           std::chrono::steady_clock::now() < until)
+           std::chrono::steady_clock::now() < until) {
         caller.step();
+        const std::string line = screen.row_text(1) + screen.row_text(2);
+        if (line.find("The advert is drawn for 80 x 25; this screen has only 60 x 20.") !=
+            std::string::npos) {
+            told = true;
+            told_before_greeting = caller.received().find("Hi Folks") == std::string::npos;
+        }
+    }
+    EXPECT_TRUE(told);
+    EXPECT_TRUE(told_before_greeting);
     EXPECT_EQ(screen.row_text(1), top);
     EXPECT_EQ(screen.row_text(2), top);
     EXPECT_EQ(screen.row_text(20).substr(0, 3), "\xB0\xB0\xDB");

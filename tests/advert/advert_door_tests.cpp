@@ -11,16 +11,20 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "caller_terminal.h"
 #include "display/cells/character_set.h"
 #include "door_flood.h"
+#include "sgr_parameters.h"
 #include "support/temp_dir.h"
 #include "vterm_screen.h"
 
@@ -120,7 +124,8 @@ class Door {
             if (!freopen(errors.c_str(), "w", stderr)) _exit(126);
             setenv("ADVERT_DISPLAY", "ansi", 1);
             for (const char* name : {"ADVERT_KEYS", "ADVERT_SNAPSHOTS", "ADVERT_RECORD",
-                                     "ADVERT_TELNET", "ADVERT_IDLE"})
+                                     "ADVERT_TELNET", "ADVERT_IDLE", "ADVERT_PIXELS",
+                                     "ADVERT_CHARSET", "TERM"})
                 unsetenv(name);
             for (const auto& [name, value] : more)
                 setenv(name, value, 1);
@@ -244,6 +249,96 @@ INSTANTIATE_TEST_SUITE_P(Links, DoorLink,
                          ::testing::Values(ConnectionCase{"Socket", SocketConnection},
                                            ConnectionCase{"Pipe", PipeConnection}),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// Callers of today and of old, each answering the door's questions as its terminal does, and the
+// BBS's own TERM, which must decide nothing for them: judged by the colours (SGR parameters), the
+// palette changes (OSC 4) and the pictures they are sent, and by their screen at the end.
+struct DoorCallerCase {
+    const char* name;
+    testing::CallerTerminal::Answers answers;
+    CharacterSet characters;
+    const char* term;
+    bool bright_as_bold;    // the bright colours as bold, else as SGR 90-97
+    bool palette_changes;   // the fades as OSC 4 palette changes
+    bool palette_set_back;  // the colours it answered set back before the palette's reset
+    const char* picture;    // the scroller's picture command, or null for letters
+    friend void PrintTo(const DoorCallerCase& c, std::ostream* os) { *os << c.name; }
+};
+
+using Answers = testing::CallerTerminal::Answers;
+const DoorCallerCase kDoorCallers[] = {
+    {"Kitty", Answers::Kitty, CharacterSet::Utf8, nullptr, false, true, true, "\x1b_Ga=T"},
+    {"SixelTerminal", Answers::Sixel, CharacterSet::Utf8, "ansi", false, true, true, "\x1bP0;1;0q"},
+    {"BbsTerminal", Answers::Cterm, CharacterSet::Cp437, "xterm", true, true, false, nullptr},
+    {"Nothing", Answers::Nothing, CharacterSet::Cp437, "xterm-256color", true, false, false,
+     nullptr},
+};
+
+// The palette sets of a stream: "ESC ] 4 ; n ; rgb:", not the question "ESC ] 4 ; 0 ; ?".
+bool HasPaletteSet(const std::string& received) {
+    for (std::size_t at = received.find("\x1b]4;"); at != std::string::npos;
+         at = received.find("\x1b]4;", at + 1)) {
+        const std::size_t rgb = received.find(";rgb:", at);
+        if (rgb != std::string::npos && rgb < at + 8) return true;
+    }
+    return false;
+}
+
+std::string AnsweredColoursSetBack() {
+    std::string sets = "\x1b]4;";
+    for (int n = 0; n < 16; ++n) {
+        const std::uint32_t rgb = testing::CallerTerminal::palette_colour(n);
+        char entry[32];
+        std::snprintf(entry, sizeof entry, "%s%d;rgb:%02x/%02x/%02x", n == 0 ? "" : ";", n,
+                      rgb >> 16, rgb >> 8 & 0xFF, rgb & 0xFF);
+        sets += entry;
+    }
+    return sets + "\x1b\\\x1b]104\x1b\\";
+}
+
+class DoorCaller : public ::testing::TestWithParam<DoorCallerCase> {};
+
+TEST_P(DoorCaller, GetsTheColoursPaletteAndPicturesItsTerminalAnswersFor) {
+    const DoorCallerCase& c = GetParam();
+    test_support::TempDir dir;
+    Connection connection = SocketConnection();
+    Door::Environment environment;
+    if (c.term) environment.emplace_back("TERM", c.term);
+    Door door(connection, dir, environment);
+    testing::CallerTerminal caller(connection.caller_reads.get(), c.characters, 0, c.answers);
+    const testing::CallerRun run = testing::play_through_advert(
+        caller, [&] { return door.exit_status().has_value(); }, {"\r", " ", "x"}, 90s);
+    ASSERT_EQ(run.failure, "") << door.errors();
+    const auto status = door.exit_status();
+    ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << door.errors();
+
+    const std::string& received = caller.received();
+    const std::set<int> sgr = display::testing::sgr_parameters(received);
+    EXPECT_EQ(sgr.contains(1), c.bright_as_bold);
+    EXPECT_EQ(sgr.contains(90) || sgr.contains(94) || sgr.contains(97), !c.bright_as_bold);
+    EXPECT_EQ(HasPaletteSet(received), c.palette_changes);
+    EXPECT_EQ(received.find(AnsweredColoursSetBack()) != std::string::npos, c.palette_set_back);
+    EXPECT_EQ(received.find("\x1b]104\x1b\\") != std::string::npos, c.palette_changes)
+        << "the palette reset at the end";
+    EXPECT_EQ(caller.picture_received(), c.picture != nullptr);
+    if (c.picture) {
+        EXPECT_NE(received.find(c.picture), std::string::npos);
+    }
+    // A caller that answers nothing is asked no more than BBS terminals answer.
+    if (c.answers == Answers::Nothing) {
+        EXPECT_EQ(received.find("\x1b]4;0;?"), std::string::npos);
+        EXPECT_EQ(received.find("\x1b_G"), std::string::npos);
+    }
+    // The closing line in light red (with blink) however the bright colour was sent.
+    const auto cells = caller.screen().cells(display::cells::CellColours::Standard16);
+    EXPECT_EQ(cells.at(16, 12).character, 'R');
+    EXPECT_EQ(cells.at(16, 12).foreground, 12u);
+    EXPECT_TRUE(caller.screen().cursor_visible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Callers, DoorCaller, ::testing::ValuesIn(kDoorCallers),
+                         [](const auto& test) { return std::string(test.param.name); });
+
 
 // Plays the caller's terminal, sending nothing, until the door ends or `limit` has passed.
 void RunUntilEndWithin(const Connection& connection, Door& door, VtermScreen& terminal,

@@ -12,6 +12,8 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -229,10 +231,10 @@ TEST(ScriptedAnsiRun, SendsNoControlCharacterButItsOwnSequences) {
 class LiveTerminal {
   public:
     LiveTerminal(std::map<std::string, std::string> environment, int bytes_per_second,
-                 int columns = 80, int rows = 25)
+                 int columns = 80, int rows = 25, const std::string& program = ADVERT_BINARY)
         : dir_(),
-          program_(ADVERT_BINARY, with_defaults(std::move(environment)), dir_.path().string(),
-                   columns, rows),
+          program_(program, with_defaults(std::move(environment)), dir_.path().string(), columns,
+                   rows),
           terminal_(columns, rows),
           bytes_per_second_(bytes_per_second) {}
 
@@ -373,6 +375,131 @@ TEST_P(SignalledRun, EndsByTheSignalWithTheTerminalGivenBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalledRun, ::testing::ValuesIn(kEndingSignals),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// The advert as a job of a shell with job control, which carries on when the job stops: it notes
+// the terminal's settings then, and what the terminal sent that nobody read, and continues the
+// job in the foreground once the test presses Enter.
+constexpr std::string_view kJobControlShell = R"(#!/bin/bash
+set -m
+"$ADVERT_UNDER_TEST"
+stty -a >at-stop.txt
+stty -icanon -echo min 0 time 5
+dd bs=256 count=1 2>/dev/null >late-input.bin
+stty icanon echo
+echo "advert stopped"
+read -r go
+fg
+)";
+
+std::optional<pid_t> OnlyChild(pid_t parent) {
+    std::ifstream children("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) +
+                           "/children");
+    pid_t child = 0;
+    if (children >> child) return child;
+    return std::nullopt;
+}
+
+char ProcessState(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t after_name = text.rfind(')');
+    return after_name == std::string::npos || after_name + 2 >= text.size() ? '?'
+                                                                            : text[after_name + 2];
+}
+
+// A stop of the job (Ctrl-Z in a shell, or kill -TSTP / -TTIN / -TTOU) gives the shell a terminal
+// as it was before the advert: cooked, the cursor shown, the colours reset and no answer left to
+// be read as typing. After fg the advert has the terminal raw again and paints all of it.
+struct JobStop {
+    const char* name;
+    int signal_number;  // sent to the advert, or
+    const char* typed;  // typed at the terminal
+    friend void PrintTo(const JobStop& stop, std::ostream* os) { *os << stop.name; }
+};
+
+class StoppedRun : public ::testing::TestWithParam<JobStop> {};
+
+TEST_P(StoppedRun, GivesTheTerminalBackAndTakesItAgainAfterFg) {
+    test_support::TempDir scripts;
+    const std::string shell = scripts.write("job-shell", kJobControlShell);
+    scripts.set_mode("job-shell", 0700);
+    LiveTerminal live({{"ADVERT_UNDER_TEST", ADVERT_BINARY}}, 0, 80, 25, shell);
+    const std::string shading = std::string(14, '\xB0') + std::string(16, '\xB1');
+    const auto shows_frame = [&] { return live.terminal().row_text(1).substr(0, 30) == shading; };
+    const auto step_until = [&](const std::function<bool()>& done, std::chrono::seconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done() && std::chrono::steady_clock::now() < end)
+            live.step();
+        return done();
+    };
+    ASSERT_TRUE(step_until(shows_frame, 15s)) << "the framed screen never came";
+    const std::optional<pid_t> advert = OnlyChild(live.program().pid());
+    ASSERT_TRUE(advert.has_value());
+
+    // The terminal loses its picture meanwhile, as one does when the shell clears it.
+    live.terminal().feed("\x1b[H\x1b[2J", CharacterSet::Utf8);
+    if (GetParam().signal_number != 0) {
+        ASSERT_EQ(kill(*advert, GetParam().signal_number), 0);
+    } else {
+        live.program().type(GetParam().typed);
+    }
+    ASSERT_TRUE(step_until(
+        [&] { return live.received().find("advert stopped") != std::string::npos; }, 10s));
+    EXPECT_EQ(ProcessState(*advert), 'T');
+    const std::string settings = live.dir().read("at-stop.txt");
+    EXPECT_NE(settings.find(" icanon"), std::string::npos) << settings;
+    EXPECT_NE(settings.find(" echo "), std::string::npos) << settings;
+    EXPECT_EQ(live.dir().read("late-input.bin"), "") << "an answer came after the stop";
+    EXPECT_TRUE(live.terminal().cursor_visible());
+    // The shell's line is written where the advert left the cursor, in the terminal's colours.
+    const CellScreen stopped = live.terminal().cells(CellColours::Standard16);
+    const int row = live.terminal().cursor_row() - 1;
+    const std::size_t column = live.terminal().row_text(row).find("advert stopped");
+    ASSERT_NE(column, std::string::npos) << live.terminal().row_text(row);
+    const auto& shell_cell = stopped.at(static_cast<int>(column) + 1, row);
+    EXPECT_EQ(shell_cell.foreground, display::testing::kDefaultColourNumber);
+    EXPECT_EQ(shell_cell.background, display::testing::kDefaultColourNumber);
+
+    live.program().type("\r");
+    ASSERT_TRUE(step_until([&] { return ProcessState(*advert) != 'T' && shows_frame(); }, 10s))
+        << "the framed screen was not painted again";
+    live.run_for(300ms);
+    termios after_fg{};
+    ASSERT_EQ(tcgetattr(live.program().master(), &after_fg), 0);
+    EXPECT_EQ(after_fg.c_lflag & (ICANON | ECHO), 0u) << "raw again after fg";
+    EXPECT_EQ(live.terminal().row_text(5).substr(19, 41),
+              "[  T H E   Q U I L L M O O R   B B S !  ]");
+}
+
+// A crash while a picture is on the terminal takes the picture off before the terminal is given
+// back; the scroller here waits for a key that never comes.
+TEST(CrashedRun, TakesAKittyPictureOffTheTerminal) {
+    LiveTerminal live({{"ADVERT_DISPLAY", "terminal"},
+                       {"ADVERT_KEYS", "8000:enter,16000:enter"},
+                       {"ADVERT_PIXELS", "kitty"}},
+                      0);
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    while (live.received().find("\x1b_Ga=T") == std::string::npos &&
+           std::chrono::steady_clock::now() < end)
+        live.step();
+    ASSERT_NE(live.received().find("\x1b_Ga=T"), std::string::npos) << "no picture came";
+    live.program().signal(SIGABRT);
+    const auto status = live.wait_for_exit(5s);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGABRT);
+    live.run_for(200ms);  // what the handler wrote as the process ended
+    const std::string& received = live.received();
+    const std::size_t removal = received.rfind("\x1b_Ga=d,d=I,i=4013");
+    ASSERT_NE(removal, std::string::npos);
+    EXPECT_GT(removal, received.rfind("\x1b_Ga=T"));
+    EXPECT_NE(received.find("\x1b[?25h", removal), std::string::npos) << "the cursor shown after";
+}
+
+const JobStop kJobStops[] = {
+    {"CtrlZ", 0, "\x1a"}, {"TSTP", SIGTSTP, ""}, {"TTIN", SIGTTIN, ""}, {"TTOU", SIGTTOU, ""}};
+
+INSTANTIATE_TEST_SUITE_P(Stops, StoppedRun, ::testing::ValuesIn(kJobStops),
                          [](const auto& test) { return std::string(test.param.name); });
 
 TEST(LiveTerminalRun, ACallerOnA28800BitLinkCatchesUpAndNothingPilesUp) {

@@ -3,7 +3,9 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <thread>
 
 namespace advert::testing {
@@ -30,6 +32,23 @@ std::string cursor_positions(const std::string& answers) {
         at = end;
     }
     return kept;
+}
+
+// The questions the answering terminals answer, in searched_to_'s order.
+constexpr std::array<std::string_view, 5> kQuestions = {"\x1b[c", "\x1b[<c", "\x1b]4;0;?",
+                                                        "\x1b_Gi=31,", "\x1b[16t"};
+
+std::string palette_answers() {
+    std::string answers;
+    for (int n = 0; n < 16; ++n) {
+        const std::uint32_t rgb = CallerTerminal::palette_colour(n);
+        char entry[48];
+        std::snprintf(entry, sizeof entry, "\x1b]4;%d;rgb:%02x%02x/%02x%02x/%02x%02x\x1b\\", n,
+                      rgb >> 16, rgb >> 16, rgb >> 8 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF,
+                      rgb & 0xFF);
+        answers += entry;
+    }
+    return answers;
 }
 
 double seconds_between(Clock::time_point from, Clock::time_point to) {
@@ -72,7 +91,63 @@ void CallerTerminal::step() {
     received_ += bytes;
     screen_.feed(bytes, characters_);
     const std::string answers = screen_.take_answers();
-    type(answers_ == Answers::All ? answers : cursor_positions(answers));
+    switch (answers_) {
+        case Answers::All:
+            type(answers);
+            return;
+        case Answers::Nothing:
+            return;
+        case Answers::CursorPositionsOnly:
+            type(cursor_positions(answers));
+            return;
+        case Answers::Kitty:
+        case Answers::Sixel:
+        case Answers::Cterm:
+            // A round of questions ends with the cursor position: the rest is answered first.
+            type(answers_to_questions() + cursor_positions(answers));
+            return;
+    }
+}
+
+std::string CallerTerminal::answers_to_questions() {
+    std::string answers;
+    for (std::size_t q = 0; q < kQuestions.size(); ++q) {
+        const std::string_view question = kQuestions[q];
+        std::size_t at = 0;
+        while ((at = received_.find(question, searched_to_[q])) != std::string::npos) {
+            searched_to_[q] = at + question.size();
+            const bool kitty = answers_ == Answers::Kitty;
+            const bool sixel = answers_ == Answers::Sixel;
+            switch (q) {
+                case 0:
+                    if (kitty) answers += "\x1b[?62;22c";
+                    if (sixel) answers += "\x1b[?62;4;22c";
+                    break;
+                case 1:
+                    if (answers_ == Answers::Cterm) answers += "\x1b[<0;2;3;4c";
+                    break;
+                case 2:
+                    if (kitty || sixel) answers += palette_answers();
+                    break;
+                case 3:
+                    if (kitty) answers += "\x1b_Gi=31;OK\x1b\\";
+                    break;
+                case 4:
+                    if (kitty) answers += "\x1b[6;16;8t";
+                    if (sixel) answers += "\x1b[6;20;10t";
+                    break;
+            }
+        }
+        // A question cut between two reads is found once the rest has come.
+        searched_to_[q] = std::max(searched_to_[q],
+                                   received_.size() - std::min(received_.size(), question.size()));
+    }
+    return answers;
+}
+
+bool CallerTerminal::picture_received(std::size_t from) const {
+    return received_.find("\x1b_Ga=T", from) != std::string::npos ||
+           received_.find("\x1bP0;1;0q", from) != std::string::npos;
 }
 
 void CallerTerminal::type(std::string_view bytes) {
@@ -162,8 +237,11 @@ CallerRun play_through_advert(CallerTerminal& caller, const std::function<bool()
     }
     if (!stays([&] { return shows_contact_screen(screen); }, "the contact screen")) return run;
     caller.type(keys[1]);
-    // The scroller: the contact screen gone, then something on the screen again.
-    if (!until([&] { return is_blank(screen); }) || !until([&] { return !is_blank(screen); })) {
+    // The scroller: the contact screen gone, then something on the screen again, as letters or
+    // as a picture.
+    const std::size_t before_scroller = caller.received().size();
+    if (!until([&] { return is_blank(screen); }) ||
+        !until([&] { return !is_blank(screen) || caller.picture_received(before_scroller); })) {
         run.failure = "the scroller never showed";
         return run;
     }

@@ -7,6 +7,7 @@
 #include <array>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -22,7 +23,19 @@ class CallerTerminal {
     enum class Answers {
         All,                  // as libvterm answers: device attributes, cursor positions
         CursorPositionsOnly,  // as terminals of the ANSI.SYS line answer
+        // Cursor positions, and as these terminals answer the rest: kitty (device attributes,
+        // the kitty graphics query, its palette, its cells of 8 x 16 pixels), a sixel terminal
+        // (sixel among its device attributes, its palette, cells of 10 x 20), a CTerm terminal
+        // (its own device attributes only).
+        Kitty,
+        Sixel,
+        Cterm,
+        Nothing,  // a terminal that answers no question at all
     };
+    // The colours the answering terminals give for their palette entries 0 to 15.
+    static constexpr std::uint32_t palette_colour(int n) {
+        return 0x102030u + static_cast<std::uint32_t>(n) * 0x010101u;
+    }
     // `fd` is the caller's end of the connection (not closed here); 0 bytes a second reads at once.
     CallerTerminal(int fd, display::cells::CharacterSet characters, int bytes_per_second,
                    Answers answers, int columns = 80, int rows = 25);
@@ -34,8 +47,12 @@ class CallerTerminal {
     bool closed() const { return closed_; }
     display::testing::VtermScreen& screen() { return screen_; }
     const std::string& received() const { return received_; }
+    // Whether a picture (kitty graphics or sixel) has come since the first `from` bytes.
+    bool picture_received(std::size_t from = 0) const;
 
   private:
+    std::string answers_to_questions();
+
     int fd_;
     display::cells::CharacterSet characters_;
     int bytes_per_second_;
@@ -43,6 +60,7 @@ class CallerTerminal {
     display::testing::VtermScreen screen_;
     std::string received_;
     bool closed_ = false;
+    std::array<std::size_t, 5> searched_to_{};  // per question, how far received_ was searched
 };
 
 // What the caller's screen shows.

@@ -1,7 +1,9 @@
 // The live advert in real terminals that draw pixels, each on an X server of its own: kitty
-// (kitty graphics, on Mesa's software OpenGL), xterm as a VT340 and mlterm (sixel). A screenshot
-// during the wave scroller must show one of its frames, its colours in their places: the picture
-// itself, not letters.
+// (kitty graphics, on Mesa's software OpenGL), xterm as a VT340 and mlterm (sixel), running it
+// themselves (the terminal display) or calling it as a door through socat (the ANSI display on
+// socat's socket pair, which the door asks the terminal's cell size of). A screenshot during the
+// wave scroller must show one of its frames, its colours in their places: the picture itself, not
+// letters.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "private_xvfb.h"
@@ -51,19 +54,28 @@ const TerminalCase kTerminals[] = {
      {}},
 };
 
-class LivePixelTerminal : public ::testing::TestWithParam<TerminalCase> {};
+// How the terminal reaches the advert.
+enum class Reach { Itself, DoorOverSocat };
+
+class LivePixelTerminal : public ::testing::TestWithParam<std::tuple<TerminalCase, Reach>> {};
+
+// The advert itself, or socat in raw mode between the terminal and the door.
+std::string advert_command(Reach reach) {
+    if (reach == Reach::Itself) return "'" ADVERT_BINARY "' 2>stderr.txt";
+    return "ADVERT_DISPLAY=ansi socat STDIO,raw,echo=0 EXEC:'" ADVERT_BINARY
+           "',stderr 2>stderr.txt";
+}
 
 TEST_P(LivePixelTerminal, ShowsTheScrollerAsItsPicture) {
-    const TerminalCase& terminal = GetParam();
+    const auto& [terminal, reach] = GetParam();
     display::testing::PrivateXvfb server;
     if (const auto failure = display::testing::PrivateXvfb::start(server, "1280x1024x24"))
         GTEST_SKIP() << *failure;
     test_support::TempDir dir;
     const std::string script = dir.write(
-        "run.sh",
-        "cd '" + dir.path().string() +
-            "'\nunset ADVERT_DISPLAY ADVERT_KEYS ADVERT_SNAPSHOTS ADVERT_PIXELS\n'" ADVERT_BINARY
-            "' 2>stderr.txt\necho \"exit=$?\" >status\nsleep 120\n");
+        "run.sh", "cd '" + dir.path().string() +
+                      "'\nunset ADVERT_DISPLAY ADVERT_KEYS ADVERT_SNAPSHOTS ADVERT_PIXELS\n" +
+                      advert_command(reach) + "\necho \"exit=$?\" >status\nsleep 120\n");
     std::vector<std::string> argv = terminal.arguments;
     argv.insert(argv.end(), {"sh", script});
     testing::XTerminal window(argv, terminal.environment);
@@ -100,8 +112,20 @@ TEST_P(LivePixelTerminal, ShowsTheScrollerAsItsPicture) {
     EXPECT_EQ(status, "exit=0\n") << dir.read("stderr.txt");
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminals, LivePixelTerminal, ::testing::ValuesIn(kTerminals),
-                         [](const auto& test) { return std::string(test.param.name); });
+// Through a door the terminal itself must tell its cell size: xterm does not (its window
+// operations are off by default), so it gets the scroller as letters there.
+const std::tuple<TerminalCase, Reach> kReaches[] = {
+    {kTerminals[0], Reach::Itself},        {kTerminals[1], Reach::Itself},
+    {kTerminals[2], Reach::Itself},        {kTerminals[0], Reach::DoorOverSocat},
+    {kTerminals[2], Reach::DoorOverSocat},
+};
+
+INSTANTIATE_TEST_SUITE_P(Terminals, LivePixelTerminal, ::testing::ValuesIn(kReaches),
+                         [](const auto& test) {
+                             return std::string(std::get<0>(test.param).name) +
+                                    (std::get<1>(test.param) == Reach::Itself ? ""
+                                                                              : "ThroughTheDoor");
+                         });
 
 }  // namespace
 }  // namespace advert

@@ -1,6 +1,8 @@
 #include "display/terminal/input/terminal_replies.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace display::terminal::input {
@@ -52,6 +54,7 @@ void record_cursor_report(const ControlSequence& sequence, TerminalReplies& repl
     if (sequence.parameter_count < 2) return;
     replies.cursor_report = {sequence.parameter(0), sequence.parameter(1)};
     if (replies.cursor_reports == 0) replies.first_cursor_report = replies.cursor_report;
+    if (replies.cursor_reports == 1) replies.second_cursor_report = replies.cursor_report;
     ++replies.cursor_reports;
 }
 
@@ -59,6 +62,60 @@ void record_cursor_report(const ControlSequence& sequence, TerminalReplies& repl
 std::string_view string_text(std::span<const std::uint8_t> unit) {
     const std::size_t terminator = unit.back() == '\\' ? 2 : 1;
     return {reinterpret_cast<const char*>(unit.data()) + 2, unit.size() - 2 - terminator};
+}
+
+// A colour component of 1 to 4 hexadecimal digits, scaled to 0-255 as X11 colour names are.
+std::optional<std::uint32_t> hex_component(std::string_view digits) {
+    if (digits.empty() || digits.size() > 4) return std::nullopt;
+    std::uint32_t value = 0;
+    for (const char digit : digits) {
+        const int nibble = digit >= '0' && digit <= '9'   ? digit - '0'
+                           : digit >= 'a' && digit <= 'f' ? digit - 'a' + 10
+                           : digit >= 'A' && digit <= 'F' ? digit - 'A' + 10
+                                                          : -1;
+        if (nibble < 0) return std::nullopt;
+        value = value * 16 + static_cast<std::uint32_t>(nibble);
+    }
+    const std::uint32_t full = (1u << (4 * digits.size())) - 1;
+    return (value * 255 + full / 2) / full;
+}
+
+// "rgb:R/G/B" as 0xRRGGBB.
+std::optional<std::uint32_t> rgb_colour(std::string_view spec) {
+    if (!spec.starts_with("rgb:")) return std::nullopt;
+    spec.remove_prefix(4);
+    std::uint32_t rgb = 0;
+    for (int component = 0; component < 3; ++component) {
+        const std::size_t slash = component < 2 ? spec.find('/') : spec.size();
+        if (slash == std::string_view::npos) return std::nullopt;
+        const auto value = hex_component(spec.substr(0, slash));
+        if (!value) return std::nullopt;
+        rgb = rgb << 8 | *value;
+        spec.remove_prefix(std::min(slash + 1, spec.size()));
+    }
+    return rgb;
+}
+
+// OSC 4 answers: "4;n;rgb:..." with more "n;rgb:..." pairs where the terminal joins them.
+void record_palette_answer(std::string_view text, TerminalReplies& replies) {
+    replies.palette_answer = true;
+    text.remove_prefix(2);
+    while (!text.empty()) {
+        const std::size_t index_end = text.find(';');
+        if (index_end == std::string_view::npos) return;
+        const std::size_t spec_end = std::min(text.find(';', index_end + 1), text.size());
+        const std::string_view index = text.substr(0, index_end);
+        const auto colour = rgb_colour(text.substr(index_end + 1, spec_end - index_end - 1));
+        if (index.size() <= 2 && !index.empty() &&
+            std::ranges::all_of(index, [](char c) { return c >= '0' && c <= '9'; }) && colour) {
+            const int n = std::stoi(std::string(index));
+            if (n < 16) {
+                replies.palette[static_cast<std::size_t>(n)] = *colour;
+                replies.palette_known = static_cast<std::uint16_t>(replies.palette_known | 1u << n);
+            }
+        }
+        text.remove_prefix(std::min(spec_end + 1, text.size()));
+    }
 }
 
 }  // namespace
@@ -80,7 +137,7 @@ void record_control_sequence_reply(const ControlSequence& sequence, TerminalRepl
 // answer is ESC ] 4 ; n ; rgb:rr/gg/bb with its terminator.
 void record_string_reply(std::span<const std::uint8_t> unit, TerminalReplies& replies) {
     if (unit[1] == ']') {
-        if (string_text(unit).starts_with("4;")) replies.palette_answer = true;
+        if (string_text(unit).starts_with("4;")) record_palette_answer(string_text(unit), replies);
         return;
     }
     if (unit[1] != '_') return;

@@ -1,6 +1,7 @@
 #pragma once
 // The terminal's answers to the display's questions, noted in TerminalReplies as they arrive.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -21,10 +22,15 @@ struct TerminalReplies {
     int cell_height_px = 0;
     int window_width_px = 0;  // CSI 4 ; height ; width t
     int window_height_px = 0;
-    std::optional<std::pair<int, int>> cursor_report{};        // CSI row ; column R: the last one
-    std::optional<std::pair<int, int>> first_cursor_report{};  // and the first one
+    std::optional<std::pair<int, int>> cursor_report{};         // CSI row ; column R: the last one
+    std::optional<std::pair<int, int>> first_cursor_report{};   // and the first one
+    std::optional<std::pair<int, int>> second_cursor_report{};  // and the second one
     int cursor_reports = 0;       // how many cursor position reports have come
     bool palette_answer = false;  // OSC 4 ; n ; rgb:... answers: the terminal keeps a palette
+    // The colours of the first 16 palette entries, by ANSI index, that the answers gave: bit n of
+    // palette_known says entry n came.
+    std::array<std::uint32_t, 16> palette{};  // 0xRRGGBB
+    std::uint16_t palette_known = 0;
     friend bool operator==(const TerminalReplies&, const TerminalReplies&) = default;
 };
 

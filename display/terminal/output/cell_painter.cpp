@@ -154,7 +154,7 @@ void CellPainter::paint_cell(const cells::CellScreen& next, int index, TerminalS
     const ShortBytes move = cheapest_move(state.cursor, column, row, features_.characters);
     if (!reprint_gap(next, index, move.size(), state, out)) out += move.view();
     ShortBytes sgr;
-    change_pen_for(cell, features_.colours, state.pen, sgr);
+    change_pen_for(cell, features_, state.pen, sgr);
     out += sgr.view();
     out += cells::terminal_bytes(features_.characters, cell.character);
     pending_[index] = false;
@@ -176,7 +176,7 @@ bool CellPainter::reprint_gap(const cells::CellScreen& next, int index, int move
     const int first = (row - 1) * pc::kTextColumns + (state.cursor.column - 1);
     TerminalPen cell_pen = state.pen;
     ShortBytes sgr;
-    change_pen_for(next.cells[index], features_.colours, cell_pen, sgr);
+    change_pen_for(next.cells[index], features_, cell_pen, sgr);
     if (gap_cost(next, first, index, state.pen, move_cost) < move_cost) {
         put_gap(next, first, index, out);
     } else if (sgr.size() > 0 && gap_cost(next, first, index, cell_pen, move_cost) < move_cost) {

@@ -16,16 +16,9 @@ constexpr std::string_view kHideCursor = "\x1b[?25l";
 constexpr std::string_view kMarginsModeOn = "\x1b[?69h";
 constexpr std::string_view kResetMargins = "\x1b[s";  // DECSLRM while the margins mode is on
 constexpr std::string_view kClearScreen = "\x1b[H\x1b[2J";
-constexpr std::string_view kStringTerminator = "\x1b\\";
 
 // A cell that no screen holds, so that every cell differs from it.
 constexpr cells::Cell kUnknownCell{0, 0xFFFFFFFF, 0xFFFFFFFF};
-
-void put_hex_byte(ShortBytes& bytes, std::uint32_t value) {
-    constexpr std::string_view kDigits = "0123456789abcdef";
-    bytes.put(kDigits[value >> 4 & 0xF]);
-    bytes.put(kDigits[value & 0xF]);
-}
 
 // The terminal's colour index of PC colour number n.
 int palette_index(int pc_colour) {
@@ -147,14 +140,7 @@ void TerminalEncoder::send_palette_changes(const cells::CellScreen& next) {
         const std::uint32_t rgb = next.palette[n];
         if (palette_known_ && palette_sent_[n] == rgb) continue;
         ShortBytes entry;
-        entry.put(any ? ";" : "\x1b]4;");
-        entry.put_number(palette_index(n));
-        entry.put(";rgb:");
-        put_hex_byte(entry, rgb >> 16);
-        entry.put('/');
-        put_hex_byte(entry, rgb >> 8);
-        entry.put('/');
-        put_hex_byte(entry, rgb);
+        put_palette_entry(entry, !any, palette_index(n), rgb);
         frame_ += entry.view();
         any = true;
     }
@@ -209,7 +195,7 @@ bool TerminalEncoder::try_scroll(const VerticalScroll& scroll, bool with_margins
     candidate_.clear();
     const std::uint32_t background = incoming_background(scroll, next, state.pen);
     ShortBytes sgr;
-    change_background(background, features_.colours, state.pen, sgr);
+    change_background(background, features_, state.pen, sgr);
     candidate_ += sgr.view();
     put_scroll(scroll, with_margins, candidate_);
     state.cursor = TerminalCursor{1, 1};  // resetting the region homes the cursor
@@ -237,11 +223,18 @@ void TerminalEncoder::place_cursor(const cells::CellScreen& next) {
     cursor_shown_ = true;
 }
 
+void TerminalEncoder::hide_cursor(std::string& out) {
+    if (cursor_shown_) out += kHideCursor;
+    cursor_shown_ = false;
+}
+
 void TerminalEncoder::leave(std::string& out) {
     frame_.clear();
     append_terminal_reset({.scroll_region = features_.scroll_region,
                            .margins_mode = features_.left_right_margins,
-                           .palette = palette_changed_},
+                           .palette = palette_changed_,
+                           .terminal_palette = features_.terminal_palette,
+                           .terminal_palette_known = features_.terminal_palette_known},
                           frame_);
     if (features_.scroll_region) state_.cursor = TerminalCursor{1, 1};
     palette_changed_ = false;

@@ -36,8 +36,12 @@ class TerminalEncoder {
     // appended when nothing changed.
     void encode(const cells::CellScreen& next, std::string& out);
 
+    // Appends the hiding of the cursor where it shows: over a picture there is no cursor.
+    void hide_cursor(std::string& out);
+
     // Appends the bytes that give the terminal back as it was found, leaving what it shows in
-    // place: margins and scroll region reset, the palette reset if it was changed, colours reset,
+    // place: margins and scroll region reset, the palette given back if it was changed, colours
+    // reset,
     // the cursor shown at the shown screen's cursor position.
     void leave(std::string& out);
 

@@ -49,12 +49,23 @@ class SgrParameters {
     bool any_ = false;
 };
 
-int ansi_background(std::uint32_t pc_colour) {
+int ansi_index(std::uint32_t pc_colour) {
     return kAnsiIndexOfPcColour[pc_colour & 7];
 }
 
-void change_standard16(const cells::Cell& cell, bool set_foreground, bool set_background,
-                       TerminalPen& pen, ShortBytes& sgr) {
+void takes_foreground(TerminalPen& pen, std::uint32_t colour) {
+    pen.foreground_known = true;
+    pen.foreground = colour;
+}
+
+void takes_background(TerminalPen& pen, std::uint32_t colour) {
+    pen.background_known = true;
+    pen.background = colour;
+}
+
+// ANSI-BBS colour: bright foregrounds are bold, backgrounds the eight dark colours.
+void change_bold_bright(const cells::Cell& cell, bool set_foreground, bool set_background,
+                        TerminalPen& pen, ShortBytes& sgr) {
     SgrParameters parameters(sgr);
     const bool bright = cell.foreground >= 8;
     if (set_foreground && !bright && pen.bold) {
@@ -66,16 +77,28 @@ void change_standard16(const cells::Cell& cell, bool set_foreground, bool set_ba
     if (set_foreground) {
         if (bright && !pen.bold) parameters.add("1");
         if (!pen.foreground_known || (pen.foreground & 7) != (cell.foreground & 7)) {
-            parameters.add("3", kAnsiIndexOfPcColour[cell.foreground & 7]);
+            parameters.add("3", ansi_index(cell.foreground));
         }
         pen.bold = bright;
-        pen.foreground_known = true;
-        pen.foreground = cell.foreground;
+        takes_foreground(pen, cell.foreground);
     }
     if (set_background) {
-        parameters.add("4", ansi_background(cell.background));
-        pen.background_known = true;
-        pen.background = cell.background;
+        parameters.add("4", ansi_index(cell.background));
+        takes_background(pen, cell.background);
+    }
+}
+
+// The bright colours as colours of their own, SGR 90-97 and 100-107, with no bold.
+void change_sixteen(const cells::Cell& cell, bool set_foreground, bool set_background,
+                    TerminalPen& pen, ShortBytes& sgr) {
+    SgrParameters parameters(sgr);
+    if (set_foreground) {
+        parameters.add(cell.foreground >= 8 ? "9" : "3", ansi_index(cell.foreground));
+        takes_foreground(pen, cell.foreground);
+    }
+    if (set_background) {
+        parameters.add(cell.background >= 8 ? "10" : "4", ansi_index(cell.background));
+        takes_background(pen, cell.background);
     }
 }
 
@@ -84,13 +107,11 @@ void change_rgb24(const cells::Cell& cell, bool set_foreground, bool set_backgro
     SgrParameters parameters(sgr);
     if (set_foreground) {
         parameters.add_rgb("38;2;", cell.foreground);
-        pen.foreground_known = true;
-        pen.foreground = cell.foreground;
+        takes_foreground(pen, cell.foreground);
     }
     if (set_background) {
         parameters.add_rgb("48;2;", cell.background);
-        pen.background_known = true;
-        pen.background = cell.background;
+        takes_background(pen, cell.background);
     }
 }
 
@@ -102,22 +123,24 @@ bool pen_draws(const TerminalPen& pen, const cells::Cell& cell) {
     return background_right && pen.foreground_known && pen.foreground == cell.foreground;
 }
 
-void change_pen_for(const cells::Cell& cell, cells::CellColours colours, TerminalPen& pen,
+void change_pen_for(const cells::Cell& cell, const TerminalFeatures& features, TerminalPen& pen,
                     ShortBytes& sgr) {
     const bool set_foreground =
         !is_blank(cell) && (!pen.foreground_known || pen.foreground != cell.foreground);
     const bool set_background = !pen.background_known || pen.background != cell.background;
     if (!set_foreground && !set_background) return;
-    if (colours == cells::CellColours::Standard16) {
-        change_standard16(cell, set_foreground, set_background, pen, sgr);
-    } else {
+    if (features.colours == cells::CellColours::Rgb24) {
         change_rgb24(cell, set_foreground, set_background, pen, sgr);
+    } else if (features.bright_as_bold) {
+        change_bold_bright(cell, set_foreground, set_background, pen, sgr);
+    } else {
+        change_sixteen(cell, set_foreground, set_background, pen, sgr);
     }
 }
 
-void change_background(std::uint32_t background, cells::CellColours colours, TerminalPen& pen,
+void change_background(std::uint32_t background, const TerminalFeatures& features, TerminalPen& pen,
                        ShortBytes& sgr) {
-    change_pen_for(cells::Cell{' ', background, background}, colours, pen, sgr);
+    change_pen_for(cells::Cell{' ', background, background}, features, pen, sgr);
 }
 
 }  // namespace display::terminal::output

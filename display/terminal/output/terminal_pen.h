@@ -4,6 +4,7 @@
 
 #include "display/cells/cell_screen.h"
 #include "display/terminal/output/short_bytes.h"
+#include "display/terminal/output/terminal_features.h"
 #include "display/terminal/output/terminal_state.h"
 
 namespace display::terminal::output {
@@ -15,11 +16,11 @@ inline constexpr std::uint8_t kAnsiIndexOfPcColour[8] = {0, 4, 2, 6, 1, 5, 3, 7}
 bool pen_draws(const TerminalPen& pen, const cells::Cell& cell);
 
 // Adds to `sgr` what turns `pen` into one that draws `cell` (normalised), and updates `pen`.
-void change_pen_for(const cells::Cell& cell, cells::CellColours colours, TerminalPen& pen,
+void change_pen_for(const cells::Cell& cell, const TerminalFeatures& features, TerminalPen& pen,
                     ShortBytes& sgr);
 
 // Adds the SGR that sets only the background, as new lines of a scroll are filled with it.
-void change_background(std::uint32_t background, cells::CellColours colours, TerminalPen& pen,
+void change_background(std::uint32_t background, const TerminalFeatures& features, TerminalPen& pen,
                        ShortBytes& sgr);
 
 }  // namespace display::terminal::output

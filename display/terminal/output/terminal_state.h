@@ -13,7 +13,7 @@ struct TerminalCursor {
 };
 
 // Colours as the cells give them: 0xRRGGBB, or PC colour numbers (a foreground of 8 or more is
-// drawn bold).
+// drawn bold where the terminal brightens bold text).
 struct TerminalPen {
     bool foreground_known = false;
     bool background_known = false;

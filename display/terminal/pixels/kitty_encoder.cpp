@@ -15,6 +15,7 @@ namespace {
 // The one picture of ours that a kitty terminal holds: each frame replaces it, so the terminal
 // never keeps more than one, and remove() can name it.
 constexpr std::string_view kImageId = "4013";
+constexpr std::string_view kRemoval = "\x1b_Ga=d,d=I,i=4013,q=2\x1b\\";
 // The protocol takes at most this much base64 in one command; every chunk but the last is a
 // whole number of base64 groups.
 constexpr std::size_t kChunkBytes = 4096;
@@ -89,8 +90,8 @@ void KittyEncoder::encode(const pictures::RgbImage& picture, std::string& out) {
     }
 }
 
-void KittyEncoder::remove(std::string& out) {
-    out.append("\x1b_Ga=d,d=I,i=").append(kImageId).append(",q=2\x1b\\");
+std::string_view KittyEncoder::removal() {
+    return kRemoval;
 }
 
 }  // namespace display::terminal::pixels

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "display/pictures/rgb_image.h"
@@ -22,8 +23,8 @@ class KittyEncoder {
 
     // Appends the commands that put `picture` in the place of the previous one.
     void encode(const pictures::RgbImage& picture, std::string& out);
-    // Appends the command that deletes the picture and frees its data.
-    static void remove(std::string& out);
+    // The command that deletes the picture and frees its data.
+    static std::string_view removal();
 
   private:
     struct Compressor;

@@ -6,6 +6,7 @@ namespace display::terminal::pixels {
 namespace {
 
 constexpr std::string_view kCursorHome = "\x1b[H";
+constexpr std::string_view kClearScreen = "\x1b[H\x1b[2J";
 
 }  // namespace
 
@@ -24,8 +25,21 @@ void PixelFrameEncoder::encode(const pictures::RgbImage& picture, std::string& o
     if (kitty_) kitty_->encode(picture, out);
 }
 
-void PixelFrameEncoder::remove(std::string& out) {
-    if (kitty_) KittyEncoder::remove(out);
+std::string_view picture_removal(PixelProtocol protocol) {
+    switch (protocol) {
+        case PixelProtocol::Kitty:
+            return KittyEncoder::removal();
+        case PixelProtocol::Sixel:
+            return kClearScreen;
+        case PixelProtocol::None:
+            break;
+    }
+    return {};
+}
+
+void PixelFrameEncoder::remove(std::string& out) const {
+    if (kitty_) out.append(picture_removal(PixelProtocol::Kitty));
+    if (sixel_) out.append(picture_removal(PixelProtocol::Sixel));
 }
 
 }  // namespace display::terminal::pixels

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "display/pictures/rgb_image.h"
 #include "display/terminal/pixels/kitty_encoder.h"
@@ -13,6 +14,10 @@
 #include "display/terminal/pixels/sixel_encoder.h"
 
 namespace display::terminal::pixels {
+
+// The bytes that take a picture of `protocol` off the screen: kitty deletes it, a sixel picture is
+// cleared with the screen it was drawn into. Safe to send when there is no picture.
+std::string_view picture_removal(PixelProtocol protocol);
 
 class PixelFrameEncoder {
   public:
@@ -25,9 +30,8 @@ class PixelFrameEncoder {
     // Appends the bytes that draw `picture` (320 x 200) over those cells, the cursor placed at the
     // top-left cell first and left where the protocol leaves it.
     void encode(const pictures::RgbImage& picture, std::string& out);
-    // Appends the bytes that take the picture off the screen again (kitty: delete it; sixel: none,
-    // the cells drawn next cover it).
-    void remove(std::string& out);
+    // Appends the bytes that take the picture off the screen again.
+    void remove(std::string& out) const;
 
   private:
     // Sixel pictures are enlarged to the cells' pixels by repeating whole pixels.

@@ -23,7 +23,7 @@ TEST(LaunchSettings, GathersTheSharedSettingsAndEachDisplaysOwn) {
     EXPECT_EQ(settings->terminal.charset, terminal::CharsetChoice::Cp437);
     EXPECT_EQ(settings->terminal.telnet, terminal::TelnetChoice::No);
     EXPECT_EQ(settings->terminal.idle_seconds, 9u);
-    EXPECT_EQ(settings->terminal.pixels, terminal::RecordedPixels::Kitty);
+    EXPECT_EQ(settings->terminal.pixels, terminal::PixelsChoice::Kitty);
 }
 
 TEST(LaunchSettings, NameTheFirstBadValueInTheirOrder) {
@@ -46,7 +46,7 @@ TEST(LaunchSettings, NameTheFirstBadValueInTheirOrder) {
         {with({.keys = "x"}, {}, {.idle = "x"}), "ADVERT_IDLE"},
         {with({.keys = "x"}, {}, {.pixels = "x"}), "ADVERT_KEYS"},
         {with({.record = "run.gif"}, {}, {.pixels = "x"}), "ADVERT_RECORD"},
-        {with({.display = "ansi"}, {}, {.pixels = "sixel"}), "ADVERT_PIXELS"},
+        {with({.display = "headless"}, {}, {.pixels = "sixel"}), "ADVERT_PIXELS"},
     };
     for (const Case& c : cases) {
         const auto settings = parse_launch_settings(c.environment);

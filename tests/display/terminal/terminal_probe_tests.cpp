@@ -87,21 +87,56 @@ TEST(TerminalFeaturesFromAnswers, PixelsNeedTheProtocolAndTheCellSize) {
 
 TEST(TerminalQuestions, DeviceAttributesComeLastAndBbsTerminalsAreAskedLittle) {
     for (const DisplayKind kind : {DisplayKind::Terminal, DisplayKind::Ansi}) {
-        const std::string questions = terminal_questions(kind, false);
+        const std::string questions = terminal_questions(kind);
         EXPECT_EQ(questions.substr(questions.size() - 3), "\x1b[c");
         EXPECT_EQ(questions.find("\x1b[c"), questions.size() - 3);
     }
-    EXPECT_EQ(terminal_questions(DisplayKind::Ansi, false), "\x1b[<c\x1b[c");
+    EXPECT_EQ(terminal_questions(DisplayKind::Ansi), "\x1b[<c\x1b[c");
 }
 
 TEST(TerminalQuestions, TheCursorPositionComesFirstAndTheAnsiDisplayTestsForUtf8) {
-    EXPECT_EQ(all_questions(DisplayKind::Ansi, false, true),
-              "\x1b[H\x1b[6n\xc3\xa9\x1b[6n\x1b[<c\x1b[c");
-    EXPECT_EQ(all_questions(DisplayKind::Ansi, false, false), "\x1b[6n\x1b[<c\x1b[c");
-    const std::string terminal = all_questions(DisplayKind::Terminal, true, true);
+    EXPECT_EQ(all_questions(DisplayKind::Ansi, true), "\x1b[H\x1b[6n\xc3\xa9\x1b[6n\x1b[<c\x1b[c");
+    EXPECT_EQ(all_questions(DisplayKind::Ansi, false), "\x1b[6n\x1b[<c\x1b[c");
+    const std::string terminal = all_questions(DisplayKind::Terminal, true);
     EXPECT_EQ(terminal.substr(0, 4), "\x1b[6n");
     EXPECT_EQ(terminal.find("\xc3"), std::string::npos) << "a terminal display is UTF-8 anyway";
     EXPECT_EQ(terminal.substr(terminal.size() - 3), "\x1b[c");
+}
+
+// The caller's second round asks for all 16 colours and pictures, and ends with the question
+// every terminal answers, so that a terminal that answers none of the rest (xterm.js asks no
+// kitty query and no size in pixels) is not waited for.
+TEST(TerminalQuestions, TheSecondRoundEndsWithTheCursorPosition) {
+    const std::string questions = follow_up_questions();
+    EXPECT_EQ(questions.substr(questions.size() - 4), "\x1b[6n");
+    EXPECT_EQ(questions.find("\x1b[6n"), questions.size() - 4);
+    for (int n = 0; n < 16; ++n) {
+        std::string entry(1, ';');
+        entry.append(std::to_string(n)).append(";?");
+        EXPECT_NE(questions.find(entry), std::string::npos) << n;
+    }
+    for (const char* question : {"\x1b_G", "\x1b[16t", "\x1b[14t", "\x1b[?69$p"})
+        EXPECT_NE(questions.find(question), std::string::npos) << question + 1;
+
+    struct Case {
+        DisplayKind kind;
+        bool primary_attributes;
+        bool cterm;
+        bool asks;
+    };
+    const Case cases[] = {
+        {DisplayKind::Ansi, true, false, true},    // the xterm line, kitty, xterm.js
+        {DisplayKind::Ansi, false, true, true},    // SyncTERM
+        {DisplayKind::Ansi, false, false, false},  // ANSI.SYS and its kin, or no answer
+        {DisplayKind::Terminal, true, false, false},
+    };
+    for (const Case& c : cases) {
+        input::TerminalReplies replies;
+        replies.primary_attributes = c.primary_attributes;
+        replies.cterm = c.cterm;
+        EXPECT_EQ(asks_follow_up(c.kind, replies), c.asks)
+            << c.primary_attributes << " " << c.cterm;
+    }
 }
 
 input::TerminalReplies cursor_reports(std::optional<std::pair<int, int>> before,
@@ -110,6 +145,7 @@ input::TerminalReplies cursor_reports(std::optional<std::pair<int, int>> before,
     for (const auto& report : {before, after}) {
         if (!report) continue;
         if (replies.cursor_reports == 0) replies.first_cursor_report = report;
+        if (replies.cursor_reports == 1) replies.second_cursor_report = report;
         replies.cursor_report = report;
         ++replies.cursor_reports;
     }
@@ -138,25 +174,100 @@ TEST(CharacterTest, OneColumnOverTheTestCharacterIsUtf8) {
         EXPECT_EQ(characters_from_replies(c.choice, c.replies), c.characters);
 }
 
-TEST(CharacterTest, Utf8CallersGet24BitColourOnlyWhereTermSaysSo) {
-    input::TerminalReplies palette = replies_of(false);
-    palette.palette_answer = true;
-    const output::TerminalFeatures utf8 = ansi_features(palette, cells::CharacterSet::Utf8, false);
-    EXPECT_EQ(utf8.characters, cells::CharacterSet::Utf8);
-    EXPECT_EQ(utf8.colours, cells::CellColours::Standard16);
-    EXPECT_TRUE(utf8.palette_updates);
-    EXPECT_TRUE(utf8.scroll_region);
-    const output::TerminalFeatures direct = ansi_features(palette, cells::CharacterSet::Utf8, true);
-    EXPECT_EQ(direct.colours, cells::CellColours::Rgb24);
-    EXPECT_FALSE(direct.palette_updates);
-    EXPECT_EQ(ansi_features(palette, cells::CharacterSet::Cp437, true).colours,
-              cells::CellColours::Standard16);
+// The second round's answers come after the character test's: the test reads the first two.
+TEST(CharacterTest, LaterCursorPositionsDoNotDecide) {
+    input::TerminalReplies replies = cursor_reports(std::pair{1, 1}, std::pair{1, 2});
+    replies.cursor_report = std::pair{7, 9};
+    ++replies.cursor_reports;
+    EXPECT_EQ(characters_from_replies(CharsetChoice::Detect, replies), cells::CharacterSet::Utf8);
+}
 
-    for (const char* term : {"xterm-direct", "xterm-truecolor", "konsole-24bit"})
-        EXPECT_TRUE(is_direct_colour_type(std::string(term))) << term;
-    for (const char* term : {"xterm-256color", "ansi", "vt100"})
-        EXPECT_FALSE(is_direct_colour_type(std::string(term))) << term;
-    EXPECT_FALSE(is_direct_colour_type(std::nullopt));
+// What a caller of the ANSI display gets, by what its terminal answered: nothing (or only cursor
+// positions, as ANSI.SYS), device attributes of the VT100 line with or without a palette, kitty's
+// answers, a sixel terminal's and CTerm's.
+TEST(AnsiCallerFeatures, FollowTheCallersAnswersAlone) {
+    struct Case {
+        const char* name;
+        input::TerminalReplies replies;
+        int kernel_cell_width_px;
+        bool bright_as_bold;
+        bool palette_updates;
+        pixels::PixelProtocol pixels;
+        int cell_width_px;
+    };
+    input::TerminalReplies ansi_sys;
+    ansi_sys.cursor_reports = 2;
+    input::TerminalReplies vt = replies_of(false);
+    input::TerminalReplies xterm = vt;
+    xterm.palette_answer = true;
+    xterm.palette_known = 0xFFFF;
+    xterm.palette[1] = 0xCD0000;
+    input::TerminalReplies kitty = xterm;
+    kitty.kitty_graphics = true;
+    input::TerminalReplies sixel = xterm;
+    sixel.sixel = true;
+    sixel.cell_width_px = 10;
+    sixel.cell_height_px = 20;
+    input::TerminalReplies sixel_no_size = sixel;
+    sixel_no_size.cell_width_px = sixel_no_size.cell_height_px = 0;
+    input::TerminalReplies cterm_sixel = replies_of(true);
+    cterm_sixel.primary_attributes = false;
+    cterm_sixel.sixel = true;
+    using pixels::PixelProtocol;
+    const Case cases[] = {
+        {"nothing", {}, 0, true, false, PixelProtocol::None, 0},
+        {"ANSI.SYS", ansi_sys, 0, true, false, PixelProtocol::None, 0},
+        {"VT100 line", vt, 0, false, false, PixelProtocol::None, 0},
+        {"xterm", xterm, 0, false, true, PixelProtocol::None, 0},
+        {"kitty", kitty, 0, false, true, PixelProtocol::Kitty, 0},
+        {"sixel", sixel, 0, false, true, PixelProtocol::Sixel, 10},
+        {"sixel, size from the window", sixel_no_size, 9, false, true, PixelProtocol::Sixel, 9},
+        {"sixel, no size", sixel_no_size, 0, false, true, PixelProtocol::None, 0},
+        {"CTerm with sixel", cterm_sixel, 0, true, true, PixelProtocol::Sixel, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const output::TerminalFeatures features =
+            ansi_features(c.replies, cells::CharacterSet::Utf8, c.kernel_cell_width_px,
+                          c.kernel_cell_width_px * 2);
+        EXPECT_EQ(features.characters, cells::CharacterSet::Utf8);
+        EXPECT_EQ(features.colours, cells::CellColours::Standard16);
+        EXPECT_EQ(features.bright_as_bold, c.bright_as_bold);
+        EXPECT_EQ(features.palette_updates, c.palette_updates);
+        EXPECT_EQ(features.terminal_palette_known, c.replies.palette_known);
+        EXPECT_EQ(features.terminal_palette, c.replies.palette);
+        EXPECT_EQ(features.pixels, c.pixels);
+        if (c.pixels == PixelProtocol::Sixel) {
+            EXPECT_EQ(features.cell_width_px, c.cell_width_px);
+        }
+    }
+}
+
+TEST(PixelsChoice, OverridesWhatTheTerminalAnswered) {
+    struct Case {
+        PixelsChoice choice;
+        pixels::PixelProtocol answered;
+        int answered_cell_width_px;
+        pixels::PixelProtocol pixels;
+        int cell_width_px;
+    };
+    using pixels::PixelProtocol;
+    const Case cases[] = {
+        {PixelsChoice::Detect, PixelProtocol::Kitty, 0, PixelProtocol::Kitty, 0},
+        {PixelsChoice::None, PixelProtocol::Sixel, 10, PixelProtocol::None, 10},
+        {PixelsChoice::Kitty, PixelProtocol::None, 0, PixelProtocol::Kitty, 0},
+        {PixelsChoice::Sixel, PixelProtocol::None, 10, PixelProtocol::Sixel, 10},
+        {PixelsChoice::Sixel, PixelProtocol::None, 0, PixelProtocol::Sixel, 8},  // the VGA's cells
+    };
+    for (const Case& c : cases) {
+        output::TerminalFeatures features = output::kPlainAnsiFeatures;
+        features.pixels = c.answered;
+        features.cell_width_px = c.answered_cell_width_px;
+        features.cell_height_px = c.answered_cell_width_px * 2;
+        choose_pixels(c.choice, features);
+        EXPECT_EQ(features.pixels, c.pixels) << static_cast<int>(c.choice);
+        EXPECT_EQ(features.cell_width_px, c.cell_width_px) << static_cast<int>(c.choice);
+    }
 }
 
 }  // namespace

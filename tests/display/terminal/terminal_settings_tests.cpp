@@ -58,30 +58,38 @@ DisplaySettings shared(const DisplayEnvironment& environment) {
     return settings.ok() ? settings.value() : DisplaySettings{};
 }
 
-// Pixels are for recordings of the terminal display: a scripted run of it, nothing else.
-TEST(TerminalSettings, PixelsOfAScriptedTerminalRun) {
-    const DisplaySettings scripted_terminal = shared({.display = "terminal", .keys = "10:q"});
-    const std::pair<std::optional<std::string>, RecordedPixels> accepted[] = {
-        {std::nullopt, RecordedPixels::None},
-        {"", RecordedPixels::None},
-        {"sixel", RecordedPixels::Sixel},
-        {"kitty", RecordedPixels::Kitty},
+// Pictures are the terminal displays' own, live or scripted: the choice of a protocol, or of none,
+// goes over what the terminal answers.
+TEST(TerminalSettings, PixelsOfTheTerminalDisplays) {
+    struct Case {
+        DisplayEnvironment environment;
+        std::optional<std::string> pixels;
+        PixelsChoice choice;
     };
-    for (const auto& [pixels, protocol] : accepted) {
-        const auto settings = parse_recorded_pixels(pixels, scripted_terminal);
-        ASSERT_TRUE(settings.ok()) << settings.error().text;
-        EXPECT_EQ(settings.value(), protocol) << pixels.value_or("(unset)");
+    const Case accepted[] = {
+        {{.display = "terminal", .keys = "10:q"}, std::nullopt, PixelsChoice::Detect},
+        {{.display = "terminal", .keys = "10:q"}, "", PixelsChoice::Detect},
+        {{.display = "terminal", .keys = "10:q"}, "sixel", PixelsChoice::Sixel},
+        {{.display = "terminal"}, "kitty", PixelsChoice::Kitty},
+        {{.display = "ansi"}, "none", PixelsChoice::None},
+        {{.display = "ansi", .keys = "10:q"}, "sixel", PixelsChoice::Sixel},
+        {{}, "kitty", PixelsChoice::Kitty},
+        {{.display = "headless", .keys = "10:q"}, std::nullopt, PixelsChoice::Detect},
+    };
+    for (const Case& c : accepted) {
+        const auto pixels = parse_terminal_pixels(c.pixels, shared(c.environment));
+        ASSERT_TRUE(pixels.ok()) << pixels.error().text;
+        EXPECT_EQ(pixels.value(), c.choice) << c.pixels.value_or("(unset)");
     }
     const std::pair<DisplayEnvironment, std::string> refused[] = {
         {{.display = "terminal", .keys = "10:q"}, "Sixel"},
         {{.display = "terminal", .keys = "10:q"}, "kitty\n"},
-        {{.display = "terminal"}, "kitty"},
-        {{.display = "ansi", .keys = "10:q"}, "sixel"},
+        {{.display = "ansi"}, "yes"},
         {{.display = "headless", .keys = "10:q"}, "sixel"},
-        {{.keys = "10:q"}, "sixel"},
+        {{.display = "window"}, "none"},
     };
     for (const auto& [environment, pixels] : refused) {
-        const auto settings = parse_recorded_pixels(pixels, shared(environment));
+        const auto settings = parse_terminal_pixels(pixels, shared(environment));
         ASSERT_FALSE(settings.ok()) << pixels;
         EXPECT_EQ(settings.error().text.rfind("ADVERT_PIXELS: ", 0), 0u) << settings.error().text;
     }

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <random>
 #include <string>
 
 #include "advert_like_screens.h"
 #include "display/cells/cp437_characters.h"
+#include "sgr_parameters.h"
 #include "vterm_screen.h"
 
 namespace display::terminal {
@@ -39,7 +41,15 @@ const FeatureCase kFeatureCases[] = {
       .colours = cells::CellColours::Standard16,
       .palette_updates = true,
       .scroll_region = true,
-      .left_right_margins = true}},
+      .left_right_margins = true,
+      .bright_as_bold = true}},
+    // A caller whose terminal answers as one of the xterm line: the bright colours are colours of
+    // their own.
+    {"XtermAnsi",
+     {.characters = cells::CharacterSet::Utf8,
+      .colours = cells::CellColours::Standard16,
+      .palette_updates = true,
+      .scroll_region = true}},
 };
 
 void PrintTo(const FeatureCase& feature_case, std::ostream* os) {
@@ -330,6 +340,63 @@ TEST(TerminalEncoderPalette, ChangedColoursAreRedefinedNotRepainted) {
         bytes.clear();
         encoder.encode(screen, bytes);
         EXPECT_LT(bytes.size(), 3 * 20u) << "three entries in one OSC 4 at level " << level;
+    }
+}
+
+// A terminal that takes no palette reset alone (mlterm) is given its own colours back first: each
+// entry it answered with (entry 9 here did not answer), then the reset. One that answered none
+// gets the reset alone.
+TEST(TerminalEncoderPalette, LeavingPutsTheAnsweredColoursBackBeforeTheReset) {
+    output::TerminalFeatures xterm = kFeatureCases[4].features;
+    ASSERT_TRUE(xterm.palette_updates);
+    std::string answered_sets = "\x1b]4;";
+    for (int n = 0; n < 16; ++n) {
+        xterm.terminal_palette[n] = 0x102030u + static_cast<unsigned>(n);
+        if (n == 9) continue;
+        char entry[32];
+        std::snprintf(entry, sizeof entry, "%s%d;rgb:10/20/%02x", n == 0 ? "" : ";", n, 0x30 + n);
+        answered_sets += entry;
+    }
+    answered_sets += "\x1b\\\x1b]104\x1b\\";
+    for (const bool answered : {true, false}) {
+        output::TerminalFeatures features = xterm;
+        features.terminal_palette_known = answered ? 0xFFFF & ~(1 << 9) : 0;
+        output::TerminalEncoder encoder(features);
+        std::string bytes;
+        encoder.encode(framed_screen(6).next_frame(), bytes);
+        bytes.clear();
+        encoder.leave(bytes);
+        EXPECT_NE(bytes.find(answered ? answered_sets : "\x1b]104\x1b\\"), std::string::npos)
+            << bytes;
+        EXPECT_EQ(bytes.find("\x1b]4;") != std::string::npos, answered);
+    }
+}
+
+// Every foreground on every background, changing from frame to frame: a terminal that brightens
+// bold text is sent bold for the bright colours, any other the colours 90-97 and never bold.
+TEST(TerminalEncoderBrightColours, BoldOnlyWhereTheTerminalBrightensIt) {
+    for (const FeatureCase& feature_case : kFeatureCases) {
+        if (feature_case.features.colours != cells::CellColours::Standard16) continue;
+        SCOPED_TRACE(feature_case.name);
+        output::TerminalEncoder encoder(feature_case.features);
+        std::string bytes;
+        cells::CellScreen screen = blank_screen();
+        for (int frame = 0; frame < 16; ++frame) {
+            for (int n = 0; n < 128; ++n) {
+                screen.cells[n * 13] =
+                    cells::Cell{'#', static_cast<std::uint32_t>((n + frame) % 16),
+                                static_cast<std::uint32_t>(n / 16)};
+            }
+            encoder.encode(screen, bytes);
+        }
+        const std::set<int> sent = testing::sgr_parameters(bytes);
+        const bool bold = feature_case.features.bright_as_bold;
+        EXPECT_EQ(sent.contains(1), bold);
+        for (int n = 0; n < 8; ++n) {
+            EXPECT_TRUE(sent.contains(30 + n)) << n;
+            EXPECT_TRUE(sent.contains(40 + n)) << n;
+            EXPECT_EQ(sent.contains(90 + n), !bold) << n;
+        }
     }
 }
 

@@ -218,7 +218,7 @@ TEST(KittyFrames, ReplaceOneImageWhichRemoveDeletes) {
     EXPECT_EQ(deletion->front().keys.at("i"), one->keys.at("i"));
 }
 
-TEST(SixelFrames, NeedNoRemovalAndFollowThePicture) {
+TEST(SixelFrames, AreRemovedWithTheScreenAndFollowThePicture) {
     PixelFrameEncoder encoder(PixelProtocol::Sixel, kColumns, kRows, 8, 16);
     RgbImage picture = scroller_picture();
     std::string first, second, removal;
@@ -226,7 +226,7 @@ TEST(SixelFrames, NeedNoRemovalAndFollowThePicture) {
     picture.at(8, 15) = {};
     encoder.encode(picture, second);
     encoder.remove(removal);
-    EXPECT_EQ(removal, "");
+    EXPECT_EQ(removal, "\x1b[H\x1b[2J") << "a sixel picture lies in the cells it was drawn into";
 
     const auto one = decode_sixel(std::string_view(first).substr(kCursorHome.size()));
     const auto two = decode_sixel(std::string_view(second).substr(kCursorHome.size()));
