@@ -17,26 +17,6 @@
 namespace display {
 namespace {
 
-// Times become microseconds inside the display, so they must stay clear of overflow there.
-constexpr std::uint64_t kMaxMs = std::numeric_limits<std::uint64_t>::max() / 1000;
-
-bbs::Unexpected<bbs::ErrorMessage> failure(const char* variable, const std::string& what) {
-    return bbs::error_message(std::string(variable) + ": " + what);
-}
-
-// Decimal digits only: no sign, no blanks.
-std::optional<std::uint64_t> parse_ms(std::string_view text) {
-    if (text.empty()) return std::nullopt;
-    std::uint64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        const auto digit = static_cast<std::uint64_t>(c - '0');
-        if (value > (kMaxMs - digit) / 10) return std::nullopt;
-        value = value * 10 + digit;
-    }
-    return value;
-}
-
 // Splits "a,b,c" into its entries. In a key script an entry "MS:" followed by a comma that ends
 // the list or stands before another comma takes that comma as its key.
 std::vector<std::string_view> split_entries(std::string_view text, bool comma_may_be_key) {
@@ -58,73 +38,20 @@ std::vector<std::string_view> split_entries(std::string_view text, bool comma_ma
 Result<ScriptedKey> parse_key_entry(std::string_view entry) {
     const std::size_t colon = entry.find(':');
     if (colon == std::string_view::npos) {
-        return failure(kKeysVariable, "entry " + quoted_value(entry) + " is not MS:KEY");
+        return refused_setting(kKeysVariable, "entry " + quoted_value(entry) + " is not MS:KEY");
     }
-    const auto at_ms = parse_ms(entry.substr(0, colon));
+    const auto at_ms = parse_whole_number(entry.substr(0, colon));
     if (!at_ms) {
-        return failure(kKeysVariable, "bad time " + quoted_value(entry.substr(0, colon)) + " in " +
-                                          quoted_value(entry) + " (milliseconds, digits only)");
+        return refused_setting(kKeysVariable, "bad time " + quoted_value(entry.substr(0, colon)) +
+                                                  " in " + quoted_value(entry) +
+                                                  " (milliseconds, digits only)");
     }
     const std::string_view name = entry.substr(colon + 1);
     const auto key = pc::key_from_name(name);
     if (!key)
-        return failure(kKeysVariable,
-                       "unknown key " + quoted_value(name) + " in " + quoted_value(entry));
+        return refused_setting(kKeysVariable,
+                               "unknown key " + quoted_value(name) + " in " + quoted_value(entry));
     return ScriptedKey{*at_ms, *key};
-}
-
-Result<DisplayKind> display_kind(const std::optional<std::string>& name) {
-    if (!is_set(name)) return DisplayKind::Automatic;
-    if (*name == "headless") return DisplayKind::Headless;
-    if (*name == "terminal") return DisplayKind::Terminal;
-    if (*name == "ansi") return DisplayKind::Ansi;
-    if (*name == "window") return DisplayKind::Window;
-    return failure(kDisplayVariable, "unknown display " + quoted_value(*name) +
-                                         " (known: terminal, ansi, window, headless)");
-}
-
-Result<Aspect> parse_aspect(const std::optional<std::string>& text) {
-    if (!is_set(text)) return Aspect::SquarePixels;
-    if (*text == "4:3") return Aspect::FourByThree;
-    if (*text == "square") return Aspect::SquarePixels;
-    return failure(kAspectVariable,
-                   "unknown shape " + quoted_value(*text) + " (known: 4:3, square)");
-}
-
-Result<CharsetChoice> parse_charset(const std::optional<std::string>& text) {
-    if (!is_set(text)) return CharsetChoice::Detect;
-    if (*text == "cp437") return CharsetChoice::Cp437;
-    if (*text == "utf-8") return CharsetChoice::Utf8;
-    return failure(kCharsetVariable,
-                   "unknown character set " + quoted_value(*text) + " (known: cp437, utf-8)");
-}
-
-// Whole seconds, digits only; they become microseconds inside the display.
-Result<std::optional<std::uint64_t>> parse_idle(const std::optional<std::string>& text) {
-    if (!is_set(text)) return std::optional<std::uint64_t>{};
-    const auto seconds = parse_ms(*text);
-    if (!seconds || *seconds > kMaxMs / 1000) {
-        return failure(
-            kIdleVariable,
-            quoted_value(*text) + " is not a number of seconds (digits only; 0 for no limit)");
-    }
-    return std::optional<std::uint64_t>{*seconds};
-}
-
-Result<TelnetChoice> parse_telnet(const std::optional<std::string>& text) {
-    if (!is_set(text)) return TelnetChoice::Auto;
-    if (*text == "yes") return TelnetChoice::Yes;
-    if (*text == "no") return TelnetChoice::No;
-    return failure(kTelnetVariable, "unknown value " + quoted_value(*text) + " (known: yes, no)");
-}
-
-Result<PixelsChoice> parse_pixels(const std::optional<std::string>& name) {
-    if (!is_set(name)) return PixelsChoice::Detect;
-    if (*name == "none") return PixelsChoice::None;
-    if (*name == "sixel") return PixelsChoice::Sixel;
-    if (*name == "kitty") return PixelsChoice::Kitty;
-    return failure(kPixelsVariable, "unknown picture protocol " + quoted_value(*name) +
-                                        " (known: none, sixel, kitty)");
 }
 
 // The headless display records a GIF; the terminal displays record their output as an asciicast,
@@ -134,33 +61,62 @@ Status check_recording(const DisplaySettings& settings, const std::string& path)
     switch (settings.kind) {
         case DisplayKind::Headless:
             if (!asciicast) return {};
-            return failure(kRecordVariable, quoted_value(path) +
-                                                ": the headless display records a " +
-                                                "GIF; a .cast file is recorded by the terminal " +
-                                                "and ansi displays");
+            return refused_setting(kRecordVariable,
+                                   quoted_value(path) + ": the headless display records a " +
+                                       "GIF; a .cast file is recorded by the terminal " +
+                                       "and ansi displays");
         case DisplayKind::Window:
-            return failure(kRecordVariable, "the window display does not record (set " +
-                                                std::string(kDisplayVariable) +
-                                                "=headless for a GIF, terminal or ansi for a " +
-                                                ".cast file)");
+            return refused_setting(
+                kRecordVariable,
+                "the window display does not record (set " + std::string(kDisplayVariable) +
+                    "=headless for a GIF, terminal or ansi for a " + ".cast file)");
         case DisplayKind::Terminal:
         case DisplayKind::Ansi:
         case DisplayKind::Automatic:
             break;
     }
     if (!asciicast) {
-        return failure(kRecordVariable, quoted_value(path) + ": the terminal and ansi displays " +
-                                            "record an asciicast, FILE.cast (a GIF is recorded " +
-                                            "by " + std::string(kDisplayVariable) + "=headless)");
+        return refused_setting(kRecordVariable,
+                               quoted_value(path) + ": the terminal and ansi displays " +
+                                   "record an asciicast, FILE.cast (a GIF is recorded " + "by " +
+                                   std::string(kDisplayVariable) + "=headless)");
     }
     if (!settings.script.keys_given) {
-        return failure(kRecordVariable, "a .cast recording is made of a scripted run: set " +
-                                            std::string(kKeysVariable) + " too");
+        return refused_setting(kRecordVariable,
+                               "a .cast recording is made of a scripted run: set " +
+                                   std::string(kKeysVariable) + " too");
     }
     return {};
 }
 
 }  // namespace
+
+bbs::Unexpected<bbs::ErrorMessage> refused_setting(const char* variable, const std::string& what) {
+    return bbs::error_message(std::string(variable) + ": " + what);
+}
+
+// Times become microseconds inside the display, so they must stay clear of overflow there.
+std::optional<std::uint64_t> parse_whole_number(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    std::uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (value > (kMaxWholeNumber - digit) / 10) return std::nullopt;
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
+Result<DisplayKind> parse_display_kind(const std::optional<std::string>& name) {
+    static constexpr std::array<NamedChoice<DisplayKind>, 4> kNames = {{
+        {"terminal", DisplayKind::Terminal},
+        {"ansi", DisplayKind::Ansi},
+        {"window", DisplayKind::Window},
+        {"headless", DisplayKind::Headless},
+    }};
+    return parse_named_choice(kDisplayVariable, name, DisplayKind::Automatic, "display", kNames);
+}
 
 bool names_asciicast(const std::filesystem::path& path) {
     return path.native().ends_with(kAsciicastSuffix);
@@ -172,9 +128,9 @@ Result<std::vector<ScriptedKey>> parse_key_script(const std::string& text) {
     for (std::string_view entry : split_entries(text, true)) {
         BBS_TRY_LET(key, parse_key_entry(entry));
         if (!keys.empty() && key.value().at_ms < keys.back().at_ms) {
-            return failure(kKeysVariable, "time of " + quoted_value(entry) +
-                                              " is before the time of " +
-                                              "the key ahead of it (keep the keys in time order)");
+            return refused_setting(kKeysVariable,
+                                   "time of " + quoted_value(entry) + " is before the time of " +
+                                       "the key ahead of it (keep the keys in time order)");
         }
         keys.push_back(key.value());
     }
@@ -185,15 +141,16 @@ Result<std::vector<std::uint64_t>> parse_snapshot_times(const std::string& text)
     std::vector<std::uint64_t> times;
     if (text.empty()) return times;
     for (std::string_view entry : split_entries(text, false)) {
-        const auto ms = parse_ms(entry);
+        const auto ms = parse_whole_number(entry);
         if (!ms) {
-            return failure(kSnapshotsVariable,
-                           "bad time " + quoted_value(entry) + " (milliseconds, digits only)");
+            return refused_setting(kSnapshotsVariable, "bad time " + quoted_value(entry) +
+                                                           " (milliseconds, digits only)");
         }
         if (!times.empty() && *ms <= times.back()) {
-            return failure(kSnapshotsVariable, "time " + quoted_value(entry) +
-                                                   " does not come after the one ahead of it " +
-                                                   "(list each time once, in increasing order)");
+            return refused_setting(kSnapshotsVariable,
+                                   "time " + quoted_value(entry) +
+                                       " does not come after the one ahead of it " +
+                                       "(list each time once, in increasing order)");
         }
         times.push_back(*ms);
     }
@@ -202,16 +159,8 @@ Result<std::vector<std::uint64_t>> parse_snapshot_times(const std::string& text)
 
 Result<DisplaySettings> parse_display_settings(const DisplayEnvironment& environment) {
     DisplaySettings settings;
-    BBS_TRY_LET(kind, display_kind(environment.display));
+    BBS_TRY_LET(kind, parse_display_kind(environment.display));
     settings.kind = kind.value();
-    BBS_TRY_LET(aspect, parse_aspect(environment.aspect));
-    settings.aspect = aspect.value();
-    BBS_TRY_LET(charset, parse_charset(environment.charset));
-    settings.charset = charset.value();
-    BBS_TRY_LET(telnet, parse_telnet(environment.telnet));
-    settings.telnet = telnet.value();
-    BBS_TRY_LET(idle, parse_idle(environment.idle));
-    settings.idle_seconds = idle.value();
 
     BBS_TRY_LET(keys, parse_key_script(environment.keys.value_or("")));
     settings.script.keys = std::move(keys.value());
@@ -225,16 +174,6 @@ Result<DisplaySettings> parse_display_settings(const DisplayEnvironment& environ
     if (is_set(environment.record)) {
         BBS_TRY(check_recording(settings, *environment.record));
         settings.script.record_path = *environment.record;
-    }
-
-    BBS_TRY_LET(pixels, parse_pixels(environment.pixels));
-    settings.pixels = pixels.value();
-    const bool terminal_display = settings.kind == DisplayKind::Terminal ||
-                                  settings.kind == DisplayKind::Ansi ||
-                                  settings.kind == DisplayKind::Automatic;
-    if (settings.pixels != PixelsChoice::Detect && !terminal_display) {
-        return failure(kPixelsVariable, "only the terminal and ANSI displays send pictures (set " +
-                                            std::string(kDisplayVariable) + "=terminal or ansi)");
     }
     return settings;
 }
@@ -277,9 +216,9 @@ Reached reach(const std::filesystem::path& path) {
 Status check_snapshot_dir(const std::filesystem::path& dir) {
     const Reached reached = reach(dir);
     if (!reached.problem.empty() && !reached.way_missing)
-        return failure(kSnapshotDirVariable, quoted_value(dir.string()) + " " + reached.problem);
+        return refused_setting(kSnapshotDirVariable, quoted_value(dir.string()) + " " + reached.problem);
     if (!reached.problem.empty() || reached.missing || !S_ISDIR(reached.status.st_mode))
-        return failure(kSnapshotDirVariable, quoted_value(dir.string()) + " is not a directory");
+        return refused_setting(kSnapshotDirVariable, quoted_value(dir.string()) + " is not a directory");
     return {};
 }
 
@@ -288,16 +227,16 @@ Status check_record_path(const std::filesystem::path& path) {
     const Reached reached = reach(path);
     if (reached.way_missing) {
         const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : ".";
-        return failure(kRecordVariable, "the directory " + quoted_value(dir.string()) +
+        return refused_setting(kRecordVariable, "the directory " + quoted_value(dir.string()) +
                                             " of the recording is not there");
     }
     if (!reached.problem.empty())
-        return failure(kRecordVariable, quoted_value(path.string()) + " " + reached.problem);
+        return refused_setting(kRecordVariable, quoted_value(path.string()) + " " + reached.problem);
     if (reached.missing) return {};
     if (S_ISDIR(reached.status.st_mode))
-        return failure(kRecordVariable, quoted_value(path.string()) + " is a directory");
+        return refused_setting(kRecordVariable, quoted_value(path.string()) + " is a directory");
     if (!S_ISREG(reached.status.st_mode)) {
-        return failure(kRecordVariable, quoted_value(path.string()) +
+        return refused_setting(kRecordVariable, quoted_value(path.string()) +
                                             " is not a regular file (a recording is written to a "
                                             "regular file or a new one)");
     }

@@ -2,16 +2,23 @@
 // display/ holds what every display shares for a run: these settings, the run loop, scripted
 // keys, the snapshot schedule and stop signals; the folders below it hold the displays.
 //
-// What the environment asks of the display, checked before anything runs. Parsing takes the
-// variables' values as strings and gives settings or a one-line message that names the variable;
-// only the launcher reads the environment.
+// What the environment asks of every display, checked before anything runs: which display, the
+// keys to press, the snapshots and the recording. Each display parses its own settings beside it
+// (window/window_settings.h, terminal/terminal_settings.h). Parsing takes the variables' values as
+// strings and gives settings or a one-line message that names the variable; only the launcher
+// reads the environment.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "display/quoted_value.h"
 #include "display/status.h"
 
 namespace display {
@@ -20,12 +27,7 @@ inline constexpr char kDisplayVariable[] = "ADVERT_DISPLAY";
 inline constexpr char kKeysVariable[] = "ADVERT_KEYS";
 inline constexpr char kSnapshotsVariable[] = "ADVERT_SNAPSHOTS";
 inline constexpr char kSnapshotDirVariable[] = "ADVERT_SNAPSHOT_DIR";
-inline constexpr char kAspectVariable[] = "ADVERT_ASPECT";
 inline constexpr char kRecordVariable[] = "ADVERT_RECORD";
-inline constexpr char kCharsetVariable[] = "ADVERT_CHARSET";
-inline constexpr char kTelnetVariable[] = "ADVERT_TELNET";
-inline constexpr char kPixelsVariable[] = "ADVERT_PIXELS";
-inline constexpr char kIdleVariable[] = "ADVERT_IDLE";
 
 // The displays that can show the machine.
 enum class DisplayKind : std::uint8_t {
@@ -37,35 +39,13 @@ enum class DisplayKind : std::uint8_t {
     Automatic,
 };
 
-// The pictures the terminal displays send for the mode 0x13 screens: as the terminal's answers
-// say, none (cells), sixel or kitty graphics.
-enum class PixelsChoice : std::uint8_t { Detect, None, Sixel, Kitty };
-
-// The shape of the window's picture.
-enum class Aspect : std::uint8_t {
-    SquarePixels,  // 720 x 400 text, 640 x 400 graphics
-    FourByThree,   // as a VGA monitor showed both modes
-};
-
-// The characters the ANSI display sends: found out from the caller's terminal, or as said.
-enum class CharsetChoice : std::uint8_t { Detect, Cp437, Utf8 };
-
-// Whether the terminal displays speak telnet on the caller's connection: once the caller sends a
-// telnet command, from the start (the advert is the telnet end), or never.
-enum class TelnetChoice : std::uint8_t { Auto, Yes, No };
-
 // The variables as found; unset and empty both mean "not given".
 struct DisplayEnvironment {
     std::optional<std::string> display = {};
     std::optional<std::string> keys = {};
     std::optional<std::string> snapshots = {};
     std::optional<std::string> snapshot_dir = {};
-    std::optional<std::string> aspect = {};
     std::optional<std::string> record = {};
-    std::optional<std::string> charset = {};
-    std::optional<std::string> telnet = {};
-    std::optional<std::string> pixels = {};
-    std::optional<std::string> idle = {};
 };
 
 struct ScriptedKey {
@@ -90,28 +70,43 @@ struct ScriptSettings {
 struct DisplaySettings {
     DisplayKind kind = DisplayKind::Headless;
     ScriptSettings script;
-    Aspect aspect = Aspect::SquarePixels;
-    CharsetChoice charset = CharsetChoice::Detect;  // ADVERT_CHARSET: "cp437" or "utf-8"
-    TelnetChoice telnet = TelnetChoice::Auto;       // ADVERT_TELNET: "yes" or "no"
-    // ADVERT_PIXELS, on the terminal displays: "none" for the cells, "sixel" or "kitty" for the
-    // mode 0x13 screens as pictures of that protocol, whatever the terminal answers; unset, as
-    // the terminal answers (a scripted run asks nothing: the cells).
-    PixelsChoice pixels = PixelsChoice::Detect;
-    // ADVERT_IDLE: on the terminal displays, a caller who has typed nothing for this many seconds
-    // is let go; 0 never. Not given: the display's own default.
-    std::optional<std::uint64_t> idle_seconds = {};
 };
-
-// How long the ANSI display waits for a caller who types nothing, when ADVERT_IDLE does not say;
-// the terminal display waits for ever.
-inline constexpr std::uint64_t kAnsiIdleSeconds = 300;
 
 // ADVERT_KEYS: "MS:KEY,MS:KEY,..." with times that never decrease; KEY is a name of key_names.h
 // or one printable character (a comma too: "100:,").
 Result<std::vector<ScriptedKey>> parse_key_script(const std::string& text);
 // ADVERT_SNAPSHOTS: "MS,MS,..." strictly increasing.
 Result<std::vector<std::uint64_t>> parse_snapshot_times(const std::string& text);
+// ADVERT_DISPLAY: "terminal", "ansi", "window" or "headless"; unset, Automatic.
+Result<DisplayKind> parse_display_kind(const std::optional<std::string>& name);
 Result<DisplaySettings> parse_display_settings(const DisplayEnvironment& environment);
+
+// For the displays' own settings: the one-line message of a refused value, and a number of
+// decimal digits only (no sign, no blanks) small enough to be counted in microseconds.
+bbs::Unexpected<bbs::ErrorMessage> refused_setting(const char* variable, const std::string& what);
+std::optional<std::uint64_t> parse_whole_number(std::string_view text);
+
+// A value that names one of a few choices, exactly as written; unset or empty, `unset`. Any other
+// is refused as "unknown WHAT "VALUE" (known: NAME, ...)", the names in the order given.
+template <typename Choice>
+struct NamedChoice {
+    std::string_view name;
+    Choice choice;
+};
+template <typename Choice, std::size_t N>
+Result<Choice> parse_named_choice(const char* variable, const std::optional<std::string>& value,
+                                  Choice unset, std::string_view what,
+                                  const std::array<NamedChoice<Choice>, N>& names) {
+    if (!value || value->empty()) return unset;
+    std::string known;
+    for (const NamedChoice<Choice>& named : names) {
+        if (*value == named.name) return named.choice;
+        known += (known.empty() ? "" : ", ") + std::string(named.name);
+    }
+    return refused_setting(variable, "unknown " + std::string(what) + " " + quoted_value(*value) +
+                                         " (known: " + known + ")");
+}
+inline constexpr std::uint64_t kMaxWholeNumber = std::numeric_limits<std::uint64_t>::max() / 1000;
 
 // A recording of the terminal displays: an asciicast.
 inline constexpr char kAsciicastSuffix[] = ".cast";

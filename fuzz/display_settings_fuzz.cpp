@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "display/display_settings.h"
+#include "display/launcher/launch_settings.h"
 #include "environment_values.h"
 #include "pc/key_names.h"
 
@@ -26,6 +27,8 @@ namespace {
 using display::DisplayEnvironment;
 using display::DisplayKind;
 using display::ScriptedKey;
+using display::launcher::LaunchEnvironment;
+using display::window::Aspect;
 
 struct KeyName {
     std::string_view name;
@@ -96,16 +99,17 @@ std::optional<DisplayKind> plain_kind(const std::optional<std::string>& name) {
     return std::nullopt;
 }
 
-std::optional<display::Aspect> plain_aspect(const std::optional<std::string>& text) {
-    if (!given(text) || *text == "square") return display::Aspect::SquarePixels;
-    if (*text == "4:3") return display::Aspect::FourByThree;
+std::optional<Aspect> plain_aspect(const std::optional<std::string>& text) {
+    if (!given(text) || *text == "square") return Aspect::SquarePixels;
+    if (*text == "4:3") return Aspect::FourByThree;
     return std::nullopt;
 }
 
-void check_settings(const DisplayEnvironment& environment) {
-    const auto settings = display::parse_display_settings(environment);
+void check_settings(const LaunchEnvironment& launch) {
+    const auto settings = display::launcher::parse_launch_settings(launch);
+    const DisplayEnvironment& environment = launch.display;
     const auto kind = plain_kind(environment.display);
-    const auto aspect = plain_aspect(environment.aspect);
+    const auto aspect = plain_aspect(launch.window.aspect);
     const auto keys = display::parse_key_script(environment.keys.value_or(""));
     const auto times = display::parse_snapshot_times(environment.snapshots.value_or(""));
     if (!kind) {
@@ -114,7 +118,7 @@ void check_settings(const DisplayEnvironment& environment) {
     }
     if (!aspect) {
         if (settings.ok()) std::abort();
-        return refusal_names(settings.error().text, display::kAspectVariable);
+        return refusal_names(settings.error().text, display::window::kAspectVariable);
     }
     if (!keys.ok() || !times.ok()) {
         const std::string& first = !keys.ok() ? keys.error().text : times.error().text;
@@ -122,9 +126,9 @@ void check_settings(const DisplayEnvironment& environment) {
         return;
     }
     if (!settings.ok()) std::abort();
-    const auto& script = settings.value().script;
+    const auto& script = settings.value().display.script;
     const std::string dir = given(environment.snapshot_dir) ? *environment.snapshot_dir : ".";
-    if (settings.value().kind != *kind || settings.value().aspect != *aspect ||
+    if (settings.value().display.kind != *kind || settings.value().window.aspect != *aspect ||
         script.keys != keys.value() || script.keys_given != given(environment.keys) ||
         script.snapshot_ms != times.value() || script.snapshot_dir != dir)
         std::abort();
@@ -134,9 +138,10 @@ void check_settings(const DisplayEnvironment& environment) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto values = values_of(std::string_view(reinterpret_cast<const char*>(data), size), 5);
-    const DisplayEnvironment environment{values[0], values[1], values[2], values[3], values[4]};
-    check_keys(environment.keys.value_or(""));
-    check_snapshot_times(environment.snapshots.value_or(""));
+    LaunchEnvironment environment{{values[0], values[1], values[2], values[3]}};
+    environment.window.aspect = values[4];
+    check_keys(environment.display.keys.value_or(""));
+    check_snapshot_times(environment.display.snapshots.value_or(""));
     check_settings(environment);
     return 0;
 }

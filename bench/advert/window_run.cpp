@@ -23,6 +23,7 @@
 #include "display/window/window_display.h"
 #include "display/window/window_geometry.h"
 #include "display/window/window_launch.h"
+#include "display/window/window_settings.h"
 #include "pc/clock.h"
 #include "pc/stop_run.h"
 #include "pc/vga_rom.h"
@@ -121,9 +122,10 @@ int main(int argc, char** argv) {
     // The framed screen ends on the first key, the contact screen on the second, after the fades.
     const std::uint64_t first_key_ms = 3000 + phase_ms + 500;
     settings.script.keys = {{first_key_ms, 0x1E61}, {first_key_ms + 6000, 0x1E61}};
+    const display::window::WindowSettings window_settings;
     const auto font = display::pictures::font_8x16_of(rom);
     auto screen = display::window::SdlScreen::open(
-        {display::window::kWindowTitle, {}, display::window::window_shape(settings.aspect)});
+        {display::window::kWindowTitle, {}, display::window::window_shape(window_settings.aspect)});
     if (!screen.ok()) {
         std::cerr << screen.error().text << '\n';
         return 2;
@@ -132,7 +134,8 @@ int main(int argc, char** argv) {
                 screen.value()->has_vsync() ? "on" : "off");
     const display::StopSignals signals{display::kWindowStopSignals};
     pc::RealClock clock;
-    display::window::WindowDisplay window(*screen.value(), clock, signals, settings, font);
+    display::window::WindowDisplay window(*screen.value(), clock, signals, settings,
+                                          window_settings, font);
     MeasuringDisplay measuring(window, phase_ms * 1000);
     return display::run_machine(clock, measuring, std::move(rom), advert::run_advert, std::cerr);
 }

@@ -16,12 +16,12 @@ LaunchEnvironment read_environment() {
     environment.display.keys = environment_value(kKeysVariable);
     environment.display.snapshots = environment_value(kSnapshotsVariable);
     environment.display.snapshot_dir = environment_value(kSnapshotDirVariable);
-    environment.display.aspect = environment_value(kAspectVariable);
     environment.display.record = environment_value(kRecordVariable);
-    environment.display.charset = environment_value(kCharsetVariable);
-    environment.display.telnet = environment_value(kTelnetVariable);
-    environment.display.pixels = environment_value(kPixelsVariable);
-    environment.display.idle = environment_value(kIdleVariable);
+    environment.window.aspect = environment_value(window::kAspectVariable);
+    environment.terminal.charset = environment_value(terminal::kCharsetVariable);
+    environment.terminal.telnet = environment_value(terminal::kTelnetVariable);
+    environment.terminal.pixels = environment_value(terminal::kPixelsVariable);
+    environment.terminal.idle = environment_value(terminal::kIdleVariable);
     environment.vga_rom = environment_value(std::string(pc::kVgaRomPathVariable).c_str());
     environment.term = environment_value("TERM");
     return environment;

@@ -46,16 +46,17 @@ int run_headless(const ScriptSettings& settings, pc::VgaRom rom, const Program& 
 
 int launch_with(const LaunchEnvironment& environment, const Program& program,
                 std::ostream& errors) {
-    const auto settings = parse_display_settings(environment.display);
+    const auto settings = parse_launch_settings(environment);
     if (!settings.ok()) {
         report(errors, settings.error().text);
         return kExitBadSettings;
     }
-    if (Status dir = check_snapshot_dir(settings.value().script.snapshot_dir); !dir.ok()) {
+    const DisplaySettings& shared = settings->display;
+    if (Status dir = check_snapshot_dir(shared.script.snapshot_dir); !dir.ok()) {
         report(errors, dir.error().text);
         return kExitBadSettings;
     }
-    if (Status record = check_record_path(settings.value().script.record_path); !record.ok()) {
+    if (Status record = check_record_path(shared.script.record_path); !record.ok()) {
         report(errors, record.error().text);
         return kExitBadSettings;
     }
@@ -70,19 +71,19 @@ int launch_with(const LaunchEnvironment& environment, const Program& program,
                            std::string(pc::kVgaRomPathVariable) + ")");
         return kExitFailed;
     }
-    switch (settings.value().kind) {
+    switch (shared.kind) {
         case DisplayKind::Headless:
-            return run_headless(settings.value().script, std::move(*load), program, errors);
+            return run_headless(shared.script, std::move(*load), program, errors);
         case DisplayKind::Window:
             return window::run_window(
-                settings.value(),
+                shared, settings->window,
                 environment.window_module.value_or(window::installed_window_module()),
                 std::move(*load), program, errors);
         case DisplayKind::Terminal:
         case DisplayKind::Ansi:
         case DisplayKind::Automatic:
-            return terminal::run_terminal(settings.value(), environment.term, std::move(*load),
-                                          program, errors);
+            return terminal::run_terminal(shared, settings->terminal, environment.term,
+                                          std::move(*load), program, errors);
     }
     return kExitFailed;
 }

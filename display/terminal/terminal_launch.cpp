@@ -77,7 +77,7 @@ TelnetMode telnet_mode(TelnetChoice choice, DisplayKind kind) {
 
 // A caller who types nothing is let go after ADVERT_IDLE seconds, by default on the ANSI display
 // only: a door must not be held for ever by a caller who has gone without hanging up.
-std::uint64_t idle_limit_us(const DisplaySettings& settings, DisplayKind kind) {
+std::uint64_t idle_limit_us(const TerminalSettings& settings, DisplayKind kind) {
     const std::uint64_t seconds =
         settings.idle_seconds.value_or(kind == DisplayKind::Ansi ? kAnsiIdleSeconds : 0);
     return seconds * 1'000'000;
@@ -98,8 +98,9 @@ void tell_of_small_screen(TerminalConnection& connection) {
 
 }  // namespace
 
-int run_terminal(const DisplaySettings& settings, const std::optional<std::string>& term,
-                 pc::VgaRom rom, const Program& program, std::ostream& errors) {
+int run_terminal(const DisplaySettings& settings, const TerminalSettings& terminal_settings,
+                 const std::optional<std::string>& term, pc::VgaRom rom, const Program& program,
+                 std::ostream& errors) {
     const bool scripted = settings.script.keys_given;
     std::ostringstream run_messages;
     int exit_code = kExitNormal;
@@ -116,14 +117,16 @@ int run_terminal(const DisplaySettings& settings, const std::optional<std::strin
         const bool output_is_terminal = link.output_kind() == LinkKind::Terminal;
 
         // A telnet caller's connection is a caller's, whatever carries it.
-        const bool callers_link = !output_is_terminal || settings.telnet == TelnetChoice::Yes;
+        const bool callers_link =
+            !output_is_terminal || terminal_settings.telnet == TelnetChoice::Yes;
         DisplayKind kind = settings.kind;
         if (kind == DisplayKind::Automatic) kind = choose_terminal_kind(!callers_link, term, {});
         const bool asks = !scripted && can_answer(link);
         if (asks) {
-            connection.set_telnet_mode(telnet_mode(settings.telnet, kind));
+            connection.set_telnet_mode(telnet_mode(terminal_settings.telnet, kind));
             const int timeout = callers_link ? kCallerAnswerTimeoutMs : kAnswerTimeoutMs;
-            ask_terminal(connection, kind, settings.charset == CharsetChoice::Detect, timeout);
+            ask_terminal(connection, kind, terminal_settings.charset == CharsetChoice::Detect,
+                         timeout);
             if (settings.kind == DisplayKind::Automatic)
                 kind = choose_terminal_kind(!callers_link, term, connection.replies());
             tell_of_small_screen(connection);
@@ -132,7 +135,7 @@ int run_terminal(const DisplaySettings& settings, const std::optional<std::strin
         if (kind == DisplayKind::Terminal && !callers_link)
             connection.link().let_suspend_key_stop();
         const input::TerminalReplies& replies = connection.replies();
-        connection.set_idle_limit_us(idle_limit_us(settings, kind));
+        connection.set_idle_limit_us(idle_limit_us(terminal_settings, kind));
 
         TerminalDisplayConfig config;
         config.kind = kind;
@@ -144,14 +147,14 @@ int run_terminal(const DisplaySettings& settings, const std::optional<std::strin
         const TerminalSize cell = scripted ? TerminalSize{} : cell_pixels(connection);
         if (kind == DisplayKind::Ansi) {
             const cells::CharacterSet characters =
-                characters_from_replies(settings.charset, replies);
+                characters_from_replies(terminal_settings.charset, replies);
             config.features = ansi_features(replies, characters, cell.columns, cell.rows);
         } else if (scripted) {
             config.features = output::kPlainTerminalFeatures;
         } else {
             config.features = features_from_replies(kind, replies, cell.columns, cell.rows);
         }
-        choose_pixels(settings.pixels, config.features);
+        choose_pixels(terminal_settings.pixels, config.features);
         signals.prepare_crash_restore(link.output_fd(), crash_restore_bytes(config.features),
                                       link.saved_output_settings(), link.input_fd(),
                                       link.saved_input_settings());

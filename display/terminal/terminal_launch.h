@@ -8,6 +8,7 @@
 
 #include "display/display_settings.h"
 #include "display/program.h"
+#include "display/terminal/terminal_settings.h"
 #include "pc/vga_rom.h"
 
 namespace display::terminal {
@@ -15,7 +16,8 @@ namespace display::terminal {
 // settings.kind is Terminal, Ansi or Automatic; term is the TERM variable. The launcher's messages
 // go to `errors` only before the display starts and after the terminal is given back. A run ended
 // by a signal ends the process by that signal once the terminal is restored.
-int run_terminal(const DisplaySettings& settings, const std::optional<std::string>& term,
-                 pc::VgaRom rom, const Program& program, std::ostream& errors);
+int run_terminal(const DisplaySettings& settings, const TerminalSettings& terminal_settings,
+                 const std::optional<std::string>& term, pc::VgaRom rom, const Program& program,
+                 std::ostream& errors);
 
 }  // namespace display::terminal

@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 
-#include "display/display_settings.h"
 #include "display/terminal/input/terminal_replies.h"
 #include "display/terminal/output/terminal_features.h"
 #include "display/terminal/terminal_connection.h"
+#include "display/terminal/terminal_settings.h"
 
 namespace display::terminal {
 

@@ -29,11 +29,13 @@ bool same_dac(const pc::VisibleState& a, const pc::VisibleState& b) {
 
 WindowDisplay::WindowDisplay(WindowScreen& screen, const pc::Clock& clock,
                              const StopSignals& signals, const DisplaySettings& settings,
+                             const WindowSettings& window_settings,
                              std::array<std::uint8_t, pictures::kFont8x16Bytes> font)
     : screen_(screen),
       clock_(clock),
       signals_(signals),
       settings_(settings),
+      window_settings_(window_settings),
       font_(font),
       scripted_keys_(settings.script.keys),
       snapshots_(settings.script.snapshot_ms) {}
@@ -98,7 +100,7 @@ bool WindowDisplay::same_as_shown(const pc::VisibleState& state) const {
 
 void WindowDisplay::draw(const pc::VisibleState& state) {
     pictures::render_screen(state, font_, rendered_);
-    const PictureShape shape = picture_shape(state.mode, settings_.aspect);
+    const PictureShape shape = picture_shape(state.mode, window_settings_.aspect);
     const pictures::RgbImage* picture = &rendered_;
     if (shape.picture_height != shape.source_height) {
         repeat_rows(rendered_, shape, shaped_);

@@ -22,6 +22,7 @@
 #include "display/snapshot_schedule.h"
 #include "display/stop_signals.h"
 #include "display/window/window_screen.h"
+#include "display/window/window_settings.h"
 #include "pc/clock.h"
 #include "pc/display.h"
 
@@ -39,7 +40,7 @@ struct WindowStats {
 class WindowDisplay final : public pc::Display, private ScreenEvents {
   public:
     WindowDisplay(WindowScreen& screen, const pc::Clock& clock, const StopSignals& signals,
-                  const DisplaySettings& settings,
+                  const DisplaySettings& settings, const WindowSettings& window_settings,
                   std::array<std::uint8_t, pictures::kFont8x16Bytes> font);
     WindowDisplay(const WindowDisplay&) = delete;
     WindowDisplay& operator=(const WindowDisplay&) = delete;
@@ -67,6 +68,7 @@ class WindowDisplay final : public pc::Display, private ScreenEvents {
     const pc::Clock& clock_;
     const StopSignals& signals_;
     DisplaySettings settings_;
+    WindowSettings window_settings_;
     std::array<std::uint8_t, pictures::kFont8x16Bytes> font_;
 
     // Keys typed since the program last looked; more than the BIOS buffer holds are dropped.

@@ -5,8 +5,8 @@
 // centred. Every step is nearest neighbour: the 4:3 shape repeats whole rows, the rest repeats
 // whole pixels, so each window pixel shows exactly one pixel of the rendered screen.
 
-#include "display/display_settings.h"
 #include "display/pictures/rgb_image.h"
+#include "display/window/window_settings.h"
 #include "pc/visible_state.h"
 
 namespace display::window {

@@ -15,20 +15,21 @@
 
 namespace display::window {
 
-int run_window(const DisplaySettings& settings, const std::filesystem::path& module, pc::VgaRom rom,
-               const Program& program, std::ostream& errors) {
+int run_window(const DisplaySettings& settings, const WindowSettings& window_settings,
+               const std::filesystem::path& module, pc::VgaRom rom, const Program& program,
+               std::ostream& errors) {
     // Before the window opens, so that a signal from then on ends the run cleanly.
     const StopSignals signals{kWindowStopSignals};
     const auto font = pictures::font_8x16_of(rom);
     auto screen = open_window_screen(
-        module, {kWindowTitle, make_window_icon(font, 'Q'), window_shape(settings.aspect)});
+        module, {kWindowTitle, make_window_icon(font, 'Q'), window_shape(window_settings.aspect)});
     if (!screen.ok()) {
         report(errors, std::string(kDisplayVariable) + ": " + screen.error().text);
         return kExitBadSettings;
     }
     pc::RealClock clock;
-    const auto display =
-        std::make_unique<WindowDisplay>(*screen.value(), clock, signals, settings, font);
+    const auto display = std::make_unique<WindowDisplay>(*screen.value(), clock, signals, settings,
+                                                         window_settings, font);
     return run_machine(clock, *display, std::move(rom), program, errors);
 }
 

@@ -7,6 +7,7 @@
 
 #include "display/display_settings.h"
 #include "display/program.h"
+#include "display/window/window_settings.h"
 #include "pc/vga_rom.h"
 
 namespace display::window {
@@ -15,7 +16,8 @@ inline constexpr char kWindowTitle[] = "Quillmoor BBS advert";
 
 // The exit code of the run; kExitBadSettings with one line on `errors` when the module is missing
 // or the window cannot open.
-int run_window(const DisplaySettings& settings, const std::filesystem::path& module, pc::VgaRom rom,
-               const Program& program, std::ostream& errors);
+int run_window(const DisplaySettings& settings, const WindowSettings& window_settings,
+               const std::filesystem::path& module, pc::VgaRom rom, const Program& program,
+               std::ostream& errors);
 
 }  // namespace display::window

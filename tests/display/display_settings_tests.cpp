@@ -138,91 +138,6 @@ TEST(DisplaySettingsChoice, NamedDisplaysAndTheAutomaticChoiceWhenNothingIsSaid)
     }
 }
 
-TEST(DisplaySettingsChoice, AspectOfTheWindow) {
-    EXPECT_EQ(parse_display_settings({}).value().aspect, Aspect::SquarePixels);
-    EXPECT_EQ(parse_display_settings({.aspect = "4:3"}).value().aspect, Aspect::FourByThree);
-    EXPECT_EQ(parse_display_settings({.aspect = "square"}).value().aspect, Aspect::SquarePixels);
-    const auto bad = parse_display_settings({.aspect = "16:9"});
-    ASSERT_FALSE(bad.ok());
-    EXPECT_EQ(bad.error().text.rfind("ADVERT_ASPECT: ", 0), 0u) << bad.error().text;
-}
-
-TEST(DisplaySettingsChoice, CharacterSetAndTelnet) {
-    const auto given = [](DisplayEnvironment environment) {
-        const auto settings = parse_display_settings(environment);
-        EXPECT_TRUE(settings.ok()) << settings.error().text;
-        return settings.ok() ? settings.value() : DisplaySettings{};
-    };
-    EXPECT_EQ(given({}).charset, CharsetChoice::Detect);
-    EXPECT_EQ(given({.charset = ""}).charset, CharsetChoice::Detect);
-    EXPECT_EQ(given({.charset = "cp437"}).charset, CharsetChoice::Cp437);
-    EXPECT_EQ(given({.charset = "utf-8"}).charset, CharsetChoice::Utf8);
-    EXPECT_EQ(given({}).telnet, TelnetChoice::Auto);
-    EXPECT_EQ(given({.telnet = "yes"}).telnet, TelnetChoice::Yes);
-    EXPECT_EQ(given({.telnet = "no"}).telnet, TelnetChoice::No);
-    const std::pair<DisplayEnvironment, const char*> bad[] = {
-        {{.charset = "utf8"}, "ADVERT_CHARSET: "},   {{.charset = "CP437"}, "ADVERT_CHARSET: "},
-        {{.charset = "latin1"}, "ADVERT_CHARSET: "}, {{.telnet = "1"}, "ADVERT_TELNET: "},
-        {{.telnet = "Yes"}, "ADVERT_TELNET: "},
-    };
-    for (const auto& [environment, prefix] : bad) {
-        const auto settings = parse_display_settings(environment);
-        ASSERT_FALSE(settings.ok()) << prefix;
-        EXPECT_EQ(settings.error().text.rfind(prefix, 0), 0u) << settings.error().text;
-    }
-}
-
-TEST(DisplaySettingsChoice, IdleSecondsAreDigitsOnly) {
-    const std::pair<std::optional<std::string>, std::optional<std::uint64_t>> accepted[] = {
-        {std::nullopt, std::nullopt}, {"", std::nullopt}, {"0", 0}, {"300", 300}, {"007", 7}};
-    for (const auto& [text, seconds] : accepted) {
-        const auto settings = parse_display_settings({.idle = text});
-        ASSERT_TRUE(settings.ok()) << settings.error().text;
-        EXPECT_EQ(settings.value().idle_seconds, seconds) << text.value_or("unset");
-    }
-    for (const char* text : {"-1", "1.5", "ten", " 5", "5s", "99999999999999999999"}) {
-        const auto settings = parse_display_settings({.idle = text});
-        ASSERT_FALSE(settings.ok()) << text;
-        EXPECT_EQ(settings.error().text.rfind("ADVERT_IDLE: ", 0), 0u) << settings.error().text;
-    }
-}
-
-// Pictures are the terminal displays' own, live or scripted: the choice of a protocol, or of none,
-// goes over what the terminal answers.
-TEST(DisplaySettingsChoice, PixelsOfTheTerminalDisplays) {
-    struct Accepted {
-        DisplayEnvironment environment;
-        PixelsChoice choice;
-    };
-    const Accepted accepted[] = {
-        {{.display = "terminal", .keys = "10:q"}, PixelsChoice::Detect},
-        {{.display = "terminal", .keys = "10:q", .pixels = ""}, PixelsChoice::Detect},
-        {{.display = "terminal", .keys = "10:q", .pixels = "sixel"}, PixelsChoice::Sixel},
-        {{.display = "terminal", .pixels = "kitty"}, PixelsChoice::Kitty},
-        {{.display = "ansi", .pixels = "none"}, PixelsChoice::None},
-        {{.display = "ansi", .keys = "10:q", .pixels = "sixel"}, PixelsChoice::Sixel},
-        {{.pixels = "kitty"}, PixelsChoice::Kitty},
-        {{.display = "headless", .keys = "10:q"}, PixelsChoice::Detect},
-    };
-    for (const auto& [environment, choice] : accepted) {
-        const auto settings = parse_display_settings(environment);
-        ASSERT_TRUE(settings.ok()) << settings.error().text;
-        EXPECT_EQ(settings.value().pixels, choice) << environment.pixels.value_or("(unset)");
-    }
-    const DisplayEnvironment refused[] = {
-        {.display = "terminal", .keys = "10:q", .pixels = "Sixel"},
-        {.display = "terminal", .keys = "10:q", .pixels = "kitty\n"},
-        {.display = "ansi", .pixels = "yes"},
-        {.display = "headless", .keys = "10:q", .pixels = "sixel"},
-        {.display = "window", .pixels = "none"},
-    };
-    for (const DisplayEnvironment& environment : refused) {
-        const auto settings = parse_display_settings(environment);
-        ASSERT_FALSE(settings.ok()) << *environment.pixels;
-        EXPECT_EQ(settings.error().text.rfind("ADVERT_PIXELS: ", 0), 0u) << settings.error().text;
-    }
-}
-
 TEST(DisplaySettingsChoice, UnknownDisplayNamesTheVariable) {
     for (const char* display : {"sdl", "Headless", "headless ", "ANSI"}) {
         const auto settings = parse_display_settings({.display = display});
@@ -258,7 +173,6 @@ TEST(DisplaySettingsMessages, WriteControlCharactersOut) {
         {parse_display_settings({.keys = "1\r\n:a"}), "\"1\\x0d\\x0a\""},
         {parse_display_settings({.snapshots = "100,\x1b[2J"}), "\"\\x1b[2J\""},
         {parse_display_settings({.display = "ansi\n"}), "\"ansi\\x0a\""},
-        {parse_display_settings({.aspect = "4:3\t"}), "\"4:3\\x09\""},
     };
     for (const auto& [settings, quoted] : cases) {
         ASSERT_FALSE(settings.ok()) << quoted;

@@ -52,9 +52,10 @@ class WindowDisplayTest : public ::testing::Test {
         display.display = "window";
         display.snapshot_dir = dir_.path().string();
         if (!snapshots.empty()) display.snapshots = snapshots;
-        if (!aspect.empty()) display.aspect = aspect;
+        launcher::LaunchEnvironment environment{display, {}, {}, WINDOW_MODULE};
+        if (!aspect.empty()) environment.window.aspect = aspect;
         errors_.str("");
-        return launcher::launch_with({display, {}, {}, WINDOW_MODULE}, program, errors_);
+        return launcher::launch_with(environment, program, errors_);
     }
     std::optional<pictures::RgbImage> picture(const std::string& name) const {
         return pictures::read_png(dir_.path() / (name + ".png"));

@@ -1,0 +1,75 @@
+#include "display/terminal/terminal_settings.h"
+
+#include "display/environment_value.h"
+#include "display/quoted_value.h"
+
+namespace display::terminal {
+namespace {
+
+Result<CharsetChoice> parse_charset(const std::optional<std::string>& text) {
+    static constexpr std::array<NamedChoice<CharsetChoice>, 2> kNames = {{
+        {"cp437", CharsetChoice::Cp437},
+        {"utf-8", CharsetChoice::Utf8},
+    }};
+    return parse_named_choice(kCharsetVariable, text, CharsetChoice::Detect, "character set",
+                              kNames);
+}
+
+Result<TelnetChoice> parse_telnet(const std::optional<std::string>& text) {
+    static constexpr std::array<NamedChoice<TelnetChoice>, 2> kNames = {{
+        {"yes", TelnetChoice::Yes},
+        {"no", TelnetChoice::No},
+    }};
+    return parse_named_choice(kTelnetVariable, text, TelnetChoice::Auto, "value", kNames);
+}
+
+// Whole seconds, digits only; they become microseconds inside the display.
+Result<std::optional<std::uint64_t>> parse_idle(const std::optional<std::string>& text) {
+    if (!is_set(text)) return std::optional<std::uint64_t>{};
+    const auto seconds = parse_whole_number(*text);
+    if (!seconds || *seconds > kMaxWholeNumber / 1000) {
+        return refused_setting(
+            kIdleVariable,
+            quoted_value(*text) + " is not a number of seconds (digits only; 0 for no limit)");
+    }
+    return std::optional<std::uint64_t>{*seconds};
+}
+
+Result<PixelsChoice> parse_pixels(const std::optional<std::string>& name) {
+    static constexpr std::array<NamedChoice<PixelsChoice>, 3> kNames = {{
+        {"none", PixelsChoice::None},
+        {"sixel", PixelsChoice::Sixel},
+        {"kitty", PixelsChoice::Kitty},
+    }};
+    return parse_named_choice(kPixelsVariable, name, PixelsChoice::Detect, "picture protocol",
+                              kNames);
+}
+
+}  // namespace
+
+Result<TerminalSettings> parse_terminal_settings(const TerminalEnvironment& environment) {
+    TerminalSettings settings;
+    BBS_TRY_LET(charset, parse_charset(environment.charset));
+    settings.charset = *charset;
+    BBS_TRY_LET(telnet, parse_telnet(environment.telnet));
+    settings.telnet = *telnet;
+    BBS_TRY_LET(idle, parse_idle(environment.idle));
+    settings.idle_seconds = *idle;
+    return settings;
+}
+
+Result<PixelsChoice> parse_terminal_pixels(const std::optional<std::string>& name,
+                                           const DisplaySettings& shared) {
+    BBS_TRY_LET(pixels, parse_pixels(name));
+    const bool terminal_display = shared.kind == DisplayKind::Terminal ||
+                                  shared.kind == DisplayKind::Ansi ||
+                                  shared.kind == DisplayKind::Automatic;
+    if (*pixels != PixelsChoice::Detect && !terminal_display) {
+        return refused_setting(kPixelsVariable,
+                               "only the terminal and ANSI displays send pictures (set " +
+                                   std::string(kDisplayVariable) + "=terminal or ansi)");
+    }
+    return *pixels;
+}
+
+}  // namespace display::terminal
