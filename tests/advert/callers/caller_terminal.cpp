@@ -103,6 +103,7 @@ void CallerTerminal::step() {
         case Answers::Kitty:
         case Answers::Sixel:
         case Answers::Cterm:
+        case Answers::Xterm:
             // A round of questions ends with the cursor position: the rest is answered first.
             type(answers_to_questions() + cursor_positions(answers));
             return;
@@ -118,16 +119,18 @@ std::string CallerTerminal::answers_to_questions() {
             searched_to_[q] = at + question.size();
             const bool kitty = answers_ == Answers::Kitty;
             const bool sixel = answers_ == Answers::Sixel;
+            const bool xterm = answers_ == Answers::Xterm;
             switch (q) {
                 case 0:
                     if (kitty) answers += "\x1b[?62;22c";
                     if (sixel) answers += "\x1b[?62;4;22c";
+                    if (xterm) answers += "\x1b[?1;2c";
                     break;
                 case 1:
                     if (answers_ == Answers::Cterm) answers += "\x1b[<0;2;3;4c";
                     break;
                 case 2:
-                    if (kitty || sixel) answers += palette_answers();
+                    if (kitty || sixel || xterm) answers += palette_answers();
                     break;
                 case 3:
                     if (kitty) answers += "\x1b_Gi=31;OK\x1b\\";
