@@ -1,7 +1,8 @@
 // The live door's cost: the built advert as the door behind socat, called once by the UTF-8
-// telnet caller (libvterm, bench/web/telnet_caller.cpp) and once by live.html in chromium through
-// websockify, Enter at 8 s, 16 s and 31 s of each call. A relay between the callers and socat
-// keeps what the door sends, for its bytes and its frames;
+// telnet caller (libvterm answering as xterm, bench/web/telnet_caller.cpp) and once by live.html
+// in chromium through websockify, Enter at 8 s, 16 s and 31 s of each call; then, for comparison,
+// by a telnet caller whose terminal keeps no palette, which gets the fades as colours of cells. A
+// relay between the callers and socat keeps what the door sends, for its bytes and its frames;
 // /usr/bin/time gives the door's processor time.
 // Usage: node live_door.mjs --advert A --page WEB_DIR --caller TELNET_CALLER --chromium C
 
@@ -60,19 +61,17 @@ async function browserCall(gatewayPort) {
   }
 }
 
-function telnetCall(port) {
+function telnetCall(port, ...how) {
   return new Promise((resolve, reject) =>
-    execFile(args.caller, [String(port)], (error) => (error ? reject(error) : resolve())));
+    execFile(args.caller, [String(port), ...how], (error) => (error ? reject(error) : resolve())));
 }
 
-// A door's end behind socat, with the counting relay and websockify in front of it; `term` is the
-// door's TERM (none, as for the telnet end, or the xterm line's, as the web door is set up).
-async function doorEnd(dir, script, term, children, servers) {
+// A door's end behind socat, with the recording relay and websockify in front of it.
+async function doorEnd(dir, script, children, servers) {
   const doorPort = await freePort();
   children.push(spawn("socat", [`TCP-LISTEN:${doorPort},bind=127.0.0.1,reuseaddr,fork`, `EXEC:${script}`], {
     stdio: "ignore",
-    env: { PATH: process.env.PATH, BENCH_DIR: dir, BENCH_ADVERT: args.advert, ADVERT_DISPLAY: "ansi",
-           ...(term ? { TERM: term } : {}) },
+    env: { PATH: process.env.PATH, BENCH_DIR: dir, BENCH_ADVERT: args.advert, ADVERT_DISPLAY: "ansi" },
   }));
   const calls = [];
   const relay = await recordingRelay(doorPort, calls);
@@ -92,17 +91,16 @@ try {
   const script = path.join(dir, "door.sh");
   fs.writeFileSync(script, '#!/bin/sh\nexec /usr/bin/time -f "%U %S %e" -o "$BENCH_DIR/cpu.$$" "$BENCH_ADVERT" 2>/dev/null\n');
   fs.chmodSync(script, 0o755);
-  const plain = await doorEnd(dir, script, null, children, servers);
-  const xterm = await doorEnd(dir, script, "xterm-256color", children, servers);
+  const door = await doorEnd(dir, script, children, servers);
 
   const ended = new Set();
   const rows = [];
-  await telnetCall(plain.relayPort);
-  rows.push({ name: "UTF-8 telnet caller (libvterm)", ...doorOutput(plain.calls.at(-1)), ...(await doorCpu(dir, ended)) });
-  await browserCall(plain.gatewayPort);
-  rows.push({ name: "browser (live.html, websockify)", ...doorOutput(plain.calls.at(-1)), ...(await doorCpu(dir, ended)) });
-  await browserCall(xterm.gatewayPort);
-  rows.push({ name: "browser, door's TERM xterm-256color", ...doorOutput(xterm.calls.at(-1)), ...(await doorCpu(dir, ended)) });
+  await telnetCall(door.relayPort);
+  rows.push({ name: "UTF-8 telnet caller (as xterm)", ...doorOutput(door.calls.at(-1)), ...(await doorCpu(dir, ended)) });
+  await browserCall(door.gatewayPort);
+  rows.push({ name: "browser (live.html, websockify)", ...doorOutput(door.calls.at(-1)), ...(await doorCpu(dir, ended)) });
+  await telnetCall(door.relayPort, "plain");
+  rows.push({ name: "telnet caller, no palette (libvterm)", ...doorOutput(door.calls.at(-1)), ...(await doorCpu(dir, ended)) });
 
   console.log(`${"caller".padEnd(36)} ${"wall s".padStart(7)} ${"cpu s".padStart(7)} ${"cpu %".padStart(7)}` +
               ` ${"bytes".padStart(9)} ${"frames".padStart(7)} ${"B/frame".padStart(8)} ${"ratio".padStart(6)}`);

@@ -1,7 +1,9 @@
 // A UTF-8 caller of the door over a TCP connection, the reference of the live door's benchmark:
-// libvterm is its terminal, answering device attributes and cursor positions at once, and Enter
-// is typed at 8 s, 16 s and 31 s after the call began, as the browser's visitor types it.
-// Usage: telnet_caller PORT (on 127.0.0.1); ends when the door hangs up.
+// libvterm is its terminal, answering at once as xterm, and the page's xterm.js, answer (device
+// attributes, the palette, cursor positions), so that the door treats both callers alike; Enter
+// is typed at 8 s, 16 s and 31 s after the call began, as the browser's visitor types it. With
+// `plain` it answers as libvterm itself does: no palette, so the fades come as colours of cells.
+// Usage: telnet_caller PORT [plain] (on 127.0.0.1); ends when the door hangs up.
 
 #include <unistd.h>
 
@@ -9,14 +11,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <string_view>
 
 #include "caller_terminal.h"
 #include "support/loopback.h"
 
 int main(int argc, char** argv) {
     using namespace std::chrono_literals;
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: telnet_caller PORT\n");
+    using Answers = advert::testing::CallerTerminal::Answers;
+    const bool plain = argc == 3 && std::string_view(argv[2]) == "plain";
+    if (argc != 2 && !plain) {
+        std::fprintf(stderr, "usage: telnet_caller PORT [plain]\n");
         return 2;
     }
     const int fd = test_support::connect_loopback(std::atoi(argv[1]), 5s);
@@ -25,7 +30,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     advert::testing::CallerTerminal caller(fd, display::cells::CharacterSet::Utf8, 0,
-                                           advert::testing::CallerTerminal::Answers::All);
+                                           plain ? Answers::All : Answers::Xterm);
     const auto start = std::chrono::steady_clock::now();
     const std::chrono::milliseconds keys[] = {8000ms, 16000ms, 31000ms};
     std::size_t next_key = 0;

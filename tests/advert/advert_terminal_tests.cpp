@@ -354,8 +354,6 @@ class SignalledRun : public ::testing::TestWithParam<EndingSignal> {};
 TEST_P(SignalledRun, EndsByTheSignalWithTheTerminalGivenBack) {
     const int signal_number = GetParam().number;
     LiveTerminal live({}, 0);
-    termios before{};
-    ASSERT_EQ(tcgetattr(live.program().master(), &before), 0);
     ASSERT_TRUE(live.run_until_greeting());
     EXPECT_EQ(live.terminal().row_text(2).substr(0, 15), " 80486 Detected");
     termios during{};
@@ -369,7 +367,7 @@ TEST_P(SignalledRun, EndsByTheSignalWithTheTerminalGivenBack) {
     EXPECT_EQ(WTERMSIG(*status), signal_number);
     termios after{};
     ASSERT_EQ(tcgetattr(live.program().master(), &after), 0);
-    EXPECT_TRUE(SameTerminalSettings(before, after));
+    EXPECT_TRUE(SameTerminalSettings(live.program().settings_at_start(), after));
     EXPECT_TRUE(live.terminal().cursor_visible());
     EXPECT_FALSE(live.terminal().alternate_screen());
 }

@@ -15,13 +15,33 @@
 
 namespace test_support {
 
+namespace {
+
+// What a terminal just opened is set to: read off a pseudo-terminal of its own, since the
+// program's may already be changed by the time the test looks at it.
+termios new_terminal_settings() {
+    int master = -1;
+    int slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+        throw std::runtime_error("openpty failed");
+    termios settings{};
+    const int read = tcgetattr(slave, &settings);
+    close(slave);
+    close(master);
+    if (read != 0) throw std::runtime_error("tcgetattr failed");
+    return settings;
+}
+
+}  // namespace
+
 PtyProgram::PtyProgram(const std::string& program,
                        const std::map<std::string, std::string>& environment,
                        const std::string& dir, int columns, int rows) {
     winsize size{};
     size.ws_col = static_cast<unsigned short>(columns);
     size.ws_row = static_cast<unsigned short>(rows);
-    pid_ = forkpty(&master_, nullptr, nullptr, &size);
+    settings_at_start_ = new_terminal_settings();
+    pid_ = forkpty(&master_, nullptr, &settings_at_start_, &size);
     if (pid_ < 0) throw std::runtime_error("forkpty failed");
     if (pid_ == 0) {
         change_environment(environment);

@@ -4,6 +4,7 @@
 
 #include <sys/resource.h>
 #include <sys/types.h>
+#include <termios.h>
 
 #include <chrono>
 #include <map>
@@ -37,12 +38,15 @@ class PtyProgram {
     void resize(int columns, int rows) const;
     // The master side, for the terminal settings the program left.
     int master() const { return master_; }
+    // The settings the terminal had when the program started on it.
+    const termios& settings_at_start() const { return settings_at_start_; }
     // The process, for what the system reports about it while it runs.
     pid_t pid() const { return pid_; }
 
   private:
     int master_ = -1;
     pid_t pid_ = -1;
+    termios settings_at_start_{};
     std::optional<int> status_;
     rusage usage_{};
 };

@@ -1,6 +1,5 @@
 // The live door in a real browser: the advert as the telnet end behind socat, websockify in front
-// of it, and live.html opened in chromium with ?ws= naming the gateway. The door's TERM is of the
-// xterm line, as the web door is set up, so it asks the palette too. A relay between the gateway
+// of it, and live.html opened in chromium with ?ws= naming the gateway. A relay between the gateway
 // and the door keeps what each call carries: every question the door asks before its first screen
 // must be one that xterm.js is known to answer, and be answered, or to leave unanswered without
 // keeping the door waiting. The visitor's terminal must get the door's screens in UTF-8 at once,
@@ -40,8 +39,6 @@ const XTERM_ANSWERS = [
   { name: "the cursor position", question: "\x1b[6n", answer: /\x1b\[\d+;\d+R/g },
   { name: "CTerm's device attributes", question: "\x1b[<c", answer: null },
   { name: "the device attributes", question: "\x1b[c", answer: /\x1b\[\?1;2c/g },
-  { name: "the palette's colour 1", question: "\x1b]4;1;?\x1b\\",
-    answer: /\x1b\]4;1;rgb:aaaa\/0000\/0000\x1b\\/g },
   // One answer a colour; the last, white, tells that all came.
   { name: "the palette's 16 colours",
     question: `\x1b]4;${[...Array(16).keys()].map((colour) => `${colour};?`).join(";")}\x1b\\`,
@@ -260,7 +257,7 @@ try {
     stdio: "ignore",
     env: {
       PATH: process.env.PATH, LIVE_DOOR_ADVERT: args.advert, LIVE_DOOR_DIR: dir,
-      ADVERT_DISPLAY: "ansi", ADVERT_TELNET: "yes", TERM: "xterm-256color", ADVERT_PHONE: BOARD.phone,
+      ADVERT_DISPLAY: "ansi", ADVERT_TELNET: "yes", ADVERT_PHONE: BOARD.phone,
       ADVERT_FIDONET: BOARD.fidonet, ADVERT_RANET: BOARD.ranet,
     },
   }));

@@ -32,6 +32,9 @@ class CallerTerminal {
         Sixel,
         XtermVt340,
         Cterm,
+        // Cursor positions, and as xterm and xterm.js answer the rest: the device attributes of
+        // a VT100 with options (no sixel) and the palette; no pictures, no cell size.
+        Xterm,
         Nothing,  // a terminal that answers no question at all
     };
     // The colours the answering terminals give for their palette entries 0 to 15.

@@ -104,6 +104,7 @@ void CallerTerminal::step() {
         case Answers::Sixel:
         case Answers::XtermVt340:
         case Answers::Cterm:
+        case Answers::Xterm:
             // A round of questions ends with the cursor position: the rest is answered first.
             type(answers_to_questions() + cursor_positions(answers));
             return;
@@ -119,18 +120,20 @@ std::string CallerTerminal::answers_to_questions() {
             searched_to_[q] = at + question.size();
             const bool kitty = answers_ == Answers::Kitty;
             const bool sixel = answers_ == Answers::Sixel;
-            const bool xterm = answers_ == Answers::XtermVt340;
+            const bool xterm = answers_ == Answers::Xterm;
+            const bool xterm_vt340 = answers_ == Answers::XtermVt340;
             switch (q) {
                 case 0:
                     if (kitty) answers += "\x1b[?62;22c";
                     if (sixel) answers += "\x1b[?62;4;22c";
-                    if (xterm) answers += "\x1b[?63;1;2;4;6;9;15;16;22;28c";
+                    if (xterm) answers += "\x1b[?1;2c";
+                    if (xterm_vt340) answers += "\x1b[?63;1;2;4;6;9;15;16;22;28c";
                     break;
                 case 1:
                     if (answers_ == Answers::Cterm) answers += "\x1b[<0;2;3;4c";
                     break;
                 case 2:
-                    if (kitty || sixel) answers += palette_answers();
+                    if (kitty || sixel || xterm) answers += palette_answers();
                     break;
                 case 3:
                     if (kitty) answers += "\x1b_Gi=31;OK\x1b\\";
@@ -140,7 +143,7 @@ std::string CallerTerminal::answers_to_questions() {
                     if (sixel) answers += "\x1b[6;20;10t";
                     break;
                 case 5:
-                    if (xterm) answers += "\x1b[?2;0;880;550S";
+                    if (xterm_vt340) answers += "\x1b[?2;0;880;550S";
                     break;
             }
         }
