@@ -36,6 +36,10 @@ constexpr int kAttributesGraceMs = 250;
 // The cells of CTerm's 80 x 25 screens, where it does not say.
 constexpr int kCtermCellWidthPx = 8;
 constexpr int kCtermCellHeightPx = 16;
+// The largest cell a screen shows (80 columns across a 4K screen's width in a tall font): a caller
+// who answers more is broken or hostile, and would have every sixel frame megabytes large.
+constexpr int kLargestCellWidthPx = 64;
+constexpr int kLargestCellHeightPx = 128;
 // The VGA's own cells, for a sixel picture where the terminal gives no size.
 constexpr int kVgaCellWidthPx = 8;
 constexpr int kVgaCellHeightPx = 16;
@@ -47,6 +51,9 @@ void find_pixels(const input::TerminalReplies& replies, int cell_width_px, int c
                  output::TerminalFeatures& features) {
     features.cell_width_px = cell_width_px > 0 ? cell_width_px : replies.cell_width_px;
     features.cell_height_px = cell_height_px > 0 ? cell_height_px : replies.cell_height_px;
+    if (features.cell_width_px > kLargestCellWidthPx ||
+        features.cell_height_px > kLargestCellHeightPx)
+        features.cell_width_px = features.cell_height_px = 0;
     if (replies.cterm && (features.cell_width_px <= 0 || features.cell_height_px <= 0)) {
         features.cell_width_px = kCtermCellWidthPx;
         features.cell_height_px = kCtermCellHeightPx;

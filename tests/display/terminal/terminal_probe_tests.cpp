@@ -210,6 +210,11 @@ TEST(AnsiCallerFeatures, FollowTheCallersAnswersAlone) {
     sixel.cell_height_px = 20;
     input::TerminalReplies sixel_no_size = sixel;
     sixel_no_size.cell_width_px = sixel_no_size.cell_height_px = 0;
+    input::TerminalReplies sixel_huge = sixel;
+    sixel_huge.cell_width_px = sixel_huge.cell_height_px = 65535;
+    input::TerminalReplies sixel_largest = sixel;
+    sixel_largest.cell_width_px = 64;
+    sixel_largest.cell_height_px = 128;
     input::TerminalReplies cterm_sixel = replies_of(true);
     cterm_sixel.primary_attributes = false;
     cterm_sixel.sixel = true;
@@ -223,6 +228,10 @@ TEST(AnsiCallerFeatures, FollowTheCallersAnswersAlone) {
         {"sixel", sixel, 0, false, true, PixelProtocol::Sixel, 10},
         {"sixel, size from the window", sixel_no_size, 9, false, true, PixelProtocol::Sixel, 9},
         {"sixel, no size", sixel_no_size, 0, false, true, PixelProtocol::None, 0},
+        {"sixel, a cell no screen has", sixel_huge, 0, false, true, PixelProtocol::None, 0},
+        {"sixel, a 4K screen's cell", sixel_largest, 0, false, true, PixelProtocol::Sixel, 64},
+        {"sixel, a kernel cell no screen has", sixel_no_size, 4000, false, true,
+         PixelProtocol::None, 0},
         {"CTerm with sixel", cterm_sixel, 0, true, true, PixelProtocol::Sixel, 8},
     };
     for (const Case& c : cases) {
