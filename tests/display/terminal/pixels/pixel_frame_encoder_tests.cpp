@@ -65,6 +65,22 @@ const auto kCellSizes = ::testing::Values(CellSize{10, 20}, CellSize{8, 16}, Cel
 
 class SixelFrame : public ::testing::TestWithParam<CellSize> {};
 
+// The decoded picture's pixels that are unpainted or that `matches` does not take for the source
+// pixel they enlarge; the first is reported where it is.
+template <typename Sixel, typename Matches>
+int wrong_pixels(const Sixel& sixel, const RgbImage& picture, Matches matches) {
+    int wrong = 0;
+    for (int y = 0; y < sixel.height; ++y) {
+        for (int x = 0; x < sixel.width; ++x) {
+            const auto got = sixel.at(x, y);
+            if (!got || !matches(*got, source_of(picture, x, y, sixel.width, sixel.height))) {
+                if (wrong++ == 0) ADD_FAILURE() << "first wrong pixel at " << x << "," << y;
+            }
+        }
+    }
+    return wrong;
+}
+
 TEST_P(SixelFrame, CoversTheCellsWithTheEnlargedPicture) {
     const CellSize cell = GetParam();
     const int width = kColumns * cell.width_px, height = kRows * cell.height_px;
@@ -84,17 +100,7 @@ TEST_P(SixelFrame, CoversTheCellsWithTheEnlargedPicture) {
     ASSERT_EQ(sixel->height, height);
 
     // Every pixel is painted, black ones too, so nothing of the previous frame shows through.
-    int wrong = 0;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const auto got = sixel->at(x, y);
-            const Rgb want = source_of(picture, x, y, width, height);
-            if (!got || !near(*got, want)) {
-                if (wrong++ == 0) ADD_FAILURE() << "first wrong pixel at " << x << "," << y;
-            }
-        }
-    }
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(wrong_pixels(*sixel, picture, [](Rgb got, Rgb want) { return near(got, want); }), 0);
 }
 
 // Two hundred colours in short runs over a field of light grey, which is what most bands are
@@ -127,16 +133,9 @@ TEST_P(SixelFrame, PaintsEachColourOverTheCommonestOfItsBand) {
     ASSERT_TRUE(sixel.has_value());
     ASSERT_EQ(sixel->width, width);
     ASSERT_EQ(sixel->height, height);
-    int wrong = 0;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const auto got = sixel->at(x, y);
-            if (!got || *got != sixel_colour(source_of(picture, x, y, width, height))) {
-                if (wrong++ == 0) ADD_FAILURE() << "first wrong pixel at " << x << "," << y;
-            }
-        }
-    }
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(
+        wrong_pixels(*sixel, picture, [](Rgb got, Rgb want) { return got == sixel_colour(want); }),
+        0);
 }
 
 INSTANTIATE_TEST_SUITE_P(CellSizes, SixelFrame, kCellSizes);
