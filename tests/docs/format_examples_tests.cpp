@@ -1,4 +1,4 @@
-// The examples of the files' formats that the README and the manual pages give, run through the
+// The examples of the files' formats that the sysop's guide and the manual pages give, run through the
 // programs: the mailer's log of the example gives the bulletin row it describes, and zemfeed
 // appends the report block shown for the record described, so that the docs cannot drift from
 // what the programs read and write.
@@ -60,7 +60,7 @@ std::vector<std::string> ManExample(std::string_view page, std::string_view mark
 }
 
 std::vector<std::string> ReadmeExample(std::string_view marker) {
-    return LinesAfter(ReadSource("README.md"), marker, "```", "```");
+    return LinesAfter(ReadSource("docs/sysop.md"), marker, "```", "```");
 }
 
 std::string DosLines(const std::vector<std::string>& lines) {
@@ -80,7 +80,7 @@ TEST(FormatExamples, TheMailerLogExampleGivesTheRowItDescribes) {
         "\x1b[36m     18:46:15  : :  33600 : : Ann Example         : :  Quillmoor\r\n";
     for (const auto& [where, example] :
          {std::pair{"zembran(1)", ManExample("docs/man/zembran.1", "For example, a log")},
-          std::pair{"README", ReadmeExample("**The mailer's log**")}}) {
+          std::pair{"sysop's guide", ReadmeExample("**The mailer's log**")}}) {
         ASSERT_EQ(example.size(), 5u) << where;
         test_support::TempDir dir;
         dir.write("zembran.ctl", "mailer.log\r\nbulletin.ans\r\n");
@@ -96,7 +96,7 @@ TEST(FormatExamples, TheMailerLogExampleGivesTheRowItDescribes) {
 TEST(FormatExamples, TheReportBlockExampleIsWhatZemfeedAppendsForItsRecord) {
     for (const auto& [where, example] :
          {std::pair{"zemfeed(1)", ManExample("docs/man/zemfeed.1", ".SS The report block")},
-          std::pair{"README", ReadmeExample("**The report block**")}}) {
+          std::pair{"sysop's guide", ReadmeExample("**The report block**")}}) {
         ASSERT_EQ(example.size(), 5u) << where;
         test_support::TempDir dir;
         // Log-on time 18:46, speed 33600, name Ann Example, city Quillmoor, as the docs say.
