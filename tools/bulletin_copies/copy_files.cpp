@@ -59,9 +59,12 @@ struct Copy {
             return failed("cannot write", written.error().error);
         return {};
     }
-    MessageStatus finish() {
+    MessageStatus close() {
         if (auto closed = out->close({}); !closed)
             return failed("cannot write", closed.error().error);
+        return {};
+    }
+    MessageStatus put_in_place() {
         if (auto placed = file->put_in_place(); !placed)
             return failed("cannot put in place", placed.error());
         return {};
@@ -108,8 +111,11 @@ MessageStatus write_copies(std::string_view bulletin_name) {
         BBS_TRY(utf8.write(maker.take({block.get(), static_cast<std::size_t>(count)})));
     }
     BBS_TRY(ascii.write(maker.ascii_text()));
-    BBS_TRY(utf8.finish());
-    return ascii.finish();
+    // Both are whole before either replaces its old copy.
+    BBS_TRY(utf8.close());
+    BBS_TRY(ascii.close());
+    BBS_TRY(utf8.put_in_place());
+    return ascii.put_in_place();
 }
 
 }  // namespace bulletin_copies
