@@ -123,9 +123,9 @@ class Door {
             const std::string errors = dir.file("stderr.txt");
             if (!freopen(errors.c_str(), "w", stderr)) _exit(126);
             setenv("ADVERT_DISPLAY", "ansi", 1);
-            for (const char* name : {"ADVERT_KEYS", "ADVERT_SNAPSHOTS", "ADVERT_RECORD",
-                                     "ADVERT_TELNET", "ADVERT_IDLE", "ADVERT_PIXELS",
-                                     "ADVERT_CHARSET", "TERM"})
+            for (const char* name :
+                 {"ADVERT_KEYS", "ADVERT_SNAPSHOTS", "ADVERT_RECORD", "ADVERT_TELNET",
+                  "ADVERT_IDLE", "ADVERT_PIXELS", "ADVERT_CHARSET", "TERM"})
                 unsetenv(name);
             for (const auto& [name, value] : more)
                 setenv(name, value, 1);
@@ -274,6 +274,9 @@ const DoorCallerCase kDoorCallers[] = {
      "\x1bP0;1;0q\"1;1;800;480#"},
     {"XtermVt340", Answers::XtermVt340, CharacterSet::Utf8, nullptr, false, false, false,
      "\x1bP0;1;0q\"1;1;880;528#"},
+    // Its palette in one answer of about 350 bytes: taken whole, none of it typed as keys.
+    {"JoinedPaletteAnswer", Answers::JoinedPalette, CharacterSet::Utf8, nullptr, false, true, true,
+     nullptr},
     {"BbsTerminal", Answers::Cterm, CharacterSet::Cp437, "xterm", true, true, false, nullptr},
     {"Nothing", Answers::Nothing, CharacterSet::Cp437, "xterm-256color", true, false, false,
      nullptr},
@@ -343,7 +346,6 @@ TEST_P(DoorCaller, GetsTheColoursPaletteAndPicturesItsTerminalAnswersFor) {
 
 INSTANTIATE_TEST_SUITE_P(Callers, DoorCaller, ::testing::ValuesIn(kDoorCallers),
                          [](const auto& test) { return std::string(test.param.name); });
-
 
 // Plays the caller's terminal, sending nothing, until the door ends or `limit` has passed.
 void RunUntilEndWithin(const Connection& connection, Door& door, VtermScreen& terminal,
