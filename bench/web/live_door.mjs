@@ -1,10 +1,10 @@
 // The live door's cost: the built advert as the door behind socat, called once by the UTF-8
 // telnet caller (libvterm answering as xterm, bench/web/telnet_caller.cpp) and once by live.html
-// in chromium through websockify, Enter at 8 s, 16 s and 31 s of each call; then, for comparison,
+// in chromium through the door's gateway (door_gateway), Enter at 8 s, 16 s and 31 s of each call; then, for comparison,
 // by a telnet caller whose terminal keeps no palette, which gets the fades as colours of cells. A
 // relay between the callers and socat keeps what the door sends, for its bytes and its frames;
 // /usr/bin/time gives the door's processor time.
-// Usage: node live_door.mjs --advert A --page WEB_DIR --caller TELNET_CALLER --chromium C
+// Usage: node live_door.mjs --advert A --page WEB_DIR --caller TELNET_CALLER --chromium C --gateway G
 
 import { execFile, spawn } from "node:child_process";
 import fs from "node:fs";
@@ -15,7 +15,7 @@ import { freePort, launchChromium, openPage, recordingRelay, serve, waitForListe
 
 const { values: args } = parseArgs({
   options: { advert: { type: "string" }, page: { type: "string" }, caller: { type: "string" },
-             chromium: { type: "string" } },
+             chromium: { type: "string" }, gateway: { type: "string" } },
 });
 const KEYS_MS = [8000, 16000, 31000];
 const FRAME_END = Buffer.from("\x1b[6n");
@@ -66,7 +66,7 @@ function telnetCall(port, ...how) {
     execFile(args.caller, [String(port), ...how], (error) => (error ? reject(error) : resolve())));
 }
 
-// A door's end behind socat, with the recording relay and websockify in front of it.
+// A door's end behind socat, with the recording relay and the gateway in front of it.
 async function doorEnd(dir, script, children, servers) {
   const doorPort = await freePort();
   children.push(spawn("socat", [`TCP-LISTEN:${doorPort},bind=127.0.0.1,reuseaddr,fork`, `EXEC:${script}`], {
@@ -78,7 +78,7 @@ async function doorEnd(dir, script, children, servers) {
   servers.push(relay);
   const relayPort = relay.address().port;
   const gatewayPort = await freePort();
-  children.push(spawn("websockify", [`127.0.0.1:${gatewayPort}`, `127.0.0.1:${relayPort}`], { stdio: "ignore" }));
+  children.push(spawn(args.gateway, [`127.0.0.1:${gatewayPort}`, `127.0.0.1:${relayPort}`], { stdio: "ignore" }));
   await waitForListener(doorPort);
   await waitForListener(gatewayPort);
   return { calls, relayPort, gatewayPort };
@@ -98,7 +98,7 @@ try {
   await telnetCall(door.relayPort);
   rows.push({ name: "UTF-8 telnet caller (as xterm)", ...doorOutput(door.calls.at(-1)), ...(await doorCpu(dir, ended)) });
   await browserCall(door.gatewayPort);
-  rows.push({ name: "browser (live.html, websockify)", ...doorOutput(door.calls.at(-1)), ...(await doorCpu(dir, ended)) });
+  rows.push({ name: "browser (live.html, door_gateway)", ...doorOutput(door.calls.at(-1)), ...(await doorCpu(dir, ended)) });
   await telnetCall(door.relayPort, "plain");
   rows.push({ name: "telnet caller, no palette (libvterm)", ...doorOutput(door.calls.at(-1)), ...(await doorCpu(dir, ended)) });
 
