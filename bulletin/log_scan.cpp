@@ -199,7 +199,7 @@ RunStatus run_pass(LogReader& log, RunState& state, CallListing& listing, bool f
     if (!is_listed_kind(state.call_kind)) return {};
 
     BBS_TRY_LET(search, sysop_search(log, state));
-    if (*search == Search::LogEnded) return {};
+    if (search == Search::LogEnded) return {};
 
     text_cut(state.caller_text);
     // The System line's day field becomes the day key: its day rules the later day skips.

@@ -21,7 +21,7 @@ LockedGuard lock_guard() {
 RunResult<ReportedLogon> read_reported_logon(LockedGuard guard) {
     BBS_TRY_LET(file, at(site::kOpenGuardForReading, std::move(guard.file)));
     GuardLock lock = std::move(guard.lock);
-    TextReader reader(std::move(*file), 512);
+    TextReader reader(std::move(file), 512);
     ShortString<5> reported_logon;
     BBS_TRY(at(site::kReadGuard, reader.read(reported_logon)));
     BBS_TRY(at(site::kReadGuard, reader.next_line()));

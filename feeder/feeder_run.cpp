@@ -13,15 +13,15 @@ namespace {
 
 RunStatus read_paths(FeederState& state) {
     BBS_TRY_LET(control, at(site::kReadControlFile, read_control_file(kControlFileName)));
-    state.last_caller_path = control->line1;
-    state.log_path = control->line2;
+    state.last_caller_path = control.line1;
+    state.log_path = control.line2;
     return {};
 }
 
 RunStatus show_count(FeederState& state, TextWriter& console) {
     state.records_read = 0;
     BBS_TRY_LET(count, at(site::kCountRecords, state.last_caller_file.count()));
-    state.record_count = *count;
+    state.record_count = count;
     BBS_TRY(console.begin_site(site::kShowCount));
     BBS_TRY(console.write_number(state.record_count));
     return console.write(kLineBreak);
@@ -32,7 +32,7 @@ RunStatus show_count(FeederState& state, TextWriter& console) {
 RunStatus walk_records(FeederState& state, TextWriter& console, RecordLines& lines) {
     for (;;) {
         BBS_TRY_LET(end, at(site::kEndTest, state.last_caller_file.at_end()));
-        if (*end) return {};
+        if (end) return {};
         BBS_TRY(at(site::kReadRecord, state.last_caller_file.read_next(state.last_record)));
         ++state.records_read;
         BBS_TRY(lines.add());

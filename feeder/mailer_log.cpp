@@ -22,10 +22,10 @@ RunStatus append_to_log(std::string_view log_path, std::string_view block, TextW
     if (file_name_of(log_path).empty()) return append_to_console(block, console);
 
     BBS_TRY_LET(file, at(site::kOpenLog, open_for_reading_and_appending(log_path)));
-    BBS_TRY(at(site::kCutLog, cut_at_end_of_file_mark(*file)));
+    BBS_TRY(at(site::kCutLog, cut_at_end_of_file_mark(file)));
 
-    BBS_TRY(at(site::kWriteBlock, append_whole(*file, block)));
-    return at(site::kCloseLog, file->close());
+    BBS_TRY(at(site::kWriteBlock, append_whole(file, block)));
+    return at(site::kCloseLog, file.close());
 }
 
 }  // namespace bbs::feeder

@@ -50,11 +50,11 @@ Result<PixelsChoice> parse_pixels(const std::optional<std::string>& name) {
 Result<TerminalSettings> parse_terminal_settings(const TerminalEnvironment& environment) {
     TerminalSettings settings;
     BBS_TRY_LET(charset, parse_charset(environment.charset));
-    settings.charset = *charset;
+    settings.charset = charset;
     BBS_TRY_LET(telnet, parse_telnet(environment.telnet));
-    settings.telnet = *telnet;
+    settings.telnet = telnet;
     BBS_TRY_LET(idle, parse_idle(environment.idle));
-    settings.idle_seconds = *idle;
+    settings.idle_seconds = idle;
     return settings;
 }
 
@@ -64,12 +64,12 @@ Result<PixelsChoice> parse_terminal_pixels(const std::optional<std::string>& nam
     const bool terminal_display = shared.kind == DisplayKind::Terminal ||
                                   shared.kind == DisplayKind::Ansi ||
                                   shared.kind == DisplayKind::Automatic;
-    if (*pixels != PixelsChoice::Detect && !terminal_display) {
+    if (pixels != PixelsChoice::Detect && !terminal_display) {
         return refused_setting(kPixelsVariable,
                                "only the terminal and ANSI displays send pictures (set " +
                                    std::string(kDisplayVariable) + "=terminal or ansi)");
     }
-    return *pixels;
+    return pixels;
 }
 
 }  // namespace display::terminal
