@@ -25,8 +25,8 @@ using display::pictures::Snapshot;
 constexpr char kKeys[] = "6000:enter,12500:enter,25000:enter";
 constexpr char kSnapshots[] = "5200,11500";
 
-int RunAdvertIn(const test_support::TempDir& dir, const std::string& settings,
-                const std::string& display) {
+int run_advert_in(const test_support::TempDir& dir, const std::string& settings,
+                  const std::string& display) {
     const std::string command = "cd '" + dir.path().string() + "' && " + settings +
                                 " ADVERT_DISPLAY=" + display + " ADVERT_KEYS='" + kKeys +
                                 "' ADVERT_SNAPSHOTS='" + kSnapshots +
@@ -35,7 +35,7 @@ int RunAdvertIn(const test_support::TempDir& dir, const std::string& settings,
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-Snapshot Read(const test_support::TempDir& dir, const std::string& name) {
+Snapshot read_snapshot(const test_support::TempDir& dir, const std::string& name) {
     const auto snapshot = display::pictures::read_snapshot(dir.path() / (name + ".vga"));
     if (!snapshot) return Snapshot{};
     return *snapshot;
@@ -48,7 +48,7 @@ struct Placed {
     std::uint8_t attribute;
 };
 
-void ExpectPlaced(const Snapshot& snapshot, const Placed& placed, const std::string& where) {
+void expect_placed(const Snapshot& snapshot, const Placed& placed, const std::string& where) {
     ASSERT_EQ(snapshot.memory.size(), 4000u) << where;
     EXPECT_EQ(snapshot.row_text(placed.row).substr(placed.column - 1, placed.text.size()),
               placed.text)
@@ -80,7 +80,7 @@ const Board kBoards[] = {
 };
 
 // The ring-now line on the contact screen's row 5 and the closing line's row 12.
-Placed On(Placed placed, int row) {
+Placed on_row(Placed placed, int row) {
     placed.row = row;
     return placed;
 }
@@ -89,11 +89,11 @@ TEST(AdvertWithTheBoardsContactData, EveryScreenShowsTheBoardsNumberAndNodes) {
     for (const Board& board : kBoards) {
         SCOPED_TRACE(board.settings);
         test_support::TempDir dir;
-        ASSERT_EQ(RunAdvertIn(dir, board.settings, "headless"), 0) << dir.read("errors.txt");
-        ExpectPlaced(Read(dir, "5200"), board.spaced_number, "framed screen");
-        ExpectPlaced(Read(dir, "11500"), board.network_line, "contact screen");
-        ExpectPlaced(Read(dir, "11500"), On(board.ring_now, 5), "contact screen");
-        ExpectPlaced(Read(dir, "end"), On(board.ring_now, 12), "closing line");
+        ASSERT_EQ(run_advert_in(dir, board.settings, "headless"), 0) << dir.read("errors.txt");
+        expect_placed(read_snapshot(dir, "5200"), board.spaced_number, "framed screen");
+        expect_placed(read_snapshot(dir, "11500"), board.network_line, "contact screen");
+        expect_placed(read_snapshot(dir, "11500"), on_row(board.ring_now, 5), "contact screen");
+        expect_placed(read_snapshot(dir, "end"), on_row(board.ring_now, 12), "closing line");
     }
 }
 
@@ -101,14 +101,15 @@ TEST(AdvertWithTheBoardsContactData, ACallersTerminalShowsTheTextsInTheirCells) 
     for (const Board& board : kBoards) {
         SCOPED_TRACE(board.settings);
         test_support::TempDir dir;
-        ASSERT_EQ(RunAdvertIn(dir, board.settings, "ansi"), 0) << dir.read("errors.txt");
+        ASSERT_EQ(run_advert_in(dir, board.settings, "ansi"), 0) << dir.read("errors.txt");
         struct Moment {
             const char* name;
             Placed placed;
         };
         for (const Moment& moment :
              {Moment{"5200", board.spaced_number}, Moment{"11500", board.network_line},
-              Moment{"11500", On(board.ring_now, 5)}, Moment{"end", On(board.ring_now, 12)}}) {
+              Moment{"11500", on_row(board.ring_now, 5)},
+              Moment{"end", on_row(board.ring_now, 12)}}) {
             display::testing::VtermScreen terminal;
             terminal.feed(dir.read(std::string(moment.name) + ".out"),
                           display::cells::CharacterSet::Cp437);
@@ -150,7 +151,7 @@ TEST(AdvertWithTheBoardsContactData, ABadValueStopsItBeforeAnythingRuns) {
                   "room for 69"},
          }) {
         test_support::TempDir dir;
-        EXPECT_EQ(RunAdvertIn(dir, c.settings, "headless"), 2) << c.settings;
+        EXPECT_EQ(run_advert_in(dir, c.settings, "headless"), 2) << c.settings;
         const std::string errors = dir.read("errors.txt");
         EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors;
         EXPECT_EQ(errors.rfind("ADVERT_", 0), 0u) << errors;

@@ -40,7 +40,7 @@ struct Screens {
     Screen framed{}, contact{}, closing{};
 };
 
-Screens RunWith(const ContactTexts& contact) {
+Screens run_with(const ContactTexts& contact) {
     testing::AdvertMachine machine;
     machine.display.press_at_ms(6000, pc::kKeyEnter);
     machine.display.press_at_ms(12500, pc::kKeyEnter);
@@ -57,12 +57,12 @@ Screens RunWith(const ContactTexts& contact) {
     return screens;
 }
 
-const Screens& BuiltInScreens() {
-    static const Screens screens = RunWith(kBuiltInContact);
+const Screens& built_in_screens() {
+    static const Screens screens = run_with(kBuiltInContact);
     return screens;
 }
 
-Screen BlankScreen() {
+Screen blank_screen() {
     Screen screen;
     for (std::size_t i = 0; i < screen.size(); i += 2) {
         screen[i] = ' ';
@@ -73,8 +73,8 @@ Screen BlankScreen() {
 
 // `screen` with the cells of `old_text` on `row` given back to `under`'s and `text` written there
 // in `attribute`: the screen the built-in run shows, with the board's text in place of its own.
-Screen WithText(Screen screen, const Screen& under, int row, const Shown& old_text,
-                const Shown& text, std::uint8_t attribute) {
+Screen with_text(Screen screen, const Screen& under, int row, const Shown& old_text,
+                 const Shown& text, std::uint8_t attribute) {
     for (std::size_t i = 0; i < old_text.text.size(); ++i) {
         const std::size_t at = testing::cell_offset(old_text.column + static_cast<int>(i), row);
         screen[at] = under[at];
@@ -89,18 +89,19 @@ Screen WithText(Screen screen, const Screen& under, int row, const Shown& old_te
 }
 
 // Every cell of the three screens: the built-in run's, but for the board's texts in their places.
-void ExpectScreensShow(const Screens& screens, const Shown& spaced, const Shown& network,
-                       const Shown& ring_now) {
-    const Screens& built_in = BuiltInScreens();
-    const Screen blank = BlankScreen();
-    const Screen framed = WithText(built_in.framed, kScreenImage, 17, kBuiltInSpaced, spaced, 0x8C);
+void expect_screens_show(const Screens& screens, const Shown& spaced, const Shown& network,
+                         const Shown& ring_now) {
+    const Screens& built_in = built_in_screens();
+    const Screen blank = blank_screen();
+    const Screen framed =
+        with_text(built_in.framed, kScreenImage, 17, kBuiltInSpaced, spaced, 0x8C);
     const Screen contact =
-        WithText(WithText(built_in.contact, blank, 16, kBuiltInNetwork, network, 0x03), blank, 5,
-                 kBuiltInRingNow, ring_now, 0x8C);
-    const Screen closing = WithText(built_in.closing, blank, 12, kBuiltInRingNow, ring_now, 0x8C);
-    EXPECT_EQ(testing::DifferingCells(screens.framed, framed), "") << "framed screen";
-    EXPECT_EQ(testing::DifferingCells(screens.contact, contact), "") << "contact screen";
-    EXPECT_EQ(testing::DifferingCells(screens.closing, closing), "") << "closing line";
+        with_text(with_text(built_in.contact, blank, 16, kBuiltInNetwork, network, 0x03), blank, 5,
+                  kBuiltInRingNow, ring_now, 0x8C);
+    const Screen closing = with_text(built_in.closing, blank, 12, kBuiltInRingNow, ring_now, 0x8C);
+    EXPECT_EQ(testing::differing_cells(screens.framed, framed), "") << "framed screen";
+    EXPECT_EQ(testing::differing_cells(screens.contact, contact), "") << "contact screen";
+    EXPECT_EQ(testing::differing_cells(screens.closing, closing), "") << "closing line";
 }
 
 TEST(ContactSettings, AcceptedValuesFillTheirTextsCellsOnEveryScreen) {
@@ -235,7 +236,7 @@ TEST(ContactSettings, AcceptedValuesFillTheirTextsCellsOnEveryScreen) {
         ASSERT_TRUE(settings.ok()) << settings.error().text;
         SCOPED_TRACE(std::string(c.spaced.text) + "|" + std::string(c.network.text) + "|" +
                      std::string(c.ring_now.text));
-        ExpectScreensShow(RunWith(*settings), c.spaced, c.network, c.ring_now);
+        expect_screens_show(run_with(*settings), c.spaced, c.network, c.ring_now);
     }
 }
 
