@@ -4,14 +4,14 @@
 
 #include "advert/network_list.h"
 #include "advert/phone_number.h"
-#include "display/environment_value.h"
+#include "common/environment_value.h"
 #include "display/quoted_value.h"
 
 namespace advert {
 namespace {
 
-using display::environment_value;
-using display::is_set;
+using bbs::environment_value;
+using bbs::is_set;
 
 constexpr std::string_view kRingNowStart = " RING NOW - ";
 constexpr std::string_view kRingNowEnd = " : The Quillmoor BBS";
