@@ -39,7 +39,7 @@ using testing::Connection;
 using testing::Door;
 
 // Takes what the door sent within 10 ms into the caller's terminal, answering nothing.
-void ReadScreen(const Connection& connection, VtermScreen& terminal) {
+void read_screen(const Connection& connection, VtermScreen& terminal) {
     pollfd in{connection.caller_reads.get(), POLLIN, 0};
     if (poll(&in, 1, 10) <= 0) return;
     char buffer[65536];
@@ -58,24 +58,24 @@ struct ConnectionCase {
     friend void PrintTo(const ConnectionCase& c, std::ostream* os) { *os << c.name; }
 };
 
-bool ShowsFramedScreen(const VtermScreen& terminal) {
+bool shows_framed_screen(const VtermScreen& terminal) {
     return terminal.row_text(23).substr(27, 25) == "Press any key to Continue";
 }
 
 // Plays the caller's terminal until the door shows the framed screen, sending nothing.
-void RunUntilFramedScreen(const Connection& connection, Door& door, VtermScreen& terminal) {
+void run_until_framed_screen(const Connection& connection, Door& door, VtermScreen& terminal) {
     const auto until = std::chrono::steady_clock::now() + 20s;
-    while (!ShowsFramedScreen(terminal) && std::chrono::steady_clock::now() < until &&
+    while (!shows_framed_screen(terminal) && std::chrono::steady_clock::now() < until &&
            !door.exit_status())
-        ReadScreen(connection, terminal);
+        read_screen(connection, terminal);
 }
 
 // Plays the caller's terminal until the door ends, for at most 5 s; how long that took.
-std::chrono::steady_clock::duration RunUntilEnd(const Connection& connection, Door& door,
-                                                VtermScreen& terminal) {
+std::chrono::steady_clock::duration run_until_end(const Connection& connection, Door& door,
+                                                  VtermScreen& terminal) {
     const auto start = std::chrono::steady_clock::now();
     while (!door.exit_status() && std::chrono::steady_clock::now() - start < 5s)
-        ReadScreen(connection, terminal);
+        read_screen(connection, terminal);
     return std::chrono::steady_clock::now() - start;
 }
 
@@ -89,12 +89,12 @@ TEST_P(DoorLink, ASilentCallerIsWaitedForAndAnEndedInputEndsTheRunAsALostLink) {
 
     // Not a byte from the caller, not even an answer to the door's questions, for the greeting,
     // its wait and the fades: the door goes on to the framed screen all the same.
-    RunUntilFramedScreen(connection, door, terminal);
-    ASSERT_TRUE(ShowsFramedScreen(terminal)) << door.errors();
+    run_until_framed_screen(connection, door, terminal);
+    ASSERT_TRUE(shows_framed_screen(terminal)) << door.errors();
     ASSERT_FALSE(door.exit_status().has_value()) << door.errors();
 
     connection.end_door_input();
-    EXPECT_LE(RunUntilEnd(connection, door, terminal), 1s);
+    EXPECT_LE(run_until_end(connection, door, terminal), 1s);
     const auto status = door.exit_status();
     ASSERT_TRUE(status.has_value()) << "the door went on drawing";
     ASSERT_TRUE(WIFEXITED(*status));
@@ -103,9 +103,9 @@ TEST_P(DoorLink, ASilentCallerIsWaitedForAndAnEndedInputEndsTheRunAsALostLink) {
 
     // The caller's terminal is given back as at any end: the last screen, the cursor showing.
     for (int i = 0; i < 20; ++i)
-        ReadScreen(connection, terminal);
+        read_screen(connection, terminal);
     EXPECT_TRUE(terminal.cursor_visible());
-    EXPECT_TRUE(ShowsFramedScreen(terminal));
+    EXPECT_TRUE(shows_framed_screen(terminal));
 }
 
 TEST_P(DoorLink, ACallerWhoNoLongerReadsIsALostLinkReportedInOneLine) {
@@ -113,11 +113,11 @@ TEST_P(DoorLink, ACallerWhoNoLongerReadsIsALostLinkReportedInOneLine) {
     Connection connection = GetParam().make();
     Door door(connection, dir);
     VtermScreen terminal;
-    RunUntilFramedScreen(connection, door, terminal);
-    ASSERT_TRUE(ShowsFramedScreen(terminal)) << door.errors();
+    run_until_framed_screen(connection, door, terminal);
+    ASSERT_TRUE(shows_framed_screen(terminal)) << door.errors();
 
     connection.end_door_output();
-    EXPECT_LE(RunUntilEnd(connection, door, terminal), 1s);
+    EXPECT_LE(run_until_end(connection, door, terminal), 1s);
     const auto status = door.exit_status();
     ASSERT_TRUE(status.has_value()) << "the door went on drawing";
     ASSERT_TRUE(WIFEXITED(*status));
@@ -160,7 +160,7 @@ const DoorCallerCase kDoorCallers[] = {
 };
 
 // The palette sets of a stream: "ESC ] 4 ; n ; rgb:", not the question "ESC ] 4 ; 0 ; ?".
-bool HasPaletteSet(const std::string& received) {
+bool has_palette_set(const std::string& received) {
     for (std::size_t at = received.find("\x1b]4;"); at != std::string::npos;
          at = received.find("\x1b]4;", at + 1)) {
         const std::size_t rgb = received.find(";rgb:", at);
@@ -169,7 +169,7 @@ bool HasPaletteSet(const std::string& received) {
     return false;
 }
 
-std::string AnsweredColoursSetBack() {
+std::string answered_colours_set_back() {
     std::string sets = "\x1b]4;";
     for (int n = 0; n < 16; ++n) {
         const std::uint32_t rgb = testing::CallerTerminal::palette_colour(n);
@@ -201,8 +201,8 @@ TEST_P(DoorCaller, GetsTheColoursPaletteAndPicturesItsTerminalAnswersFor) {
     const std::set<int> sgr = display::testing::sgr_parameters(received);
     EXPECT_EQ(sgr.contains(1), c.bright_as_bold);
     EXPECT_EQ(sgr.contains(90) || sgr.contains(94) || sgr.contains(97), !c.bright_as_bold);
-    EXPECT_EQ(HasPaletteSet(received), c.palette_changes);
-    EXPECT_EQ(received.find(AnsweredColoursSetBack()) != std::string::npos, c.palette_set_back);
+    EXPECT_EQ(has_palette_set(received), c.palette_changes);
+    EXPECT_EQ(received.find(answered_colours_set_back()) != std::string::npos, c.palette_set_back);
     EXPECT_EQ(received.find("\x1b]104\x1b\\") != std::string::npos, c.palette_changes)
         << "the palette reset at the end";
     EXPECT_EQ(caller.picture_received(), c.picture != nullptr);
@@ -225,11 +225,11 @@ INSTANTIATE_TEST_SUITE_P(Callers, DoorCaller, ::testing::ValuesIn(kDoorCallers),
                          [](const auto& test) { return std::string(test.param.name); });
 
 // Plays the caller's terminal, sending nothing, until the door ends or `limit` has passed.
-void RunUntilEndWithin(const Connection& connection, Door& door, VtermScreen& terminal,
-                       std::chrono::seconds limit) {
+void run_until_end_within(const Connection& connection, Door& door, VtermScreen& terminal,
+                          std::chrono::seconds limit) {
     const auto until = std::chrono::steady_clock::now() + limit;
     while (!door.exit_status() && std::chrono::steady_clock::now() < until)
-        ReadScreen(connection, terminal);
+        read_screen(connection, terminal);
 }
 
 // A caller who has gone without hanging up holds the door no longer than ADVERT_IDLE, and reads
@@ -252,14 +252,14 @@ TEST(DoorIdle, ACallerWhoTypesNothingIsLetGoAndAWrongValueIsABadSetting) {
         Connection connection = testing::socket_connection();
         Door door(connection, dir, {{"ADVERT_IDLE", c.idle}});
         VtermScreen terminal;
-        RunUntilEndWithin(connection, door, terminal, 15s);
+        run_until_end_within(connection, door, terminal, 15s);
         const auto status = door.exit_status();
         ASSERT_TRUE(status.has_value()) << c.idle << ": the door went on";
         ASSERT_TRUE(WIFEXITED(*status));
         EXPECT_EQ(WEXITSTATUS(*status), c.exit_code) << door.errors();
         EXPECT_EQ(door.errors(), c.message);
         for (int i = 0; i < 20; ++i)
-            ReadScreen(connection, terminal);
+            read_screen(connection, terminal);
         EXPECT_EQ(terminal.row_text(24).substr(0, std::string_view(c.bottom_row).size()),
                   c.bottom_row);
     }
