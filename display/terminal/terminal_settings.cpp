@@ -1,6 +1,6 @@
 #include "display/terminal/terminal_settings.h"
 
-#include "display/environment_value.h"
+#include "common/environment_value.h"
 #include "display/quoted_value.h"
 #include "display/terminal/door/drop_file.h"
 
@@ -26,7 +26,7 @@ Result<TelnetChoice> parse_telnet(const std::optional<std::string>& text) {
 
 // Whole seconds, digits only; they become microseconds inside the display.
 Result<std::optional<std::uint64_t>> parse_idle(const std::optional<std::string>& text) {
-    if (!is_set(text)) return std::optional<std::uint64_t>{};
+    if (!bbs::is_set(text)) return std::optional<std::uint64_t>{};
     const auto seconds = parse_whole_number(*text);
     if (!seconds || *seconds > kMaxWholeNumber / 1000) {
         return refused_setting(
@@ -77,7 +77,7 @@ Result<PixelsChoice> parse_terminal_pixels(const std::optional<std::string>& nam
 
 Result<std::optional<std::string>> parse_terminal_drop_file(const std::optional<std::string>& path,
                                                             const DisplaySettings& shared) {
-    if (!is_set(path)) return std::optional<std::string>{};
+    if (!bbs::is_set(path)) return std::optional<std::string>{};
     if (!is_terminal_display(shared)) {
         return refused_setting(door::kDropFileVariable,
                                "only the terminal and ANSI displays run as a door (set " +
