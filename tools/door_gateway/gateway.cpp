@@ -160,11 +160,11 @@ class Gateway {
 
 bbs::MessageStatus Gateway::listen_on(const std::string& address) {
     BBS_TRY_LET(local, tcp_address(address, true));
-    listener_ = FileDescriptor(socket(local->storage.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    listener_ = FileDescriptor(socket(local.storage.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0));
     const int yes = 1;
     if (!listener_.is_open() ||
         setsockopt(listener_.get(), SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes) != 0 ||
-        bind(listener_.get(), reinterpret_cast<const sockaddr*>(&local->storage), local->length) !=
+        bind(listener_.get(), reinterpret_cast<const sockaddr*>(&local.storage), local.length) !=
             0 ||
         ::listen(listener_.get(), 64) != 0)
         return error_message("cannot listen on " + bbs::quoted_value(address) + ": " +
@@ -466,7 +466,7 @@ bbs::MessageResult<Settings> read_settings(int argc, char** argv) {
 
 bbs::MessageStatus run(const Settings& settings, const std::atomic<bool>& stop) {
     BBS_TRY_LET(board, board_address(settings.board));
-    Gateway gateway(settings, *board);
+    Gateway gateway(settings, board);
     BBS_TRY(gateway.listen_on(settings.listen));
     gateway.run(stop);
     return {};
