@@ -4,13 +4,13 @@
 // callers bulletin reads them as an incoming call, a remote caller, the SysOp line with the
 // caller's name and the System line with the location. Every line starts with the run's day key,
 // month key, a blank and LOGON. LOGON, NAME and CITY are copied as stored, but for the bytes that
-// would end a line or the log, which are written as blanks (log_text.h).
+// are control codes, which are written as blanks (log_text.h).
 
 #include <array>
 #include <cstddef>
 #include <string_view>
 
-#include "common/short_string.h"
+#include "common/log_format.h"
 #include "feeder/last_call.h"
 
 namespace bbs::feeder {
@@ -24,7 +24,7 @@ struct ReportBlock {
     std::string_view view() const { return {bytes.data(), size}; }
 };
 
-ReportBlock build_report_block(const ShortString<2>& day_key, const ShortString<3>& month_key,
-                               const LastCall& call);
+ReportBlock build_report_block(const log_format::DayKey& day_key,
+                               const log_format::MonthKey& month_key, const LastCall& call);
 
 }  // namespace bbs::feeder
