@@ -36,7 +36,7 @@ if run zembran "${bin}zembran"; then
   run quillmoor-bulletin-copies "${bin}quillmoor-bulletin-copies" "$bulletin"
   # A board with a web site makes its page again from the new bulletin, with its own contact
   # details in the advert's recording (see man quillmoor-web-page):
-  # run quillmoor-web-page env ADVERT_PHONE="+44 1632 960123" "${bin}quillmoor-web-page" \
+  # run quillmoor-web-page env ADVERT_PHONE="+44 01632 960123" "${bin}quillmoor-web-page" \
   #   /var/www/board "$bulletin"
 fi
 exit "$failed"
