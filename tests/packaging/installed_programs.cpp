@@ -120,7 +120,8 @@ std::string check_web_page(const fs::path& bin_dir, const fs::path& dir, const f
     if (run.exit_code != 0) return failure("quillmoor-web-page", run);
     for (const char* name : {"index.html", "board.css", "advert.cast", "asciinema-player.min.js",
                              "asciinema-player.css", "live.html", "live.js", "live.css", "xterm.js",
-                             "xterm.css", "xterm-LICENSE.txt"}) {
+                             "xterm.css", "xterm-LICENSE.txt", "xterm-addon-image.js",
+                             "xterm-addon-image-LICENSE.txt", "quillmoor-vga.woff"}) {
         std::error_code error;
         const auto permissions = fs::status(page / name, error).permissions();
         if (error) return std::string("the page has no ") + name;

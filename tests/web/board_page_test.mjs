@@ -22,6 +22,7 @@ const { values: args } = parseArgs({
     "bulletin-html": { type: "string" },
     chromium: { type: "string" },
     source: { type: "string" },
+    font: { type: "string" },
   },
 });
 
@@ -124,7 +125,8 @@ function bulletinWithPictures(dir) {
 function buildPage(dir, bulletin) {
   const web = path.join(dir, "web");
   execFileSync(path.join(args.source, "docs/web/build-page"),
-    [web, bulletin, path.join(dir, "advert.cast"), args["bulletin-html"]], { stdio: "inherit" });
+    [web, bulletin, path.join(dir, "advert.cast"), args["bulletin-html"], ...(args.font ? [args.font] : [])],
+    { stdio: "inherit" });
   return web;
 }
 
@@ -309,6 +311,8 @@ try {
   for (const viewport of VIEWPORTS) {
     await page.setViewport(viewport);
     await page.goto(address, { waitUntil: "load" });
+    // The page is laid out in its font once that is in.
+    await page.evaluate(() => document.fonts.ready);
     if (viewport === VIEWPORTS[0]) await checkPoster(page);
     await checkWidth(page, viewport);
   }
