@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "advert/wave_scroller.h"
+#include "advert/wave_scroller_state.h"
 #include "pc/machine.h"
 
 namespace advert {

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "bulletin/extended_attributes.h"
+#include "common/file_opening.h"
 #include "common/file_path.h"
 #include "common/result.h"
 

@@ -12,7 +12,7 @@
 #include "bulletin/log_scan.h"
 #include "bulletin/run_state.h"
 #include "common/control_file.h"
-#include "common/file_descriptor.h"
+#include "common/file_opening.h"
 #include "common/result.h"
 
 namespace bbs::zembran {

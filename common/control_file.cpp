@@ -1,6 +1,6 @@
 #include "common/control_file.h"
 
-#include "common/file_descriptor.h"
+#include "common/file_opening.h"
 #include "common/text_reader.h"
 
 namespace bbs {

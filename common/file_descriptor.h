@@ -1,9 +1,7 @@
 #pragma once
-// An open file of the operating system, closed when it goes out of scope, and the ways the programs
-// open files. Every failure comes back as the DOS error number of the failed open.
+// An open file of the operating system, closed when it goes out of scope.
 
-#include <string>
-#include <string_view>
+#include <utility>
 
 #include "common/dos_error.h"
 
@@ -33,20 +31,5 @@ class FileDescriptor {
     int fd_ = -1;
     bool owned_ = false;
 };
-
-// Each takes the path as the control file gave it (first 79 characters; empty for the standard
-// stream) and follows its links only as the protection of shared directories allows
-// (common/protected_path.h). A directory where a file should be is refused with access denied.
-DosResult<FileDescriptor> open_for_reading(std::string_view path);
-DosResult<FileDescriptor> open_for_reading_and_writing(std::string_view path);
-// Creates the file, or cuts an existing one to length 0.
-DosResult<FileDescriptor> create_for_writing(std::string_view path);
-// The file must exist; writes go to its end.
-DosResult<FileDescriptor> open_for_appending(std::string_view path);
-// As open_for_appending, but the file can also be read (to look at its tail before appending).
-DosResult<FileDescriptor> open_for_reading_and_appending(std::string_view path);
-// Opens for writing at the start without cutting the file (a missing one is created), so that its
-// old contents stay until they are overwritten.
-DosResult<FileDescriptor> open_for_writing(std::string_view path);
 
 }  // namespace bbs

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/file_opening.h"
 #include "common/text_reader.h"
 #include "common/text_writer.h"
 #include "feeder/failure_sites.h"

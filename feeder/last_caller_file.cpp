@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/file_opening.h"
+
 namespace bbs::feeder {
 
 LastCallerFile::LastCallerFile(std::size_t buffer_records)

@@ -1,6 +1,6 @@
 #include "feeder/mailer_log.h"
 
-#include "common/file_descriptor.h"
+#include "common/file_opening.h"
 #include "common/file_path.h"
 #include "feeder/end_of_file_mark.h"
 #include "feeder/failure_sites.h"

@@ -184,7 +184,7 @@ TEST(Cp437Caller, StillGetsCodePage437) {
 
 // The caller reads 3,600 bytes a second and answers cursor position requests only. The relays
 // hold whatever the door writes where the door cannot see it: only the caller's answers pace it.
-void ExpectASlowCallerKeepsUp(const CallerRun& run) {
+void expect_a_slow_caller_keeps_up(const CallerRun& run) {
     EXPECT_EQ(run.failure, "");
     EXPECT_GE(run.catch_up_s, 0);
     EXPECT_LE(run.catch_up_s, 2.0) << "the final screen within 2 s of the advert's end";
@@ -198,7 +198,7 @@ TEST(SlowCaller, BehindABbsRelayOfAPseudoTerminalToASocket) {
     test_support::Relay relay(door.master(), link.server);
     CallerTerminal caller(link.client, CharacterSet::Cp437, 3600,
                           CallerTerminal::Answers::CursorPositionsOnly);
-    ExpectASlowCallerKeepsUp(play_through_advert(
+    expect_a_slow_caller_keeps_up(play_through_advert(
         caller, [&] { return door.wait_for_exit(0ms).has_value(); }, {"\r", " ", "x"}, 90s));
     close(link.client);
     close(link.server);
@@ -215,7 +215,7 @@ TEST(SlowCaller, BehindSocatWithFork) {
     ASSERT_GE(fd, 0);
     CallerTerminal caller(fd, CharacterSet::Cp437, 3600,
                           CallerTerminal::Answers::CursorPositionsOnly);
-    ExpectASlowCallerKeepsUp(play_through_advert(
+    expect_a_slow_caller_keeps_up(play_through_advert(
         caller, [&] { return std::filesystem::exists(dir.file("ended")); }, {"\r", " ", "x"}, 90s));
     close(fd);
 }

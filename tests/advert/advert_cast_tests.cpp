@@ -22,7 +22,7 @@ namespace {
 constexpr char kKeys[] = "5400:enter,10700:enter,23500:esc";
 constexpr std::uint64_t kMoments[] = {1000, 4500, 6600, 12000, 21500, 26000};
 
-std::string AsUtf8(const std::string& cp437) {
+std::string as_utf8(const std::string& cp437) {
     std::string utf8;
     for (const char c : cp437) {
         const auto code = static_cast<std::uint8_t>(c);
@@ -36,18 +36,18 @@ std::string AsUtf8(const std::string& cp437) {
 }
 
 // The machine time, in microseconds, of the retrace a snapshot at ms is taken at.
-std::uint64_t SnapshotRetraceUs(std::uint64_t ms) {
+std::uint64_t snapshot_retrace_us(std::uint64_t ms) {
     return pc::vga_timing::retrace_start_ns(display::testing::snapshot_frame(ms)) / 1000;
 }
 
 // The machine time, in microseconds, of the retrace after the one a snapshot at ms is taken at.
-std::uint64_t NextRetraceUs(std::uint64_t ms) {
+std::uint64_t next_retrace_us(std::uint64_t ms) {
     return pc::vga_timing::retrace_start_ns(display::testing::snapshot_frame(ms) + 1) / 1000;
 }
 
-bool AtASnapshot(std::uint64_t time_us) {
+bool at_a_snapshot(std::uint64_t time_us) {
     for (const std::uint64_t ms : kMoments) {
-        if (SnapshotRetraceUs(ms) == time_us) return true;
+        if (snapshot_retrace_us(ms) == time_us) return true;
     }
     return false;
 }
@@ -78,20 +78,20 @@ TEST(AdvertAnsiRecording, HoldsEveryWriteAsUtf8AtTheMachineTimeOfItsRetrace) {
     for (std::size_t i = 0; i < cast->events.size(); ++i) {
         const auto& event = cast->events[i];
         EXPECT_GE(event.time_us, last_us);
-        if (i > 0 && i + 1 < cast->events.size() && !AtASnapshot(event.time_us)) {
+        if (i > 0 && i + 1 < cast->events.size() && !at_a_snapshot(event.time_us)) {
             EXPECT_GE(event.time_us - last_us, 50'000u) << "event " << i;
         }
         last_us = event.time_us;
         recorded += event.text;
     }
-    EXPECT_EQ(recorded, AsUtf8(dir.read("advert.ans")));
+    EXPECT_EQ(recorded, as_utf8(dir.read("advert.ans")));
 
     for (const std::uint64_t ms : kMoments) {
         std::string played;
         for (const auto& event : cast->events) {
-            if (event.time_us < NextRetraceUs(ms)) played += event.text;
+            if (event.time_us < next_retrace_us(ms)) played += event.text;
         }
-        EXPECT_EQ(played, AsUtf8(dir.read(std::to_string(ms) + ".out"))) << ms << " ms";
+        EXPECT_EQ(played, as_utf8(dir.read(std::to_string(ms) + ".out"))) << ms << " ms";
     }
 }
 

@@ -26,8 +26,8 @@ constexpr char kKeys[] = "6000:enter,12500:enter,25000:enter";
 constexpr char kSnapshots[] = "5200,11500";
 constexpr char kBoard[] = "ADVERT_PHONE='+1 555 123-4567' ADVERT_FIDONET=1:234/5678 ADVERT_RANET=-";
 
-int RunAdvertIn(const test_support::TempDir& dir, const std::string& settings,
-                const std::string& display) {
+int run_advert_in(const test_support::TempDir& dir, const std::string& settings,
+                  const std::string& display) {
     const std::string command = "cd '" + dir.path().string() + "' && " + settings +
                                 " ADVERT_DISPLAY=" + display + " ADVERT_KEYS='" + kKeys +
                                 "' ADVERT_SNAPSHOTS='" + kSnapshots +
@@ -36,7 +36,7 @@ int RunAdvertIn(const test_support::TempDir& dir, const std::string& settings,
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-Snapshot Read(const test_support::TempDir& dir, const std::string& name) {
+Snapshot read_snapshot(const test_support::TempDir& dir, const std::string& name) {
     const auto snapshot = display::pictures::read_snapshot(dir.path() / (name + ".vga"));
     if (!snapshot) return Snapshot{};
     return *snapshot;
@@ -49,7 +49,7 @@ struct Placed {
     std::uint8_t attribute;
 };
 
-void ExpectPlaced(const Snapshot& snapshot, const Placed& placed, const std::string& where) {
+void expect_placed(const Snapshot& snapshot, const Placed& placed, const std::string& where) {
     ASSERT_EQ(snapshot.memory.size(), 4000u) << where;
     EXPECT_EQ(snapshot.row_text(placed.row).substr(placed.column - 1, placed.text.size()),
               placed.text)
@@ -68,16 +68,16 @@ const Placed kClosingRingNow{15, 12, " RING NOW - 555 123-4567 : The Quillmoor B
 
 TEST(AdvertWithTheBoardsContactData, EveryScreenShowsTheBoardsNumberAndNodes) {
     test_support::TempDir dir;
-    ASSERT_EQ(RunAdvertIn(dir, kBoard, "headless"), 0) << dir.read("errors.txt");
-    ExpectPlaced(Read(dir, "5200"), kSpacedNumber, "framed screen");
-    ExpectPlaced(Read(dir, "11500"), kNetworkLine, "contact screen");
-    ExpectPlaced(Read(dir, "11500"), kContactRingNow, "contact screen");
-    ExpectPlaced(Read(dir, "end"), kClosingRingNow, "closing line");
+    ASSERT_EQ(run_advert_in(dir, kBoard, "headless"), 0) << dir.read("errors.txt");
+    expect_placed(read_snapshot(dir, "5200"), kSpacedNumber, "framed screen");
+    expect_placed(read_snapshot(dir, "11500"), kNetworkLine, "contact screen");
+    expect_placed(read_snapshot(dir, "11500"), kContactRingNow, "contact screen");
+    expect_placed(read_snapshot(dir, "end"), kClosingRingNow, "closing line");
 }
 
 TEST(AdvertWithTheBoardsContactData, ACallersTerminalShowsTheTextsInTheirCells) {
     test_support::TempDir dir;
-    ASSERT_EQ(RunAdvertIn(dir, kBoard, "ansi"), 0) << dir.read("errors.txt");
+    ASSERT_EQ(run_advert_in(dir, kBoard, "ansi"), 0) << dir.read("errors.txt");
     struct Moment {
         const char* name;
         Placed placed;
@@ -108,7 +108,7 @@ TEST(AdvertWithTheBoardsContactData, ABadValueStopsItBeforeAnythingRuns) {
              Case{"ADVERT_FIDONET=1:234/5678 ADVERT_RANET=88:4401/9999", "room for 21 characters"},
          }) {
         test_support::TempDir dir;
-        EXPECT_EQ(RunAdvertIn(dir, c.settings, "headless"), 2) << c.settings;
+        EXPECT_EQ(run_advert_in(dir, c.settings, "headless"), 2) << c.settings;
         const std::string errors = dir.read("errors.txt");
         EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors;
         EXPECT_EQ(errors.rfind("ADVERT_", 0), 0u) << errors;

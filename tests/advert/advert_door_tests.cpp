@@ -84,7 +84,7 @@ struct Connection {
     }
 };
 
-Connection SocketConnection() {
+Connection socket_connection() {
     int ends[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) std::abort();
     Connection connection;
@@ -97,7 +97,7 @@ Connection SocketConnection() {
 }
 
 // Keys come through a pipe, the screen goes out through another.
-Connection PipeConnection() {
+Connection pipe_connection() {
     int keys[2];
     int screen[2];
     if (pipe2(keys, O_CLOEXEC) != 0 || pipe2(screen, O_CLOEXEC) != 0) std::abort();
@@ -123,9 +123,9 @@ class Door {
             const std::string errors = dir.file("stderr.txt");
             if (!freopen(errors.c_str(), "w", stderr)) _exit(126);
             setenv("ADVERT_DISPLAY", "ansi", 1);
-            for (const char* name : {"ADVERT_KEYS", "ADVERT_SNAPSHOTS", "ADVERT_RECORD",
-                                     "ADVERT_TELNET", "ADVERT_IDLE", "ADVERT_PIXELS",
-                                     "ADVERT_CHARSET", "TERM"})
+            for (const char* name :
+                 {"ADVERT_KEYS", "ADVERT_SNAPSHOTS", "ADVERT_RECORD", "ADVERT_TELNET",
+                  "ADVERT_IDLE", "ADVERT_PIXELS", "ADVERT_CHARSET", "TERM"})
                 unsetenv(name);
             for (const auto& [name, value] : more)
                 setenv(name, value, 1);
@@ -159,7 +159,7 @@ class Door {
 };
 
 // Takes what the door sent within 10 ms into the caller's terminal, answering nothing.
-void ReadScreen(const Connection& connection, VtermScreen& terminal) {
+void read_screen(const Connection& connection, VtermScreen& terminal) {
     pollfd in{connection.caller_reads.get(), POLLIN, 0};
     if (poll(&in, 1, 10) <= 0) return;
     char buffer[65536];
@@ -178,24 +178,24 @@ struct ConnectionCase {
     friend void PrintTo(const ConnectionCase& c, std::ostream* os) { *os << c.name; }
 };
 
-bool ShowsFramedScreen(const VtermScreen& terminal) {
+bool shows_framed_screen(const VtermScreen& terminal) {
     return terminal.row_text(23).substr(27, 25) == "Press any key to Continue";
 }
 
 // Plays the caller's terminal until the door shows the framed screen, sending nothing.
-void RunUntilFramedScreen(const Connection& connection, Door& door, VtermScreen& terminal) {
+void run_until_framed_screen(const Connection& connection, Door& door, VtermScreen& terminal) {
     const auto until = std::chrono::steady_clock::now() + 20s;
-    while (!ShowsFramedScreen(terminal) && std::chrono::steady_clock::now() < until &&
+    while (!shows_framed_screen(terminal) && std::chrono::steady_clock::now() < until &&
            !door.exit_status())
-        ReadScreen(connection, terminal);
+        read_screen(connection, terminal);
 }
 
 // Plays the caller's terminal until the door ends, for at most 5 s; how long that took.
-std::chrono::steady_clock::duration RunUntilEnd(const Connection& connection, Door& door,
-                                                VtermScreen& terminal) {
+std::chrono::steady_clock::duration run_until_end(const Connection& connection, Door& door,
+                                                  VtermScreen& terminal) {
     const auto start = std::chrono::steady_clock::now();
     while (!door.exit_status() && std::chrono::steady_clock::now() - start < 5s)
-        ReadScreen(connection, terminal);
+        read_screen(connection, terminal);
     return std::chrono::steady_clock::now() - start;
 }
 
@@ -209,12 +209,12 @@ TEST_P(DoorLink, ASilentCallerIsWaitedForAndAnEndedInputEndsTheRunAsALostLink) {
 
     // Not a byte from the caller, not even an answer to the door's questions, for the greeting,
     // its wait and the fades: the door goes on to the framed screen all the same.
-    RunUntilFramedScreen(connection, door, terminal);
-    ASSERT_TRUE(ShowsFramedScreen(terminal)) << door.errors();
+    run_until_framed_screen(connection, door, terminal);
+    ASSERT_TRUE(shows_framed_screen(terminal)) << door.errors();
     ASSERT_FALSE(door.exit_status().has_value()) << door.errors();
 
     connection.end_door_input();
-    EXPECT_LE(RunUntilEnd(connection, door, terminal), 1s);
+    EXPECT_LE(run_until_end(connection, door, terminal), 1s);
     const auto status = door.exit_status();
     ASSERT_TRUE(status.has_value()) << "the door went on drawing";
     ASSERT_TRUE(WIFEXITED(*status));
@@ -223,9 +223,9 @@ TEST_P(DoorLink, ASilentCallerIsWaitedForAndAnEndedInputEndsTheRunAsALostLink) {
 
     // The caller's terminal is given back as at any end: the last screen, the cursor showing.
     for (int i = 0; i < 20; ++i)
-        ReadScreen(connection, terminal);
+        read_screen(connection, terminal);
     EXPECT_TRUE(terminal.cursor_visible());
-    EXPECT_TRUE(ShowsFramedScreen(terminal));
+    EXPECT_TRUE(shows_framed_screen(terminal));
 }
 
 TEST_P(DoorLink, ACallerWhoNoLongerReadsIsALostLinkReportedInOneLine) {
@@ -233,11 +233,11 @@ TEST_P(DoorLink, ACallerWhoNoLongerReadsIsALostLinkReportedInOneLine) {
     Connection connection = GetParam().make();
     Door door(connection, dir);
     VtermScreen terminal;
-    RunUntilFramedScreen(connection, door, terminal);
-    ASSERT_TRUE(ShowsFramedScreen(terminal)) << door.errors();
+    run_until_framed_screen(connection, door, terminal);
+    ASSERT_TRUE(shows_framed_screen(terminal)) << door.errors();
 
     connection.end_door_output();
-    EXPECT_LE(RunUntilEnd(connection, door, terminal), 1s);
+    EXPECT_LE(run_until_end(connection, door, terminal), 1s);
     const auto status = door.exit_status();
     ASSERT_TRUE(status.has_value()) << "the door went on drawing";
     ASSERT_TRUE(WIFEXITED(*status));
@@ -246,8 +246,8 @@ TEST_P(DoorLink, ACallerWhoNoLongerReadsIsALostLinkReportedInOneLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, DoorLink,
-                         ::testing::Values(ConnectionCase{"Socket", SocketConnection},
-                                           ConnectionCase{"Pipe", PipeConnection}),
+                         ::testing::Values(ConnectionCase{"Socket", socket_connection},
+                                           ConnectionCase{"Pipe", pipe_connection}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 // Callers of today and of old, each answering the door's questions as its terminal does, and the
@@ -280,7 +280,7 @@ const DoorCallerCase kDoorCallers[] = {
 };
 
 // The palette sets of a stream: "ESC ] 4 ; n ; rgb:", not the question "ESC ] 4 ; 0 ; ?".
-bool HasPaletteSet(const std::string& received) {
+bool has_palette_set(const std::string& received) {
     for (std::size_t at = received.find("\x1b]4;"); at != std::string::npos;
          at = received.find("\x1b]4;", at + 1)) {
         const std::size_t rgb = received.find(";rgb:", at);
@@ -289,7 +289,7 @@ bool HasPaletteSet(const std::string& received) {
     return false;
 }
 
-std::string AnsweredColoursSetBack() {
+std::string answered_colours_set_back() {
     std::string sets = "\x1b]4;";
     for (int n = 0; n < 16; ++n) {
         const std::uint32_t rgb = testing::CallerTerminal::palette_colour(n);
@@ -306,7 +306,7 @@ class DoorCaller : public ::testing::TestWithParam<DoorCallerCase> {};
 TEST_P(DoorCaller, GetsTheColoursPaletteAndPicturesItsTerminalAnswersFor) {
     const DoorCallerCase& c = GetParam();
     test_support::TempDir dir;
-    Connection connection = SocketConnection();
+    Connection connection = socket_connection();
     Door::Environment environment;
     if (c.term) environment.emplace_back("TERM", c.term);
     Door door(connection, dir, environment);
@@ -321,8 +321,8 @@ TEST_P(DoorCaller, GetsTheColoursPaletteAndPicturesItsTerminalAnswersFor) {
     const std::set<int> sgr = display::testing::sgr_parameters(received);
     EXPECT_EQ(sgr.contains(1), c.bright_as_bold);
     EXPECT_EQ(sgr.contains(90) || sgr.contains(94) || sgr.contains(97), !c.bright_as_bold);
-    EXPECT_EQ(HasPaletteSet(received), c.palette_changes);
-    EXPECT_EQ(received.find(AnsweredColoursSetBack()) != std::string::npos, c.palette_set_back);
+    EXPECT_EQ(has_palette_set(received), c.palette_changes);
+    EXPECT_EQ(received.find(answered_colours_set_back()) != std::string::npos, c.palette_set_back);
     EXPECT_EQ(received.find("\x1b]104\x1b\\") != std::string::npos, c.palette_changes)
         << "the palette reset at the end";
     EXPECT_EQ(caller.picture_received(), c.picture != nullptr);
@@ -344,13 +344,12 @@ TEST_P(DoorCaller, GetsTheColoursPaletteAndPicturesItsTerminalAnswersFor) {
 INSTANTIATE_TEST_SUITE_P(Callers, DoorCaller, ::testing::ValuesIn(kDoorCallers),
                          [](const auto& test) { return std::string(test.param.name); });
 
-
 // Plays the caller's terminal, sending nothing, until the door ends or `limit` has passed.
-void RunUntilEndWithin(const Connection& connection, Door& door, VtermScreen& terminal,
-                       std::chrono::seconds limit) {
+void run_until_end_within(const Connection& connection, Door& door, VtermScreen& terminal,
+                          std::chrono::seconds limit) {
     const auto until = std::chrono::steady_clock::now() + limit;
     while (!door.exit_status() && std::chrono::steady_clock::now() < until)
-        ReadScreen(connection, terminal);
+        read_screen(connection, terminal);
 }
 
 // A caller who has gone without hanging up holds the door no longer than ADVERT_IDLE; a value that
@@ -368,10 +367,10 @@ TEST(DoorIdle, ACallerWhoTypesNothingIsLetGoAndAWrongValueIsABadSetting) {
     };
     for (const Case& c : cases) {
         test_support::TempDir dir;
-        Connection connection = SocketConnection();
+        Connection connection = socket_connection();
         Door door(connection, dir, {{"ADVERT_IDLE", c.idle}});
         VtermScreen terminal;
-        RunUntilEndWithin(connection, door, terminal, 15s);
+        run_until_end_within(connection, door, terminal, 15s);
         const auto status = door.exit_status();
         ASSERT_TRUE(status.has_value()) << c.idle << ": the door went on";
         ASSERT_TRUE(WIFEXITED(*status));
@@ -384,7 +383,7 @@ TEST(DoorIdle, ACallerWhoTypesNothingIsLetGoAndAWrongValueIsABadSetting) {
 // 255 followed by another makes the door send no telnet offer.
 TEST(DoorTelnet, AByte255FromACallerStartsNoTelnet) {
     test_support::TempDir dir;
-    Connection connection = SocketConnection();
+    Connection connection = socket_connection();
     Door door(connection, dir);
     ASSERT_EQ(write(connection.caller_writes.get(), "\xff\x61", 2), 2);
     std::string received;

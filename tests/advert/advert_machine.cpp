@@ -9,7 +9,7 @@ namespace advert::testing {
 
 namespace {
 
-pc::VgaRom LoadRom() {
+pc::VgaRom load_rom() {
     pc::VgaRomLoad load = pc::load_vga_rom(pc::vga_rom_path_from_environment());
     if (!load.ok()) throw std::runtime_error(load.error().text);
     return std::move(*load);
@@ -24,8 +24,8 @@ void ScriptedDisplay::deliver_keys(std::uint64_t now_us, pc::Keyboard& keyboard)
     }
 }
 
-std::string DifferingCells(std::span<const std::uint8_t> actual,
-                           std::span<const std::uint8_t> expected) {
+std::string differing_cells(std::span<const std::uint8_t> actual,
+                            std::span<const std::uint8_t> expected) {
     if (actual.size() != expected.size()) return "sizes differ";
     std::string differences;
     int shown = 0;
@@ -41,6 +41,6 @@ std::string DifferingCells(std::span<const std::uint8_t> actual,
     return differences;
 }
 
-AdvertMachine::AdvertMachine() : pc(clock, display, LoadRom()) {}
+AdvertMachine::AdvertMachine() : pc(clock, display, load_rom()) {}
 
 }  // namespace advert::testing

@@ -55,7 +55,7 @@ constexpr std::size_t cell_offset(int column, int row) {
 
 // The text cells in which two screens differ, one line each ("" when they are equal): a short,
 // readable account of a fault in a whole-screen comparison.
-std::string DifferingCells(std::span<const std::uint8_t> actual,
-                           std::span<const std::uint8_t> expected);
+std::string differing_cells(std::span<const std::uint8_t> actual,
+                            std::span<const std::uint8_t> expected);
 
 }  // namespace advert::testing

@@ -39,7 +39,7 @@ struct PixelRun {
     std::string standard_error;
 };
 
-PixelRun RunWithPixels(const test_support::TempDir& dir, const std::string& protocol) {
+PixelRun run_with_pixels(const test_support::TempDir& dir, const std::string& protocol) {
     std::string snapshots;
     for (const std::uint64_t ms : kSnapshotsMs)
         snapshots += (snapshots.empty() ? "" : ",") + std::to_string(ms);
@@ -52,7 +52,7 @@ PixelRun RunWithPixels(const test_support::TempDir& dir, const std::string& prot
 }
 
 // The headless renderer's picture of a mode 0x13 snapshot.
-RgbImage Rendered(const display::pictures::Snapshot& snapshot) {
+RgbImage rendered(const display::pictures::Snapshot& snapshot) {
     pc::VisibleState state;
     state.mode = snapshot.mode;
     state.dac = snapshot.dac;
@@ -65,8 +65,8 @@ RgbImage Rendered(const display::pictures::Snapshot& snapshot) {
 // The pixels of `shown` (width x height) that are not `want` enlarged to that size by whole
 // pixels, each pixel of `want` passed through `colour` first; "" when there are none.
 template <typename Shown, typename Colour>
-std::string WrongPixels(const Shown& shown, int width, int height, const RgbImage& want,
-                        Colour colour) {
+std::string wrong_pixels(const Shown& shown, int width, int height, const RgbImage& want,
+                         Colour colour) {
     int wrong = 0;
     std::string first;
     for (int y = 0; y < height; ++y) {
@@ -83,7 +83,7 @@ std::string WrongPixels(const Shown& shown, int width, int height, const RgbImag
 class PixelRecording : public ::testing::TestWithParam<const char*> {
   protected:
     void SetUp() override {
-        run_ = RunWithPixels(dir_, GetParam());
+        run_ = run_with_pixels(dir_, GetParam());
         ASSERT_EQ(run_.exit_code, 0) << run_.standard_error;
         ASSERT_EQ(run_.standard_error, "");
     }
@@ -150,15 +150,15 @@ TEST_P(PixelRecording, EachSnapshotsOutputEndsWithThePictureOfItsScreen) {
         const auto shown = pictures(out.substr(last_frame));
         ASSERT_EQ(shown.size(), 1u) << "the output does not end with a picture";
         const RgbImage& picture = shown.front();
-        const RgbImage want = Rendered(*snapshot);
+        const RgbImage want = rendered(*snapshot);
         const auto at = [&](int x, int y) { return picture.at(x, y); };
         if (is_kitty()) {
             EXPECT_EQ(
-                WrongPixels(at, picture.width(), picture.height(), want, [](Rgb c) { return c; }),
+                wrong_pixels(at, picture.width(), picture.height(), want, [](Rgb c) { return c; }),
                 "");
         } else {
-            EXPECT_EQ(WrongPixels(at, picture.width(), picture.height(), want,
-                                  display::testing::sixel_colour),
+            EXPECT_EQ(wrong_pixels(at, picture.width(), picture.height(), want,
+                                   display::testing::sixel_colour),
                       "");
         }
         ++pictures_checked;

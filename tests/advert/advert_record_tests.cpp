@@ -31,19 +31,19 @@ constexpr char kKeys[] = "4500:enter,9000:enter,19600:esc";
 // After the scroller's key: its fades of 64 x 100 and 64 x 30 ms.
 constexpr std::uint64_t kEndMs = 19600 + 64 * (100 + 30);
 
-std::uint64_t RetraceUs(std::uint64_t frame) {
+std::uint64_t retrace_us(std::uint64_t frame) {
     return pc::vga_timing::retrace_start_ns(frame) / 1000;
 }
 // A snapshot time (whole ms) whose first retrace at or after it is this frame's.
-std::uint64_t SnapshotMs(std::uint64_t frame) {
+std::uint64_t snapshot_ms(std::uint64_t frame) {
     return pc::vga_timing::retrace_start_ns(frame) / kNsPerMs;
 }
-std::uint64_t Hundredths(std::uint64_t us) {
+std::uint64_t hundredths(std::uint64_t us) {
     return (us + 5'000) / 10'000;
 }
 
 // The GIF holds mode 0x13 doubled and centred; text frames are the picture itself.
-bool Shows(const RgbImage& shown, const RgbImage& picture) {
+bool shows(const RgbImage& shown, const RgbImage& picture) {
     if (picture.height() == 0) return false;  // the snapshot's picture could not be read
     const int scale = shown.height() / picture.height();
     const int left = (shown.width() - picture.width() * scale) / 2;
@@ -68,7 +68,7 @@ class AdvertRecordTest : public ::testing::Test {
             const std::uint64_t frame = pc::vga_timing::frame_at(ms * kNsPerMs) + 1;
             for (const std::uint64_t f : {frame - 1, frame}) {
                 if (!snapshots.empty()) snapshots += ',';
-                snapshots += std::to_string(SnapshotMs(f));
+                snapshots += std::to_string(snapshot_ms(f));
             }
             frames.push_back(frame);
         }
@@ -81,7 +81,7 @@ class AdvertRecordTest : public ::testing::Test {
     }
     static void TearDownTestSuite() { fs::remove_all(dir); }
 
-    static RgbImage Png(const std::string& name) {
+    static RgbImage png_picture(const std::string& name) {
         auto png = display::pictures::read_png(dir / (name + ".png"));
         return png ? *png : RgbImage{};
     }
@@ -97,9 +97,9 @@ TEST_F(AdvertRecordTest, EachMomentShowsTheSnapshotOfItsRetrace) {
     ASSERT_TRUE(movie.has_value());
     int exactly = 0;
     for (const std::uint64_t frame : frames) {
-        const RgbImage& shown = movie->at(Hundredths(RetraceUs(frame))).picture;
-        const bool now = Shows(shown, Png(std::to_string(SnapshotMs(frame))));
-        const bool before = Shows(shown, Png(std::to_string(SnapshotMs(frame - 1))));
+        const RgbImage& shown = movie->at(hundredths(retrace_us(frame))).picture;
+        const bool now = shows(shown, png_picture(std::to_string(snapshot_ms(frame))));
+        const bool before = shows(shown, png_picture(std::to_string(snapshot_ms(frame - 1))));
         EXPECT_TRUE(now || before) << "retrace " << frame;
         exactly += now ? 1 : 0;
     }
@@ -109,9 +109,9 @@ TEST_F(AdvertRecordTest, EachMomentShowsTheSnapshotOfItsRetrace) {
 
 TEST_F(AdvertRecordTest, EndsOnTheClosingScreenAfterTheLastKey) {
     ASSERT_TRUE(movie.has_value());
-    EXPECT_TRUE(Shows(movie->frames.back().picture, Png("end")));
-    EXPECT_GE(movie->length(), Hundredths(kEndMs * 1000));
-    EXPECT_LT(movie->length(), Hundredths((kEndMs + 100) * 1000));
+    EXPECT_TRUE(shows(movie->frames.back().picture, png_picture("end")));
+    EXPECT_GE(movie->length(), hundredths(kEndMs * 1000));
+    EXPECT_LT(movie->length(), hundredths((kEndMs + 100) * 1000));
     EXPECT_LT(fs::file_size(dir / "advert.gif"), 3'000'000u);
 }
 

@@ -36,20 +36,20 @@ constexpr std::uint64_t kNsPerMs = 1'000'000;
 // --- Machine time of the sequence, from its waits and fades and the VGA's retraces.
 
 // The retrace at which a wait_retrace called at ns returns: a retrace under way is waited out.
-std::uint64_t RetraceAfter(std::uint64_t ns) {
+std::uint64_t retrace_after(std::uint64_t ns) {
     return pc::vga_timing::frame_at(ns) + 1;
 }
-std::uint64_t RetraceNs(std::uint64_t frame) {
+std::uint64_t retrace_ns(std::uint64_t frame) {
     return pc::vga_timing::retrace_start_ns(frame);
 }
 // A snapshot time (whole ms) whose first retrace at or after it is this frame's.
-std::uint64_t SnapshotMs(std::uint64_t frame) {
-    return RetraceNs(frame) / kNsPerMs;
+std::uint64_t snapshot_ms(std::uint64_t frame) {
+    return retrace_ns(frame) / kNsPerMs;
 }
 // The first retrace at which a key pressed at ms is seen by a loop that looks once a retrace.
-std::uint64_t RetraceSeeing(std::uint64_t ms) {
+std::uint64_t retrace_seeing(std::uint64_t ms) {
     std::uint64_t frame = pc::vga_timing::frame_at(ms * kNsPerMs);
-    if (RetraceNs(frame) / 1000 < ms * 1000) ++frame;
+    if (retrace_ns(frame) / 1000 < ms * 1000) ++frame;
     return frame;
 }
 
@@ -70,10 +70,10 @@ struct AdvertRun {
         if (!snapshot) throw std::runtime_error("no snapshot " + name);
         return *snapshot;
     }
-    Snapshot at(std::uint64_t frame) const { return snapshot(std::to_string(SnapshotMs(frame))); }
+    Snapshot at(std::uint64_t frame) const { return snapshot(std::to_string(snapshot_ms(frame))); }
 };
 
-AdvertRun RunAdvertBinary(const std::string& keys, std::vector<std::uint64_t> snapshot_frames) {
+AdvertRun run_advert_binary(const std::string& keys, std::vector<std::uint64_t> snapshot_frames) {
     AdvertRun run;
     std::string pattern = (fs::temp_directory_path() / "advert-run-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary directory");
@@ -82,7 +82,7 @@ AdvertRun RunAdvertBinary(const std::string& keys, std::vector<std::uint64_t> sn
     std::string snapshots;
     for (const std::uint64_t frame : snapshot_frames) {
         if (!snapshots.empty()) snapshots += ',';
-        snapshots += std::to_string(SnapshotMs(frame));
+        snapshots += std::to_string(snapshot_ms(frame));
     }
     const std::string command = "cd '" + run.dir.string() +
                                 "' && ADVERT_DISPLAY=headless ADVERT_KEYS='" + keys +
@@ -95,7 +95,7 @@ AdvertRun RunAdvertBinary(const std::string& keys, std::vector<std::uint64_t> sn
 
 // --- Expected screens.
 
-TextScreen BlankScreen(std::uint8_t attribute) {
+TextScreen blank_screen(std::uint8_t attribute) {
     TextScreen screen;
     for (int cell = 0; cell < 2000; ++cell) {
         screen[cell * 2] = ' ';
@@ -104,14 +104,15 @@ TextScreen BlankScreen(std::uint8_t attribute) {
     return screen;
 }
 
-void Put(TextScreen& screen, int column, int row, std::string_view text, std::uint8_t attribute) {
+void put_text(TextScreen& screen, int column, int row, std::string_view text,
+              std::uint8_t attribute) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         screen[cell_offset(column + static_cast<int>(i), row)] = static_cast<std::uint8_t>(text[i]);
         screen[cell_offset(column + static_cast<int>(i), row) + 1] = attribute;
     }
 }
 
-TextScreen Memory(const Snapshot& snapshot) {
+TextScreen screen_memory(const Snapshot& snapshot) {
     TextScreen screen{};
     if (snapshot.memory.size() == screen.size()) std::ranges::copy(snapshot.memory, screen.begin());
     return screen;
@@ -121,39 +122,39 @@ TextScreen Memory(const Snapshot& snapshot) {
 TextScreen framed_screen() {
     TextScreen screen;
     std::ranges::copy(kScreenImage, screen.begin());
-    Put(screen, 28, 23, "Press any key to Continue", 0x09);
-    Put(screen, 33, 16, "C A L L  N O W !", 0x0A);
-    Put(screen, 26, 17, "+ 4 4  0 1 6 3 2  9 6 0 1 2 3 ", 0x8C);
+    put_text(screen, 28, 23, "Press any key to Continue", 0x09);
+    put_text(screen, 33, 16, "C A L L  N O W !", 0x0A);
+    put_text(screen, 26, 17, "+ 4 4  0 1 6 3 2  9 6 0 1 2 3 ", 0x8C);
     for (int row = 6; row <= 15; ++row)
-        Put(screen, 8, row, std::string(64, ' '), 0x07);
+        put_text(screen, 8, row, std::string(64, ' '), 0x07);
     return screen;
 }
 
 // Sparkles from seed 0: colour (seed div 65536) mod 10, then character (seed div 65536) mod 200
 // + 32, each draw after seed := seed * 134775813 + 1.
-void PutSparkles(TextScreen& screen, int count) {
+void put_sparkles(TextScreen& screen, int count) {
     std::uint32_t seed = 0;
     for (int i = 0; i < count; ++i) {
         seed = seed * 134775813u + 1;
         const auto colour = static_cast<std::uint8_t>((seed >> 16) % 10);
         seed = seed * 134775813u + 1;
         const auto character = static_cast<char>((seed >> 16) % 200 + 32);
-        Put(screen, 8 + i % 64, 6 + i / 64, std::string_view(&character, 1), colour);
+        put_text(screen, 8 + i % 64, 6 + i / 64, std::string_view(&character, 1), colour);
     }
 }
 
-bool SamePalette(const Snapshot& a, const Snapshot& b) {
+bool same_palette(const Snapshot& a, const Snapshot& b) {
     return std::ranges::equal(a.dac, b.dac, [](const pc::DacColour& x, const pc::DacColour& y) {
         return x.red == y.red && x.green == y.green && x.blue == y.blue;
     });
 }
 
-std::string Text(const Snapshot& snapshot, int column, int row, int length) {
+std::string text_at(const Snapshot& snapshot, int column, int row, int length) {
     return snapshot.row_text(row).substr(column - 1, length);
 }
 
 // The two lines of the scroller after frames 0 to count - 1, drawn on a black screen.
-std::vector<std::uint8_t> ScrollerPicture(int count) {
+std::vector<std::uint8_t> scroller_picture(int count) {
     testing::AdvertMachine machine;
     WaveScroller scroller;
     load_rom_font(machine.pc, scroller);
@@ -173,21 +174,21 @@ class AdvertRunTest : public ::testing::Test {
                                    kScrollerKeyMs = 25000;
 
     static void SetUpTestSuite() {
-        framed_first = RetraceAfter(kFramedScreenStartNs);
-        const std::uint64_t framed_end = RetraceSeeing(kFramedKeyMs);
-        contact_start_ns = RetraceNs(framed_end) + kAfterFramedScreenNs;
-        contact_first = RetraceAfter(contact_start_ns);
-        const std::uint64_t contact_end = RetraceSeeing(kContactKeyMs);
-        scroller_first = RetraceAfter(RetraceNs(contact_end) + kAfterContactScreenNs);
+        framed_first = retrace_after(kFramedScreenStartNs);
+        const std::uint64_t framed_end = retrace_seeing(kFramedKeyMs);
+        contact_start_ns = retrace_ns(framed_end) + kAfterFramedScreenNs;
+        contact_first = retrace_after(contact_start_ns);
+        const std::uint64_t contact_end = retrace_seeing(kContactKeyMs);
+        scroller_first = retrace_after(retrace_ns(contact_end) + kAfterContactScreenNs);
         const std::string keys = std::to_string(kFramedKeyMs) + ":ctrl-c," +
                                  std::to_string(kContactKeyMs) + ":ctrl-c," +
                                  std::to_string(kScrollerKeyMs) + ":ctrl-c";
-        greeting_frame = RetraceAfter(100 * kNsPerMs);
+        greeting_frame = retrace_after(100 * kNsPerMs);
         std::vector<std::uint64_t> frames = {greeting_frame, contact_first + 9, scroller_first + 1,
                                              scroller_first + 2};
         for (int k = 0; k <= 4; ++k)
             frames.push_back(framed_first + k);
-        run.emplace(RunAdvertBinary(keys, frames));
+        run.emplace(run_advert_binary(keys, frames));
     }
     static void TearDownTestSuite() {
         fs::remove_all(run->dir);
@@ -205,11 +206,11 @@ TEST_F(AdvertRunTest, EndsWithExitCode0ThoughEveryKeyWasCtrlC) {
 
 TEST_F(AdvertRunTest, GreetingNamesTheProcessor) {
     const Snapshot greeting = run->at(greeting_frame);
-    TextScreen expected = BlankScreen(0x07);
-    Put(expected, 1, 2, " 80486 Detected", 0x07);
-    Put(expected, 1, 4, " Hi Folks!!!!!!     ", 0x04);
+    TextScreen expected = blank_screen(0x07);
+    put_text(expected, 1, 2, " 80486 Detected", 0x07);
+    put_text(expected, 1, 4, " Hi Folks!!!!!!     ", 0x04);
     EXPECT_EQ(greeting.mode, pc::VideoMode::Text80x25);
-    EXPECT_EQ(testing::DifferingCells(Memory(greeting), expected), "");
+    EXPECT_EQ(testing::differing_cells(screen_memory(greeting), expected), "");
     EXPECT_EQ(greeting.cursor_column, 10);
     EXPECT_EQ(greeting.cursor_row, 12);
 }
@@ -218,11 +219,11 @@ TEST_F(AdvertRunTest, FramedScreenShowsThePictureTextsAndStreamingWindow) {
     // At the first pass's retrace: 42 sparkles written, the banner not yet started.
     const Snapshot framed = run->at(framed_first);
     TextScreen expected = framed_screen();
-    PutSparkles(expected, 42);
-    EXPECT_EQ(testing::DifferingCells(Memory(framed), expected), "");
+    put_sparkles(expected, 42);
+    EXPECT_EQ(testing::differing_cells(screen_memory(framed), expected), "");
     EXPECT_EQ(framed.cursor_column, 50);
     EXPECT_EQ(framed.cursor_row, 6);
-    EXPECT_TRUE(SamePalette(framed, run->at(greeting_frame))) << "faded in to the saved palette";
+    EXPECT_TRUE(same_palette(framed, run->at(greeting_frame))) << "faded in to the saved palette";
 }
 
 TEST_F(AdvertRunTest, BannerMovesOneCellAFrameAndStepsItsColourEverySecondFrame) {
@@ -239,7 +240,7 @@ TEST_F(AdvertRunTest, BannerMovesOneCellAFrameAndStepsItsColourEverySecondFrame)
     for (int k = 1; k <= 4; ++k) {
         SCOPED_TRACE(k);
         const Snapshot snapshot = run->at(framed_first + k);
-        EXPECT_EQ(Text(snapshot, 75, 24, 6), frames[k - 1].tail);
+        EXPECT_EQ(text_at(snapshot, 75, 24, 6), frames[k - 1].tail);
         for (int column = 1; column <= 4; ++column)
             EXPECT_EQ(snapshot.attribute(column, 24), frames[k - 1].attributes[column - 1]);
         // About 50 sparkles a frame stream through the window.
@@ -250,15 +251,15 @@ TEST_F(AdvertRunTest, BannerMovesOneCellAFrameAndStepsItsColourEverySecondFrame)
 TEST_F(AdvertRunTest, ContactScreenShowsItsThreeTextsAndBanner) {
     // At the tenth pass's retrace: nine passes of banner.
     const Snapshot contact = run->at(contact_first + 9);
-    TextScreen expected = BlankScreen(0x07);
-    Put(expected, 20, 16, " Fido 2:250/999 RANet 88:4401/999 ", 0x03);
-    Put(expected, 15, 5, " RING NOW - 01632 960123 : The Quillmoor BBS", 0x8C);
-    Put(expected, 25, 23, "Press any key to Continue", 0x09);
-    Put(expected, 71, 11, "The Quilll", 0x07);
+    TextScreen expected = blank_screen(0x07);
+    put_text(expected, 20, 16, " Fido 2:250/999 RANet 88:4401/999 ", 0x03);
+    put_text(expected, 15, 5, " RING NOW - 01632 960123 : The Quillmoor BBS", 0x8C);
+    put_text(expected, 25, 23, "Press any key to Continue", 0x09);
+    put_text(expected, 71, 11, "The Quilll", 0x07);
     // Colour steps at passes 2, 4, 6 and 8 (entries 2 to 5: 08, 07, 08, 07), each moved on.
     expected[cell_offset(3, 11) + 1] = 0x08;
     expected[cell_offset(5, 11) + 1] = 0x08;
-    EXPECT_EQ(testing::DifferingCells(Memory(contact), expected), "");
+    EXPECT_EQ(testing::differing_cells(screen_memory(contact), expected), "");
     EXPECT_EQ(contact.cursor_column, 1);
     EXPECT_EQ(contact.cursor_row, 24);
 }
@@ -268,46 +269,47 @@ TEST_F(AdvertRunTest, ScrollerDrawsAFrameAtEachRetraceOverTheLastOne) {
         SCOPED_TRACE(frames);
         const Snapshot scroller = run->at(scroller_first + frames);
         EXPECT_EQ(scroller.mode, pc::VideoMode::Graphics320x200);
-        EXPECT_TRUE(scroller.memory == ScrollerPicture(frames));
-        EXPECT_FALSE(SamePalette(scroller, run->at(greeting_frame))) << "the mode's own palette";
+        EXPECT_TRUE(scroller.memory == scroller_picture(frames));
+        EXPECT_FALSE(same_palette(scroller, run->at(greeting_frame))) << "the mode's own palette";
     }
 }
 
 TEST_F(AdvertRunTest, ClosingLineStaysWithTheCursorBelowIt) {
     const Snapshot end = run->snapshot("end");
-    TextScreen expected = BlankScreen(0x07);
-    Put(expected, 15, 12, " RING NOW - 01632 960123 : The Quillmoor BBS", 0x8C);
+    TextScreen expected = blank_screen(0x07);
+    put_text(expected, 15, 12, " RING NOW - 01632 960123 : The Quillmoor BBS", 0x8C);
     EXPECT_EQ(end.mode, pc::VideoMode::Text80x25);
-    EXPECT_EQ(testing::DifferingCells(Memory(end), expected), "");
+    EXPECT_EQ(testing::differing_cells(screen_memory(end), expected), "");
     EXPECT_EQ(end.cursor_column, 1);
     EXPECT_EQ(end.cursor_row, 13);
-    EXPECT_TRUE(SamePalette(end, run->at(greeting_frame)));
+    EXPECT_TRUE(same_palette(end, run->at(greeting_frame)));
 }
 
 // --- Keys that wait before the screens they end.
 
 TEST(AdvertEarlyKeysTest, EachScreenEndsAfterOnePassWhenItsKeyIsAlreadyWaiting) {
     // 'a' in the greeting, 'b' in the framed screen's fades, 'c' in the contact screen's wait.
-    const std::uint64_t framed_pass = RetraceAfter(kFramedScreenStartNs);
-    const std::uint64_t contact_pass = RetraceAfter(RetraceNs(framed_pass) + kAfterFramedScreenNs);
+    const std::uint64_t framed_pass = retrace_after(kFramedScreenStartNs);
+    const std::uint64_t contact_pass =
+        retrace_after(retrace_ns(framed_pass) + kAfterFramedScreenNs);
     const std::uint64_t scroller_first =
-        RetraceAfter(RetraceNs(contact_pass) + kAfterContactScreenNs);
+        retrace_after(retrace_ns(contact_pass) + kAfterContactScreenNs);
     const std::uint64_t framed_fading = framed_pass + 10;
     const AdvertRun run =
-        RunAdvertBinary("500:a,4500:b,9500:c", {framed_fading, scroller_first + 1});
+        run_advert_binary("500:a,4500:b,9500:c", {framed_fading, scroller_first + 1});
     EXPECT_EQ(run.exit_code, 0);
 
     // The framed screen stopped after one pass: its banner holds one character, its window has
     // been emptied.
     TextScreen expected = framed_screen();
-    Put(expected, 79, 24, "TT", 0x0F);
-    EXPECT_EQ(testing::DifferingCells(Memory(run.at(framed_fading)), expected), "");
+    put_text(expected, 79, 24, "TT", 0x0F);
+    EXPECT_EQ(testing::differing_cells(screen_memory(run.at(framed_fading)), expected), "");
 
     // The scroller drew one frame and went straight on to its fade, which starts from the saved
     // text palette at full brightness.
     const Snapshot scroller = run.at(scroller_first + 1);
-    EXPECT_TRUE(scroller.memory == ScrollerPicture(1));
-    EXPECT_TRUE(SamePalette(scroller, run.snapshot("end")));
+    EXPECT_TRUE(scroller.memory == scroller_picture(1));
+    EXPECT_TRUE(same_palette(scroller, run.snapshot("end")));
     fs::remove_all(run.dir);
 }
 

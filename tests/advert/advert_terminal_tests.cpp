@@ -48,13 +48,13 @@ using display::testing::VtermScreen;
 constexpr std::uint64_t kNsPerMs = 1'000'000;
 
 // The retrace at which a snapshot asked for at ms is taken: the first at or after it.
-std::uint64_t FrameOfSnapshot(std::uint64_t ms) {
+std::uint64_t frame_of_snapshot(std::uint64_t ms) {
     std::uint64_t frame = pc::vga_timing::frame_at(ms * kNsPerMs);
     if (pc::vga_timing::retrace_start_ns(frame) < ms * kNsPerMs) ++frame;
     return frame;
 }
 
-const pc::VgaRom& Rom() {
+const pc::VgaRom& vga_rom() {
     static const pc::VgaRom rom = [] {
         auto load = pc::load_vga_rom(std::string(pc::kDefaultVgaRomPath));
         if (!load.ok()) throw std::runtime_error(load.error().text);
@@ -66,8 +66,8 @@ const pc::VgaRom& Rom() {
 // What the PC showed at a snapshot, as a terminal of the given colours shows it. The attribute
 // controller's mapping is the text mode's standard one, which the advert never changes; blinking
 // follows the retrace count.
-CellScreen ExpectedCells(const Snapshot& snapshot, std::uint64_t frame, CellColours colours,
-                         bool blink_on, CharacterSet characters) {
+CellScreen expected_cells(const Snapshot& snapshot, std::uint64_t frame, CellColours colours,
+                          bool blink_on, CharacterSet characters) {
     pc::VisibleState state;
     state.mode = snapshot.mode;
     state.cursor_column = snapshot.cursor_column;
@@ -81,7 +81,8 @@ CellScreen ExpectedCells(const Snapshot& snapshot, std::uint64_t frame, CellColo
     } else {
         std::copy(snapshot.memory.begin(), snapshot.memory.end(), state.graphics.begin());
     }
-    display::cells::CellScreenBuilder builder(display::cells::font_8x8_of(Rom()), {colours, false});
+    display::cells::CellScreenBuilder builder(display::cells::font_8x8_of(vga_rom()),
+                                              {colours, false});
     CellScreen screen;
     builder.build(state, screen);
     // A code page 437 terminal is sent look-alikes for the codes it would take as controls.
@@ -91,7 +92,7 @@ CellScreen ExpectedCells(const Snapshot& snapshot, std::uint64_t frame, CellColo
 }
 
 // The cells that differ, as "column,row" words: a short message for a failed comparison.
-std::string DifferingCells(const CellScreen& shown, const CellScreen& expected) {
+std::string differing_cells(const CellScreen& shown, const CellScreen& expected) {
     std::ostringstream differing;
     int count = 0;
     for (int row = 1; row <= pc::kTextRows; ++row) {
@@ -118,9 +119,9 @@ struct ScriptedRun {
     fs::path dir;
 };
 
-ScriptedRun RunScripted(const test_support::TempDir& dir, const std::string& display,
-                        const std::string& keys, const std::vector<std::uint64_t>& snapshot_ms,
-                        const std::string& charset = "") {
+ScriptedRun run_scripted(const test_support::TempDir& dir, const std::string& display,
+                         const std::string& keys, const std::vector<std::uint64_t>& snapshot_ms,
+                         const std::string& charset = "") {
     std::string snapshots;
     for (const std::uint64_t ms : snapshot_ms) {
         if (!snapshots.empty()) snapshots += ',';
@@ -161,7 +162,7 @@ TEST_P(ScriptedTerminalRun, TheEmulatedTerminalShowsWhatThePcShowedAtEveryMoment
     test_support::TempDir dir;
     const std::vector<std::uint64_t> snapshots(std::begin(kSnapshotsMs), std::end(kSnapshotsMs));
     const ScriptedRun run =
-        RunScripted(dir, mode.name, "8000:enter,16000:space,31000:x", snapshots, mode.charset);
+        run_scripted(dir, mode.name, "8000:enter,16000:space,31000:x", snapshots, mode.charset);
     ASSERT_EQ(run.exit_code, 0) << run.standard_error;
     EXPECT_EQ(run.standard_error, "");
     int checked = 0;
@@ -173,11 +174,11 @@ TEST_P(ScriptedTerminalRun, TheEmulatedTerminalShowsWhatThePcShowedAtEveryMoment
         const std::string out = dir.read(std::to_string(ms) + ".out");
         VtermScreen terminal;
         terminal.feed(out, mode.characters);
-        const std::uint64_t frame = FrameOfSnapshot(ms);
+        const std::uint64_t frame = frame_of_snapshot(ms);
         const bool blink_on = (frame / 16) % 2 == 0;
         const CellScreen shown = terminal.cells(mode.colours);
-        EXPECT_EQ(DifferingCells(shown, ExpectedCells(*snapshot, frame, mode.colours, blink_on,
-                                                      mode.characters)),
+        EXPECT_EQ(differing_cells(shown, expected_cells(*snapshot, frame, mode.colours, blink_on,
+                                                        mode.characters)),
                   "");
         if (snapshot->mode == pc::VideoMode::Text80x25) {
             EXPECT_EQ(terminal.cursor_visible(), blink_on);
@@ -195,8 +196,8 @@ TEST_P(ScriptedTerminalRun, TheEmulatedTerminalShowsWhatThePcShowedAtEveryMoment
     ASSERT_TRUE(end.has_value());
     VtermScreen terminal;
     terminal.feed(run.output, mode.characters);
-    EXPECT_EQ(DifferingCells(terminal.cells(mode.colours),
-                             ExpectedCells(*end, 0, mode.colours, true, mode.characters)),
+    EXPECT_EQ(differing_cells(terminal.cells(mode.colours),
+                              expected_cells(*end, 0, mode.colours, true, mode.characters)),
               "");
     EXPECT_EQ(terminal.row_text(12).substr(14, 44), " RING NOW - 01632 960123 : The Quillmoor BBS");
     EXPECT_TRUE(terminal.cursor_visible());
@@ -215,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ScriptedAnsiRun, SendsNoControlCharacterButItsOwnSequences) {
     test_support::TempDir dir;
-    const ScriptedRun run = RunScripted(dir, "ansi", "8000:enter,16000:space,31000:x", {});
+    const ScriptedRun run = run_scripted(dir, "ansi", "8000:enter,16000:space,31000:x", {});
     ASSERT_EQ(run.exit_code, 0) << run.standard_error;
     for (const char c : run.output) {
         const auto byte = static_cast<unsigned char>(c);
@@ -303,7 +304,7 @@ class LiveTerminal {
     std::string received_;
 };
 
-bool SameTerminalSettings(const termios& a, const termios& b) {
+bool same_terminal_settings(const termios& a, const termios& b) {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
            a.c_cflag == b.c_cflag;
 }
@@ -367,7 +368,7 @@ TEST_P(SignalledRun, EndsByTheSignalWithTheTerminalGivenBack) {
     EXPECT_EQ(WTERMSIG(*status), signal_number);
     termios after{};
     ASSERT_EQ(tcgetattr(live.program().master(), &after), 0);
-    EXPECT_TRUE(SameTerminalSettings(live.program().settings_at_start(), after));
+    EXPECT_TRUE(same_terminal_settings(live.program().settings_at_start(), after));
     EXPECT_TRUE(live.terminal().cursor_visible());
     EXPECT_FALSE(live.terminal().alternate_screen());
 }
@@ -390,7 +391,7 @@ read -r go
 fg
 )";
 
-std::optional<pid_t> OnlyChild(pid_t parent) {
+std::optional<pid_t> only_child(pid_t parent) {
     std::ifstream children("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) +
                            "/children");
     pid_t child = 0;
@@ -398,7 +399,7 @@ std::optional<pid_t> OnlyChild(pid_t parent) {
     return std::nullopt;
 }
 
-char ProcessState(pid_t pid) {
+char process_state(pid_t pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     const std::size_t after_name = text.rfind(')');
@@ -432,7 +433,7 @@ TEST_P(StoppedRun, GivesTheTerminalBackAndTakesItAgainAfterFg) {
         return done();
     };
     ASSERT_TRUE(step_until(shows_frame, 15s)) << "the framed screen never came";
-    const std::optional<pid_t> advert = OnlyChild(live.program().pid());
+    const std::optional<pid_t> advert = only_child(live.program().pid());
     ASSERT_TRUE(advert.has_value());
 
     // The terminal loses its picture meanwhile, as one does when the shell clears it.
@@ -444,7 +445,7 @@ TEST_P(StoppedRun, GivesTheTerminalBackAndTakesItAgainAfterFg) {
     }
     ASSERT_TRUE(step_until(
         [&] { return live.received().find("advert stopped") != std::string::npos; }, 10s));
-    EXPECT_EQ(ProcessState(*advert), 'T');
+    EXPECT_EQ(process_state(*advert), 'T');
     const std::string settings = live.dir().read("at-stop.txt");
     EXPECT_NE(settings.find(" icanon"), std::string::npos) << settings;
     EXPECT_NE(settings.find(" echo "), std::string::npos) << settings;
@@ -460,7 +461,7 @@ TEST_P(StoppedRun, GivesTheTerminalBackAndTakesItAgainAfterFg) {
     EXPECT_EQ(shell_cell.background, display::testing::kDefaultColourNumber);
 
     live.program().type("\r");
-    ASSERT_TRUE(step_until([&] { return ProcessState(*advert) != 'T' && shows_frame(); }, 10s))
+    ASSERT_TRUE(step_until([&] { return process_state(*advert) != 'T' && shows_frame(); }, 10s))
         << "the framed screen was not painted again";
     live.run_for(300ms);
     termios after_fg{};

@@ -26,13 +26,13 @@ class BannerScreensTest : public ::testing::Test {
         set_attribute(state.console, 0x07);
         clear_screen(machine.pc, state.console);
     }
-    std::string Text(int column, int row, int length) {
+    std::string text_at(int column, int row, int length) {
         std::string text;
         for (int i = 0; i < length; ++i)
             text += static_cast<char>(machine.pc.text_memory()[cell_offset(column + i, row)]);
         return text;
     }
-    std::uint8_t Attribute(int column, int row) {
+    std::uint8_t attribute_at(int column, int row) {
         return machine.pc.text_memory()[cell_offset(column, row) + 1];
     }
 
@@ -41,7 +41,7 @@ class BannerScreensTest : public ::testing::Test {
 };
 
 // The seed after n draws from 0, worked out from the generator's rule.
-std::uint32_t SeedAfter(int draws) {
+std::uint32_t seed_after(int draws) {
     std::uint32_t seed = 0;
     for (int i = 0; i < draws; ++i)
         seed = seed * 134775813u + 1;
@@ -54,8 +54,8 @@ TEST_F(BannerScreensTest, AKeyWaitingBeforeTheFramedLoopEndsItAfterOnePass) {
     EXPECT_EQ(state.banner.banner_position, 1) << "not moved on in the pass that ends the loop";
     EXPECT_EQ(state.banner.passes_since_colour_step, 1);
     EXPECT_EQ(state.banner.colour_steps, 1);
-    EXPECT_EQ(Text(78, 24, 3), " TT");
-    EXPECT_EQ(state.random.seed, SeedAfter(2 * 45)) << "45 sparkles of two draws";
+    EXPECT_EQ(text_at(78, 24, 3), " TT");
+    EXPECT_EQ(state.random.seed, seed_after(2 * 45)) << "45 sparkles of two draws";
     EXPECT_EQ(machine.pc.now_ns(), pc::vga_timing::retrace_start_ns(1));
     EXPECT_TRUE(machine.pc.keyboard().has_key()) << "the loop leaves the key for its caller";
 }
@@ -66,13 +66,13 @@ TEST_F(BannerScreensTest, AKeyWaitingBeforeTheContactLoopEndsItAfterOnePass) {
     machine.pc.keyboard().press(pc::kKeySpace);
     run_contact_screen_loop(machine.pc, state);
     EXPECT_EQ(state.banner.banner_position, 1);
-    EXPECT_EQ(Text(79, 11, 2), "TT");
-    EXPECT_EQ(Text(20, 16, 6), " Fido ");
-    EXPECT_EQ(Text(15, 5, 12), " RING NOW - ");
-    EXPECT_EQ(Text(25, 23, 25), "Press any key to Continue");
-    EXPECT_EQ(Attribute(20, 16), 0x03);
-    EXPECT_EQ(Attribute(15, 5), 0x8C);
-    EXPECT_EQ(Attribute(25, 23), 0x09);
+    EXPECT_EQ(text_at(79, 11, 2), "TT");
+    EXPECT_EQ(text_at(20, 16, 6), " Fido ");
+    EXPECT_EQ(text_at(15, 5, 12), " RING NOW - ");
+    EXPECT_EQ(text_at(25, 23, 25), "Press any key to Continue");
+    EXPECT_EQ(attribute_at(20, 16), 0x03);
+    EXPECT_EQ(attribute_at(15, 5), 0x8C);
+    EXPECT_EQ(attribute_at(25, 23), 0x09);
     EXPECT_EQ(state.random.seed, 0u) << "no sparkles on the contact screen";
 }
 
@@ -92,12 +92,12 @@ TEST_F(BannerScreensTest, EachPassMovesTheTextOneCellAndEverySecondStepsTheColou
     for (std::size_t i = 0; i < std::size(passes); ++i) {
         SCOPED_TRACE(i + 1);
         EXPECT_FALSE(framed_screen_pass(machine.pc, state));
-        EXPECT_EQ(Text(75, 24, 6), passes[i].tail);
+        EXPECT_EQ(text_at(75, 24, 6), passes[i].tail);
         EXPECT_EQ(state.banner.banner_position, i + 2);
         EXPECT_EQ(state.banner.colour_steps, passes[i].colour_count);
         EXPECT_EQ(state.banner.passes_since_colour_step, passes[i].frame_count);
         for (int column = 1; column <= 4; ++column)
-            EXPECT_EQ(Attribute(column, 24), passes[i].attributes[column - 1]) << column;
+            EXPECT_EQ(attribute_at(column, 24), passes[i].attributes[column - 1]) << column;
         // One retrace a pass: the pass ends in the retrace it waited for (its second look at the
         // keyboard, straight after a failed one, idles to the end of that retrace).
         EXPECT_EQ(pc::vga_timing::frame_at(machine.pc.now_ns()), i + 1);
@@ -123,7 +123,7 @@ TEST_F(BannerScreensTest, ColourCountWrapsFrom255To0) {
     state.banner.passes_since_colour_step = 1;
     framed_screen_pass(machine.pc, state);
     EXPECT_EQ(state.banner.colour_steps, 0);
-    EXPECT_EQ(Attribute(1, 24), 0x08) << "kBannerColours[0]";
+    EXPECT_EQ(attribute_at(1, 24), 0x08) << "kBannerColours[0]";
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ struct Screens {
     std::array<std::uint8_t, 4000> framed{}, contact{}, closing{};
 };
 
-Screens RunWith(const ContactTexts& contact) {
+Screens run_with(const ContactTexts& contact) {
     testing::AdvertMachine machine;
     machine.display.press_at_ms(6000, pc::kKeyEnter);
     machine.display.press_at_ms(12500, pc::kKeyEnter);
@@ -45,8 +45,8 @@ Screens RunWith(const ContactTexts& contact) {
 }
 
 // The characters of `length` cells from (column, row), each of them in `attribute`.
-std::string CellsText(const std::array<std::uint8_t, 4000>& text, int column, int row,
-                      std::size_t length, std::uint8_t attribute) {
+std::string cells_text(const std::array<std::uint8_t, 4000>& text, int column, int row,
+                       std::size_t length, std::uint8_t attribute) {
     std::string characters;
     for (std::size_t i = 0; i < length; ++i) {
         const std::size_t offset = testing::cell_offset(column + static_cast<int>(i), row);
@@ -110,11 +110,11 @@ TEST(ContactSettings, AcceptedValuesFillTheirTextsCellsOnEveryScreen) {
         const ContactSettings settings = parse_contact_settings(c.environment);
         ASSERT_TRUE(settings.ok()) << settings.error().text;
         SCOPED_TRACE(c.spaced);
-        const Screens screens = RunWith(*settings);
-        EXPECT_EQ(CellsText(screens.framed, 26, 17, 30, 0x8C), c.spaced);
-        EXPECT_EQ(CellsText(screens.contact, 20, 16, 34, 0x03), c.network);
-        EXPECT_EQ(CellsText(screens.contact, 15, 5, 44, 0x8C), c.ring_now);
-        EXPECT_EQ(CellsText(screens.closing, 15, 12, 44, 0x8C), c.ring_now);
+        const Screens screens = run_with(*settings);
+        EXPECT_EQ(cells_text(screens.framed, 26, 17, 30, 0x8C), c.spaced);
+        EXPECT_EQ(cells_text(screens.contact, 20, 16, 34, 0x03), c.network);
+        EXPECT_EQ(cells_text(screens.contact, 15, 5, 44, 0x8C), c.ring_now);
+        EXPECT_EQ(cells_text(screens.closing, 15, 12, 44, 0x8C), c.ring_now);
     }
 }
 

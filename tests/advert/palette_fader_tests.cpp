@@ -15,7 +15,7 @@ namespace {
 
 using Palette = std::array<DacEntry, 256>;
 
-Palette DacNow(pc::Machine& pc) {
+Palette dac_now(pc::Machine& pc) {
     Palette palette;
     const auto& entries = pc.dac().entries();
     for (int i = 0; i < 256; ++i)
@@ -24,7 +24,7 @@ Palette DacNow(pc::Machine& pc) {
 }
 
 // Every component differs, and all 64 values occur.
-Palette TestPalette() {
+Palette test_palette() {
     Palette palette;
     for (int i = 0; i < 256; ++i) {
         palette[i] = {static_cast<std::uint8_t>(i % 64),
@@ -34,7 +34,7 @@ Palette TestPalette() {
     return palette;
 }
 
-Palette Scaled(const Palette& palette, int level) {
+Palette scaled(const Palette& palette, int level) {
     Palette scaled;
     for (int i = 0; i < 256; ++i) {
         scaled[i] = {static_cast<std::uint8_t>(palette[i].red * level / 63),
@@ -46,10 +46,10 @@ Palette Scaled(const Palette& palette, int level) {
 
 class PaletteFaderTest : public ::testing::Test {
   protected:
-    PaletteFaderTest() { fader.saved_palette = TestPalette(); }
+    PaletteFaderTest() { fader.saved_palette = test_palette(); }
 
     // The distinct palettes the screen showed, in order, from frame to frame.
-    void RecordShownPalettes() {
+    void record_shown_palettes() {
         machine.display.on_frame = [this](const pc::VisibleState& state) {
             Palette palette;
             for (int i = 0; i < 256; ++i)
@@ -66,8 +66,8 @@ class PaletteFaderTest : public ::testing::Test {
 TEST_F(PaletteFaderTest, SavePaletteCopiesTheWholeDac) {
     machine.pc.set_video_mode(pc::VideoMode::Graphics320x200);  // the 256-colour default palette
     save_palette(machine.pc, fader);
-    EXPECT_EQ(fader.saved_palette, DacNow(machine.pc));
-    EXPECT_NE(fader.saved_palette, TestPalette());
+    EXPECT_EQ(fader.saved_palette, dac_now(machine.pc));
+    EXPECT_NE(fader.saved_palette, test_palette());
 }
 
 TEST_F(PaletteFaderTest, LevelScalesEachComponentRoundingDown) {
@@ -90,48 +90,48 @@ TEST_F(PaletteFaderTest, LevelScalesEachComponentRoundingDown) {
 
 TEST_F(PaletteFaderTest, FullLevelIsTheSavedPaletteAndLevelZeroIsBlack) {
     set_palette_level(machine.pc, fader, 63);
-    EXPECT_EQ(DacNow(machine.pc), TestPalette());
+    EXPECT_EQ(dac_now(machine.pc), test_palette());
     set_palette_level(machine.pc, fader, 0);
-    EXPECT_EQ(DacNow(machine.pc), Palette{});
+    EXPECT_EQ(dac_now(machine.pc), Palette{});
 }
 
 TEST_F(PaletteFaderTest, FadeOutShowsLevels63DownTo0WaitingAfterEach) {
-    RecordShownPalettes();
+    record_shown_palettes();
     const std::uint64_t start = machine.pc.now_ns();
     fade_out(machine.pc, fader, 100);
     EXPECT_EQ(machine.pc.now_ns() - start, 6'400'000'000u);
     // 100 ms a level is seven frames: every level is on screen.
     ASSERT_EQ(shown.size(), 64u);
     for (int i = 0; i < 64; ++i)
-        EXPECT_EQ(shown[i], Scaled(TestPalette(), 63 - i)) << i;
+        EXPECT_EQ(shown[i], scaled(test_palette(), 63 - i)) << i;
 }
 
 TEST_F(PaletteFaderTest, FadeInShowsLevels0UpTo63WaitingAfterEach) {
-    RecordShownPalettes();
+    record_shown_palettes();
     const std::uint64_t start = machine.pc.now_ns();
     fade_in(machine.pc, fader, 30);
     EXPECT_EQ(machine.pc.now_ns() - start, 1'920'000'000u);
     // 30 ms a level spans at least two retraces.
     ASSERT_EQ(shown.size(), 64u);
     for (int i = 0; i < 64; ++i)
-        EXPECT_EQ(shown[i], Scaled(TestPalette(), i)) << i;
+        EXPECT_EQ(shown[i], scaled(test_palette(), i)) << i;
 }
 
 TEST_F(PaletteFaderTest, FadesWithoutDelayTakeNoTime) {
     const std::uint64_t start = machine.pc.now_ns();
     fade_out(machine.pc, fader, 0);
-    EXPECT_EQ(DacNow(machine.pc), Palette{});
+    EXPECT_EQ(dac_now(machine.pc), Palette{});
     fade_in(machine.pc, fader, 0);
-    EXPECT_EQ(DacNow(machine.pc), TestPalette());
+    EXPECT_EQ(dac_now(machine.pc), test_palette());
     EXPECT_EQ(machine.pc.now_ns(), start);
 }
 
 TEST_F(PaletteFaderTest, FadesWorkFromTheSavedCopyWhateverTheDacHolds) {
     machine.pc.set_video_mode(pc::VideoMode::Graphics320x200);  // the DAC changes behind the fader
     fade_out(machine.pc, fader, 1);
-    EXPECT_EQ(DacNow(machine.pc), Palette{});
+    EXPECT_EQ(dac_now(machine.pc), Palette{});
     fade_in(machine.pc, fader, 1);
-    EXPECT_EQ(DacNow(machine.pc), TestPalette());
+    EXPECT_EQ(dac_now(machine.pc), test_palette());
 }
 
 }  // namespace

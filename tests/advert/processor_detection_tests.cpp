@@ -32,7 +32,7 @@ struct Registers {
 };
 
 // Steps past the red zone before pushing, as the routine under test must.
-Registers ReadRegisters() {
+Registers read_registers() {
     Registers registers{};
     asm volatile(
         "mov %%rsp, %[stack]\n\t"
@@ -51,9 +51,9 @@ TEST(ProcessorDetectionTest, RestoresTheFlagsAndTheStackPointer) {
     constexpr std::uint64_t kNestedTask = 0x4000, kAlignmentCheck = 0x40000;
     constexpr std::uint64_t kSystemFlags =
         kTrap | kInterrupt | kDirection | kNestedTask | kAlignmentCheck;
-    const Registers before = ReadRegisters();
+    const Registers before = read_registers();
     const std::uint16_t code = detect_processor();
-    const Registers after = ReadRegisters();
+    const Registers after = read_registers();
 
     EXPECT_EQ(code, 4);
     EXPECT_EQ(after.stack_pointer, before.stack_pointer);

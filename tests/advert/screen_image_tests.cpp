@@ -132,31 +132,31 @@ constexpr Cells kTable[] = {
 constexpr std::string_view kTitle = "[  T H E   Q U I L L M O O R   B B S !  ]";
 constexpr int kTitleColumn = 20;
 
-constexpr int Offset(int column, int row) {
+constexpr int cell_offset(int column, int row) {
     return ((row - 1) * 80 + (column - 1)) * 2;
 }
 
-std::array<std::uint8_t, kScreenImageBytes> ExpectedImage() {
+std::array<std::uint8_t, kScreenImageBytes> expected_image() {
     std::array<std::uint8_t, kScreenImageBytes> image;
     image.fill(0xEE);  // no cell of the picture has this pair, so a cell left out shows
     for (const Cells& cells : kTable) {
         for (int row = cells.first_row; row <= cells.last_row; ++row) {
             for (int column = cells.first_column; column <= cells.last_column; ++column) {
-                image[Offset(column, row)] = cells.character;
-                image[Offset(column, row) + 1] = cells.attribute;
+                image[cell_offset(column, row)] = cells.character;
+                image[cell_offset(column, row) + 1] = cells.attribute;
             }
         }
     }
     for (int i = 0; i < static_cast<int>(kTitle.size()); ++i) {
         const int column = kTitleColumn + i;
         const bool edge = column == 20 || column == 21 || column == 60;
-        image[Offset(column, 5)] = static_cast<std::uint8_t>(kTitle[i]);
-        image[Offset(column, 5) + 1] = edge ? 0x3B : 0x30;
+        image[cell_offset(column, 5)] = static_cast<std::uint8_t>(kTitle[i]);
+        image[cell_offset(column, 5) + 1] = edge ? 0x3B : 0x30;
     }
     return image;
 }
 
-std::string DifferingCells(const std::array<std::uint8_t, kScreenImageBytes>& expected) {
+std::string differing_cells(const std::array<std::uint8_t, kScreenImageBytes>& expected) {
     std::ostringstream out;
     out << std::hex;
     for (int offset = 0; offset < kScreenImageBytes; offset += 2) {
@@ -171,8 +171,8 @@ std::string DifferingCells(const std::array<std::uint8_t, kScreenImageBytes>& ex
 }
 
 TEST(ScreenImageTest, EveryCellMatchesTheTableOfCells) {
-    const auto expected = ExpectedImage();
-    EXPECT_EQ(DifferingCells(expected), "");
+    const auto expected = expected_image();
+    EXPECT_EQ(differing_cells(expected), "");
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ class TextConsoleTest : public ::testing::Test {
   protected:
     // Every cell different, so that any move of a row shows: the character names the row, the
     // attribute the column.
-    void FillScreenWithPattern() {
+    void fill_screen_with_pattern() {
         auto memory = machine.pc.text_memory();
         for (int row = 1; row <= 25; ++row) {
             for (int column = 1; column <= 80; ++column) {
@@ -30,18 +30,18 @@ class TextConsoleTest : public ::testing::Test {
             }
         }
     }
-    std::array<std::uint8_t, 4000> Memory() {
+    std::array<std::uint8_t, 4000> screen_memory() {
         std::array<std::uint8_t, 4000> copy;
         std::ranges::copy(machine.pc.text_memory(), copy.begin());
         return copy;
     }
-    std::string Text(int column, int row, int length) {
+    std::string text_at(int column, int row, int length) {
         std::string text;
         for (int i = 0; i < length; ++i)
             text += static_cast<char>(machine.pc.text_memory()[cell_offset(column + i, row)]);
         return text;
     }
-    void ExpectCursorAt(int column, int row) {
+    void expect_cursor_at(int column, int row) {
         EXPECT_EQ(console.cursor_column, column);
         EXPECT_EQ(console.cursor_row, row);
         const pc::BiosCursor hardware = machine.pc.cursor_position();
@@ -79,14 +79,14 @@ TEST_F(TextConsoleTest, WriteTextWrapsAtTheWindowsRightEdge) {
         const std::string text = c.text;
         const int first_row_length =
             std::min<int>(text.size(), c.window.right - c.written_column + 1);
-        EXPECT_EQ(Text(c.written_column, c.written_row, first_row_length),
+        EXPECT_EQ(text_at(c.written_column, c.written_row, first_row_length),
                   text.substr(0, first_row_length));
         if (first_row_length < static_cast<int>(text.size())) {
-            EXPECT_EQ(Text(c.window.left, c.written_row + 1, text.size() - first_row_length),
+            EXPECT_EQ(text_at(c.window.left, c.written_row + 1, text.size() - first_row_length),
                       text.substr(first_row_length));
         }
         EXPECT_EQ(machine.pc.text_memory()[cell_offset(c.written_column, c.written_row) + 1], 0x1E);
-        ExpectCursorAt(c.end_column, c.end_row);
+        expect_cursor_at(c.end_column, c.end_row);
     }
 }
 
@@ -105,12 +105,12 @@ TEST_F(TextConsoleTest, PassingTheBottomRowScrollsTheWindowOnly) {
     };
     for (const ScrollCase& c : cases) {
         SCOPED_TRACE(c.name);
-        FillScreenWithPattern();
+        fill_screen_with_pattern();
         const TextWindow w = c.window;
         set_window(machine.pc, console, w.left, w.top, w.right, w.bottom);
         set_attribute(console, 0x4F);
         move_cursor(machine.pc, console, w.right - w.left + 1, w.bottom - w.top + 1);
-        auto expected = Memory();
+        auto expected = screen_memory();
         // The character lands in the window's last cell, then the window's rows move up by one
         // and its bottom row is blanked in the current attribute.
         if (!c.new_line) expected[cell_offset(w.right, w.bottom)] = '*';
@@ -131,8 +131,8 @@ TEST_F(TextConsoleTest, PassingTheBottomRowScrollsTheWindowOnly) {
             write_text(machine.pc, console, "*");
         }
 
-        EXPECT_EQ(testing::DifferingCells(Memory(), expected), "");
-        ExpectCursorAt(w.left, w.bottom);
+        EXPECT_EQ(testing::differing_cells(screen_memory(), expected), "");
+        expect_cursor_at(w.left, w.bottom);
     }
 }
 
@@ -140,7 +140,7 @@ TEST_F(TextConsoleTest, NewLineGoesToTheFirstColumnOfTheNextRow) {
     set_window(machine.pc, console, 8, 6, 71, 15);
     move_cursor(machine.pc, console, 30, 2);
     new_line(machine.pc, console);
-    ExpectCursorAt(8, 8);
+    expect_cursor_at(8, 8);
 }
 
 TEST_F(TextConsoleTest, InvalidWindowsAreIgnored) {
@@ -156,10 +156,10 @@ TEST_F(TextConsoleTest, InvalidWindowsAreIgnored) {
         EXPECT_EQ(console.window.top, 6);
         EXPECT_EQ(console.window.right, 71);
         EXPECT_EQ(console.window.bottom, 15);
-        ExpectCursorAt(12, 10);
+        expect_cursor_at(12, 10);
     }
     set_window(machine.pc, console, 1, 1, 80, 25);
-    ExpectCursorAt(1, 1);
+    expect_cursor_at(1, 1);
 }
 
 TEST_F(TextConsoleTest, MovesOutsideTheWindowAreIgnored) {
@@ -168,12 +168,12 @@ TEST_F(TextConsoleTest, MovesOutsideTheWindowAreIgnored) {
     const int outside[][2] = {{0, 1}, {1, 0}, {65, 1}, {1, 11}, {-3, 2}, {200, 200}};
     for (const auto& move : outside) {
         move_cursor(machine.pc, console, move[0], move[1]);
-        ExpectCursorAt(10, 9);
+        expect_cursor_at(10, 9);
     }
     move_cursor(machine.pc, console, 64, 10);
-    ExpectCursorAt(71, 15);
+    expect_cursor_at(71, 15);
     move_cursor(machine.pc, console, 1, 1);
-    ExpectCursorAt(8, 6);
+    expect_cursor_at(8, 6);
 }
 
 TEST_F(TextConsoleTest, TextColourSetsForegroundAndBlinkAndKeepsTheBackground) {
@@ -194,8 +194,8 @@ TEST_F(TextConsoleTest, TextColourSetsForegroundAndBlinkAndKeepsTheBackground) {
 }
 
 TEST_F(TextConsoleTest, ClearInTextModeBlanksTheWindowOnly) {
-    FillScreenWithPattern();
-    auto expected = Memory();
+    fill_screen_with_pattern();
+    auto expected = screen_memory();
     for (int row = 6; row <= 15; ++row) {
         for (int column = 8; column <= 71; ++column) {
             expected[cell_offset(column, row)] = ' ';
@@ -206,8 +206,8 @@ TEST_F(TextConsoleTest, ClearInTextModeBlanksTheWindowOnly) {
     move_cursor(machine.pc, console, 20, 5);
     set_attribute(console, 0x1E);
     clear_screen(machine.pc, console);
-    EXPECT_EQ(testing::DifferingCells(Memory(), expected), "");
-    ExpectCursorAt(8, 6);
+    EXPECT_EQ(testing::differing_cells(screen_memory(), expected), "");
+    expect_cursor_at(8, 6);
 }
 
 TEST_F(TextConsoleTest, ClearInMode13FillsTheWholeScreenWithTheAttribute) {
@@ -225,7 +225,7 @@ TEST_F(TextConsoleTest, StartUpAttributeIsTheCellUnderTheCursorWithoutBlink) {
     start_console(machine.pc, console);
     EXPECT_EQ(console.startup_attribute, 0x1E);
     EXPECT_EQ(console.attribute, 0x1E);
-    ExpectCursorAt(5, 3);
+    expect_cursor_at(5, 3);
 }
 
 TEST_F(TextConsoleTest, StartedInGraphicsModeTheConsoleGetsTheTextMode) {
@@ -248,7 +248,7 @@ TEST_F(TextConsoleTest, RestoringTheStartUpModeResetsWindowAndAttribute) {
     EXPECT_EQ(console.window.right, 80);
     EXPECT_EQ(console.window.bottom, 25);
     EXPECT_EQ(console.attribute, 0x1F);
-    ExpectCursorAt(1, 1);
+    expect_cursor_at(1, 1);
 }
 
 }  // namespace

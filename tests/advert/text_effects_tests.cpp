@@ -16,7 +16,7 @@ namespace {
 
 using testing::cell_offset;
 
-std::array<std::uint8_t, 4000> Memory(pc::Machine& pc) {
+std::array<std::uint8_t, 4000> screen_memory(pc::Machine& pc) {
     std::array<std::uint8_t, 4000> copy;
     std::ranges::copy(pc.text_memory(), copy.begin());
     return copy;
@@ -24,7 +24,7 @@ std::array<std::uint8_t, 4000> Memory(pc::Machine& pc) {
 
 // Every byte of the screen different from its neighbours: characters count up along the screen,
 // attributes count down.
-void FillScreenWithPattern(pc::Machine& pc) {
+void fill_screen_with_pattern(pc::Machine& pc) {
     auto memory = pc.text_memory();
     for (int cell = 0; cell < 2000; ++cell) {
         memory[cell * 2] = static_cast<std::uint8_t>(cell * 7 + 1);
@@ -48,8 +48,8 @@ TEST(RowShiftTest, CharactersMoveLeftAndAttributesRightLeavingEachOthersBytesAlo
     for (const int row : {1, 11, 24, 25}) {
         SCOPED_TRACE(row);
         testing::AdvertMachine machine;
-        FillScreenWithPattern(machine.pc);
-        const auto before = Memory(machine.pc);
+        fill_screen_with_pattern(machine.pc);
+        const auto before = screen_memory(machine.pc);
         auto expected = before;
         for (int column = 1; column <= 79; ++column)
             expected[cell_offset(column, row)] = before[cell_offset(column + 1, row)];
@@ -59,7 +59,7 @@ TEST(RowShiftTest, CharactersMoveLeftAndAttributesRightLeavingEachOthersBytesAlo
         shift_row_left(machine.pc, row);
         shift_row_right(machine.pc, row);
 
-        EXPECT_EQ(testing::DifferingCells(Memory(machine.pc), expected), "");
+        EXPECT_EQ(testing::differing_cells(screen_memory(machine.pc), expected), "");
         // Cell 80 keeps its character, cell 1 its attribute: the ends are doubled.
         EXPECT_EQ(expected[cell_offset(79, row)], expected[cell_offset(80, row)]);
         EXPECT_EQ(expected[cell_offset(1, row) + 1], expected[cell_offset(2, row) + 1]);
@@ -68,13 +68,13 @@ TEST(RowShiftTest, CharactersMoveLeftAndAttributesRightLeavingEachOthersBytesAlo
 
 TEST(RowShiftTest, RowsOffTheScreenAreIgnored) {
     testing::AdvertMachine machine;
-    FillScreenWithPattern(machine.pc);
-    const auto before = Memory(machine.pc);
+    fill_screen_with_pattern(machine.pc);
+    const auto before = screen_memory(machine.pc);
     for (const int row : {0, 26, -1, 1000}) {
         shift_row_left(machine.pc, row);
         shift_row_right(machine.pc, row);
     }
-    EXPECT_EQ(testing::DifferingCells(Memory(machine.pc), before), "");
+    EXPECT_EQ(testing::differing_cells(screen_memory(machine.pc), before), "");
 }
 
 TEST(SparkleTest, FirstSparklesFromSeedZeroAreAlwaysTheSame) {

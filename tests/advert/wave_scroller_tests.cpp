@@ -19,14 +19,14 @@ namespace {
 
 using Screen = std::array<std::uint8_t, 64000>;
 
-Screen ScreenNow(pc::Machine& pc) {
+Screen screen_now(pc::Machine& pc) {
     Screen screen;
     std::ranges::copy(pc.graphics_memory(), screen.begin());
     return screen;
 }
 
 // No pixel equal to its neighbour and none 0, so that any write shows.
-void FillScreenWithPattern(pc::Machine& pc) {
+void fill_screen_with_pattern(pc::Machine& pc) {
     auto memory = pc.graphics_memory();
     for (int i = 0; i < 64000; ++i)
         memory[i] = static_cast<std::uint8_t>(i % 251 + 1);
@@ -40,7 +40,7 @@ class WaveScrollerTest : public ::testing::Test {
         machine.pc.set_video_mode(pc::VideoMode::Graphics320x200);
     }
     // Row r of the ROM's shape for code, as the ROM holds it.
-    std::uint8_t Shape(std::uint8_t code, int r) { return machine.pc.rom().glyph_8x8(code)[r]; }
+    std::uint8_t glyph_row(std::uint8_t code, int r) { return machine.pc.rom().glyph_8x8(code)[r]; }
 
     testing::AdvertMachine machine;
     WaveScroller scroller;
@@ -89,27 +89,27 @@ TEST_F(WaveScrollerTest, DrawGlyphRewritesExactlyItsEightByTwelveBlock) {
     };
     for (const Case c : {Case{'A', 16, 30}, Case{'W', 304, 184}, Case{0xDB, 0, 2}}) {
         SCOPED_TRACE(c.code);
-        FillScreenWithPattern(machine.pc);
-        Screen expected = ScreenNow(machine.pc);
+        fill_screen_with_pattern(machine.pc);
+        Screen expected = screen_now(machine.pc);
         for (int row = c.y - 2; row <= c.y + 9; ++row) {
             for (int column = 0; column < 8; ++column) {
                 const int r = row - c.y;
-                const bool set = r >= 0 && r < 8 && (Shape(c.code, r) & (0x80 >> column));
+                const bool set = r >= 0 && r < 8 && (glyph_row(c.code, r) & (0x80 >> column));
                 expected[row * 320 + c.x + column] = set ? 9 : 0;
             }
         }
         draw_glyph(machine.pc, scroller.rom_font, c.code, static_cast<std::uint16_t>(c.x),
                    static_cast<std::uint16_t>(c.y), 9);
-        EXPECT_TRUE(ScreenNow(machine.pc) == expected);
+        EXPECT_TRUE(screen_now(machine.pc) == expected);
     }
 }
 
 TEST_F(WaveScrollerTest, FramesTouchOnlyTheTwoLinesAreas) {
-    FillScreenWithPattern(machine.pc);
-    const Screen before = ScreenNow(machine.pc);
+    fill_screen_with_pattern(machine.pc);
+    const Screen before = screen_now(machine.pc);
     for (int frame = 0; frame < 256; ++frame)
         draw_scroller_frame(machine.pc, scroller, static_cast<std::uint8_t>(frame));
-    const Screen after = ScreenNow(machine.pc);
+    const Screen after = screen_now(machine.pc);
     int changed_outside = 0;
     for (int y = 0; y < 200; ++y) {
         for (int x = 0; x < 320; ++x) {
@@ -137,7 +137,7 @@ TEST_F(WaveScrollerTest, TableEntries64And65GiveColours3And4) {
     for (const Glyph& g : glyphs) {
         for (int r = 0; r < 8; ++r) {
             for (int c = 0; c < 8; ++c) {
-                const bool set = Shape(g.code, r) & (0x80 >> c);
+                const bool set = glyph_row(g.code, r) & (0x80 >> c);
                 const std::uint8_t pixel =
                     machine.pc.graphics_memory()[(g.y + r) * 320 + g.column * 8 + c];
                 EXPECT_EQ(pixel, set ? g.colour : 0) << "column " << g.column << " row " << r;
@@ -148,11 +148,11 @@ TEST_F(WaveScrollerTest, TableEntries64And65GiveColours3And4) {
 
 TEST_F(WaveScrollerTest, WhenTheCounterWrapsThePictureStandsStillForOneFrame) {
     draw_scroller_frame(machine.pc, scroller, 255);
-    const Screen at_255 = ScreenNow(machine.pc);
+    const Screen at_255 = screen_now(machine.pc);
     draw_scroller_frame(machine.pc, scroller, 0);
-    EXPECT_TRUE(ScreenNow(machine.pc) == at_255);
+    EXPECT_TRUE(screen_now(machine.pc) == at_255);
     draw_scroller_frame(machine.pc, scroller, 1);
-    EXPECT_FALSE(ScreenNow(machine.pc) == at_255);
+    EXPECT_FALSE(screen_now(machine.pc) == at_255);
 }
 
 TEST_F(WaveScrollerTest, AKeyAlreadyWaitingStillGetsOneFrameThenTheFadesAndStaysUnread) {
@@ -178,7 +178,7 @@ TEST_F(WaveScrollerTest, AKeyAlreadyWaitingStillGetsOneFrameThenTheFadesAndStays
         testing::AdvertMachine reference;
         reference.pc.set_video_mode(pc::VideoMode::Graphics320x200);
         draw_scroller_frame(reference.pc, scroller, 0);
-        expected = ScreenNow(reference.pc);
+        expected = screen_now(reference.pc);
     }
     EXPECT_TRUE(first_frame == expected);
     EXPECT_EQ(std::ranges::count(machine.pc.graphics_memory(), 0x07), 64000);

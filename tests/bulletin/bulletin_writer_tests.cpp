@@ -9,7 +9,7 @@
 #include <string>
 
 #include "bulletin_files.h"
-#include "common/file_descriptor.h"
+#include "common/file_opening.h"
 #include "temp_dir.h"
 
 namespace bbs::zembran {

@@ -13,6 +13,7 @@
 #include "bulletin/carriage_return_search.h"
 #include "bulletin/line_run_search.h"
 #include "bulletin/log_reader.h"
+#include "common/file_opening.h"
 #include "temp_dir.h"
 
 namespace bbs::zembran {

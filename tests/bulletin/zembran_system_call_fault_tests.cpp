@@ -6,30 +6,22 @@
 // the day after lines of an earlier month, the date being today's: faketime's library would add
 // calls of its own.
 
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <mutex>
 #include <string>
-#include <vector>
 
 #include "common/run_date.h"
-#include "support/system_call_faults.h"
-#include "support/unprivileged_user.h"
-#include "temp_dir.h"
+#include "support/fault_runs.h"
 #include "zembran_runs.h"
 
 namespace bbs::zembran {
 namespace {
 
 using test_support::Fault;
-using test_support::shell_quoted;
-using test_support::SystemCallPoint;
-using testing::TempDir;
+using test_support::FaultedRun;
+using test_support::TempDir;
 
 const std::string kOldBulletin = "the bulletin of the last good run\r\n";
 
@@ -50,19 +42,8 @@ void set_up_board(const TempDir& dir) {
     dir.write("callers.ans", kOldBulletin);
 }
 
-// Sanitized programs must not look for leaks under strace: their leak check traces them too.
-int run_zembran(const TempDir& dir, const std::string& wrapper) {
-    const std::string command =
-        "cd " + shell_quoted(dir.path().string()) +
-        " && ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " + wrapper +
-        shell_quoted(ZEMBRAN_PATH) + " </dev/null >console 2>/dev/null";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 struct Outcome {
-    SystemCallPoint point;
-    int exit_code;
+    FaultedRun run;
     std::string bulletin;
     std::size_t files;  // in the directory, a temporary file left behind included
 };
@@ -73,34 +54,25 @@ TEST_P(ZembranSystemCallFaults, LeaveTheOldBulletinOrTheRightNewOne) {
     const Fault fault = GetParam();
     TempDir clean;
     set_up_board(clean);
-    ASSERT_EQ(run_zembran(clean, test_support::traced(clean.file("trace"))), 0);
+    const test_support::TracedRun traced = test_support::trace_run(clean, ZEMBRAN_PATH, fault);
+    ASSERT_EQ(traced.exit_code, 0);
     const std::string right_bulletin = clean.read("callers.ans");
-    const std::vector<SystemCallPoint> points =
-        test_support::fault_points(clean.read("trace"), fault);
-    ASSERT_FALSE(points.empty()) << "the trace shows the run's calls on its files";
+    ASSERT_FALSE(traced.points.empty()) << "the trace shows the run's calls on its files";
 
-    std::vector<Outcome> outcomes;
-    std::mutex outcomes_lock;
-    test_support::in_parallel(points, [&](const SystemCallPoint& point) {
-        TempDir dir;
-        set_up_board(dir);
-        const int exit_code = run_zembran(dir, test_support::with_fault(point, fault));
-        std::filesystem::remove(dir.path() / "console");
-        Outcome outcome{point, exit_code, dir.read("callers.ans"),
-                        static_cast<std::size_t>(
-                            std::distance(std::filesystem::directory_iterator(dir.path()), {}))};
-        const std::lock_guard hold(outcomes_lock);
-        outcomes.push_back(std::move(outcome));
-    });
+    const auto outcomes = test_support::run_with_each_fault(
+        traced.points, fault, ZEMBRAN_PATH, set_up_board,
+        [](const TempDir& dir, const FaultedRun& run) {
+            return Outcome{run, dir.read("callers.ans"),
+                           static_cast<std::size_t>(
+                               std::distance(std::filesystem::directory_iterator(dir.path()), {}))};
+        });
 
     int exited_0 = 0;
     int broken = 0;
     int killed_after_the_rename = 0;
     for (const Outcome& outcome : outcomes) {
-        const std::string where = outcome.point.name + " #" +
-                                  std::to_string(outcome.point.occurrence) + " on " +
-                                  outcome.point.file;
-        if (outcome.exit_code == 0) {
+        const std::string where = outcome.run.where();
+        if (outcome.run.exit_code == 0) {
             ++exited_0;
             if (outcome.bulletin != right_bulletin) ++broken;
             EXPECT_EQ(outcome.bulletin, right_bulletin) << where << ": exit 0, wrong bulletin";
@@ -108,7 +80,8 @@ TEST_P(ZembranSystemCallFaults, LeaveTheOldBulletinOrTheRightNewOne) {
             ++killed_after_the_rename;
         } else {
             if (outcome.bulletin != kOldBulletin) ++broken;
-            EXPECT_EQ(outcome.bulletin, kOldBulletin) << where << ": exit " << outcome.exit_code;
+            EXPECT_EQ(outcome.bulletin, kOldBulletin)
+                << where << ": exit " << outcome.run.exit_code;
         }
         if (fault != Fault::Kill) {
             EXPECT_EQ(outcome.files, 3u) << where << ": a temporary file is left";

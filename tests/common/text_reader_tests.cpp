@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/file_opening.h"
 #include "support/temp_dir.h"
 
 namespace bbs {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "common/file_opening.h"
 #include "support/temp_dir.h"
 
 namespace bbs {

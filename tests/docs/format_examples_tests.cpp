@@ -1,5 +1,5 @@
-// The examples of the files' formats that the sysop's guide and the manual pages give, run through the
-// programs: the mailer's log of the example gives the bulletin row it describes, and zemfeed
+// The examples of the files' formats that the sysop's guide and the manual pages give, run through
+// the programs: the mailer's log of the example gives the bulletin row it describes, and zemfeed
 // appends the report block shown for the record described, so that the docs cannot drift from
 // what the programs read and write.
 
@@ -22,14 +22,14 @@ constexpr char kOnTheExamplesDay[] =
     "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" "
     "faketime '2027-06-23 19:00:00' ";
 
-std::string ReadSource(std::string_view name) {
+std::string read_source(std::string_view name) {
     std::ifstream in(std::string(SOURCE_DIR) + "/" + std::string(name), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The lines between `open` and `close` that come first after `marker`.
-std::vector<std::string> LinesAfter(std::string_view text, std::string_view marker,
-                                    std::string_view open, std::string_view close) {
+std::vector<std::string> lines_after(std::string_view text, std::string_view marker,
+                                     std::string_view open, std::string_view close) {
     std::vector<std::string> lines;
     const std::size_t at = text.find(marker);
     if (at == std::string_view::npos) return lines;
@@ -47,8 +47,8 @@ std::vector<std::string> LinesAfter(std::string_view text, std::string_view mark
 }
 
 // A manual page's example as it shows: "\-" a minus, "\e" a backslash.
-std::vector<std::string> ManExample(std::string_view page, std::string_view marker) {
-    std::vector<std::string> lines = LinesAfter(ReadSource(page), marker, ".EX", ".EE");
+std::vector<std::string> man_example(std::string_view page, std::string_view marker) {
+    std::vector<std::string> lines = lines_after(read_source(page), marker, ".EX", ".EE");
     for (std::string& line : lines) {
         for (const auto& [escape, shown] : {std::pair{"\\-", "-"}, std::pair{"\\e", "\\"}}) {
             for (std::size_t i = line.find(escape); i != std::string::npos;
@@ -59,18 +59,18 @@ std::vector<std::string> ManExample(std::string_view page, std::string_view mark
     return lines;
 }
 
-std::vector<std::string> ReadmeExample(std::string_view marker) {
-    return LinesAfter(ReadSource("docs/sysop.md"), marker, "```", "```");
+std::vector<std::string> readme_example(std::string_view marker) {
+    return lines_after(read_source("docs/sysop.md"), marker, "```", "```");
 }
 
-std::string DosLines(const std::vector<std::string>& lines) {
+std::string dos_lines(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines)
         text += line + "\r\n";
     return text;
 }
 
-int RunIn(const test_support::TempDir& dir, const std::string& command) {
+int run_in(const test_support::TempDir& dir, const std::string& command) {
     const int status = std::system(("cd '" + dir.path().string() + "' && " + command).c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -79,13 +79,14 @@ TEST(FormatExamples, TheMailerLogExampleGivesTheRowItDescribes) {
     const std::string row =
         "\x1b[36m     18:46:15  : :  33600 : : Ann Example         : :  Quillmoor\r\n";
     for (const auto& [where, example] :
-         {std::pair{"zembran(1)", ManExample("docs/man/zembran.1", "For example, a log")},
-          std::pair{"sysop's guide", ReadmeExample("**The mailer's log**")}}) {
+         {std::pair{"zembran(1)", man_example("docs/man/zembran.1", "For example, a log")},
+          std::pair{"sysop's guide", readme_example("**The mailer's log**")}}) {
         ASSERT_EQ(example.size(), 5u) << where;
         test_support::TempDir dir;
         dir.write("zembran.ctl", "mailer.log\r\nbulletin.ans\r\n");
-        dir.write("mailer.log", DosLines(example));
-        ASSERT_EQ(RunIn(dir, std::string(kOnTheExamplesDay) + "'" ZEMBRAN_BINARY "' >/dev/null"), 0)
+        dir.write("mailer.log", dos_lines(example));
+        ASSERT_EQ(run_in(dir, std::string(kOnTheExamplesDay) + "'" ZEMBRAN_BINARY "' >/dev/null"),
+                  0)
             << where;
         const std::string bulletin = dir.read("bulletin.ans");
         EXPECT_NE(bulletin.find(row), std::string::npos) << where << ":\n" << bulletin;
@@ -95,21 +96,22 @@ TEST(FormatExamples, TheMailerLogExampleGivesTheRowItDescribes) {
 
 TEST(FormatExamples, TheReportBlockExampleIsWhatZemfeedAppendsForItsRecord) {
     for (const auto& [where, example] :
-         {std::pair{"zemfeed(1)", ManExample("docs/man/zemfeed.1", ".SS The report block")},
-          std::pair{"sysop's guide", ReadmeExample("**The report block**")}}) {
+         {std::pair{"zemfeed(1)", man_example("docs/man/zemfeed.1", ".SS The report block")},
+          std::pair{"sysop's guide", readme_example("**The report block**")}}) {
         ASSERT_EQ(example.size(), 5u) << where;
         test_support::TempDir dir;
         // Log-on time 18:46, speed 33600, name Ann Example, city Quillmoor, as the docs say.
-        ASSERT_EQ(RunIn(dir, "'" MAKE_LASTCALL
-                             "' lastcall.bbs '1|Ann Example|Ann|Quillmoor|33600|18:46|18:55'"),
+        ASSERT_EQ(run_in(dir, "'" MAKE_LASTCALL
+                              "' lastcall.bbs '1|Ann Example|Ann|Quillmoor|33600|18:46|18:55'"),
                   0);
         dir.write("zemfeed.ctl", "lastcall.bbs\r\nmailer.log\r\n");
         dir.write("dupe.dat", "");
         const std::string before = "23/06 08:00:00 Begin, mailer ready\r\n";
         dir.write("mailer.log", before);
-        ASSERT_EQ(RunIn(dir, std::string(kOnTheExamplesDay) + "'" ZEMFEED_BINARY "' >/dev/null"), 0)
+        ASSERT_EQ(run_in(dir, std::string(kOnTheExamplesDay) + "'" ZEMFEED_BINARY "' >/dev/null"),
+                  0)
             << where;
-        EXPECT_EQ(dir.read("mailer.log"), before + "\r\n" + DosLines(example)) << where;
+        EXPECT_EQ(dir.read("mailer.log"), before + "\r\n" + dos_lines(example)) << where;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "common/file_opening.h"
 #include "feeder_test_files.h"
 
 namespace bbs::feeder {

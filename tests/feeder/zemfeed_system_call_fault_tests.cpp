@@ -4,27 +4,20 @@
 // whole; a run that exited with 0 had reported it. The date is today's: faketime's library would
 // add calls of its own.
 
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <iostream>
-#include <mutex>
 #include <string>
-#include <vector>
 
 #include "common/run_date.h"
-#include "support/system_call_faults.h"
-#include "support/unprivileged_user.h"
+#include "support/fault_runs.h"
 #include "zemfeed_fixture.h"
 
 namespace bbs::feeder::testing {
 namespace {
 
 using test_support::Fault;
-using test_support::shell_quoted;
-using test_support::SystemCallPoint;
+using test_support::FaultedRun;
 
 // The example block with today's keys in place of 23/06.
 std::string todays_block() {
@@ -37,26 +30,15 @@ std::string todays_block() {
     return block;
 }
 
-void set_up_board(const TempDir& dir) {
+void set_up_board(const test_support::TempDir& dir) {
     dir.write("zemfeed.ctl", dos_lines({"LASTCALL.BBS", "mailer.log"}));
     dir.write("mailer.log", kMailerLog);
     dir.write("dupe.dat", "11:11\r\n");
     dir.write("LASTCALL.BBS", record_bytes(Call{.logon = "07:15"}) + record_bytes(Call{}));
 }
 
-// Sanitized programs must not look for leaks under strace: their leak check traces them too.
-int run_zemfeed(const TempDir& dir, const std::string& wrapper) {
-    const std::string command =
-        joined({"cd ", shell_quoted(dir.path().string()),
-                " && ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" ", wrapper,
-                shell_quoted(kZemfeed), " </dev/null >/dev/null 2>&1"});
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 struct Outcome {
-    SystemCallPoint point;
-    int exit_code;
+    FaultedRun run;
     std::string log_after_fault;
     int clean_exit_code;
     std::string log;  // after the clean run
@@ -81,33 +63,27 @@ TEST_P(ZemfeedSystemCallFaults, LoseNoCallAndTearNoBlock) {
     const std::string block = todays_block();
     TempDir clean;
     set_up_board(clean);
-    ASSERT_EQ(run_zemfeed(clean, test_support::traced(clean.file("trace"))), 0);
+    const test_support::TracedRun traced = test_support::trace_run(clean, kZemfeed, fault);
+    ASSERT_EQ(traced.exit_code, 0);
     ASSERT_EQ(clean.read("mailer.log"), kMailerLog + block);
-    const std::string trace = clean.read("trace");
-    const std::vector<SystemCallPoint> points = test_support::fault_points(trace, fault);
-    ASSERT_FALSE(points.empty()) << "the trace shows the run's calls on its files";
+    ASSERT_FALSE(traced.points.empty()) << "the trace shows the run's calls on its files";
 
-    std::vector<Outcome> outcomes;
-    std::mutex outcomes_lock;
-    test_support::in_parallel(points, [&](const SystemCallPoint& point) {
-        TempDir dir;
-        set_up_board(dir);
-        Outcome outcome{point, run_zemfeed(dir, test_support::with_fault(point, fault)),
-                        dir.read("mailer.log"), 0, ""};
-        outcome.clean_exit_code = run_zemfeed(dir, "");
-        outcome.log = dir.read("mailer.log");
-        const std::lock_guard hold(outcomes_lock);
-        outcomes.push_back(std::move(outcome));
-    });
+    const auto outcomes = test_support::run_with_each_fault(
+        traced.points, fault, kZemfeed, set_up_board,
+        [](const test_support::TempDir& dir, const FaultedRun& run) {
+            Outcome outcome{run, dir.read("mailer.log"), 0, ""};
+            outcome.clean_exit_code = test_support::run_program_in(dir.path(), kZemfeed, "");
+            outcome.log = dir.read("mailer.log");
+            return outcome;
+        });
 
     int exited_0 = 0;
     int lost = 0;
     int torn = 0;
     for (const Outcome& outcome : outcomes) {
         const std::string where =
-            outcome.point.name + " #" + std::to_string(outcome.point.occurrence) + " on " +
-            outcome.point.file + ", exit " + std::to_string(outcome.exit_code);
-        if (outcome.exit_code == 0) {
+            outcome.run.where() + ", exit " + std::to_string(outcome.run.exit_code);
+        if (outcome.run.exit_code == 0) {
             ++exited_0;
             EXPECT_GE(whole_blocks(outcome.log_after_fault, block), 1) << where << ": not reported";
         }

@@ -62,7 +62,7 @@ IncludeGraph read_include_graph(const fs::path& root, const std::vector<std::str
     return graph;
 }
 
-Arrows merged(const Arrows& arrows, std::string (*keep)(const std::string& folder)) {
+Arrows merged(const Arrows& arrows, std::string (*keep)(const std::string& node)) {
     Arrows kept;
     for (const auto& [from, targets] : arrows) {
         const std::string from_name = keep(from);
@@ -73,6 +73,10 @@ Arrows merged(const Arrows& arrows, std::string (*keep)(const std::string& folde
         }
     }
     return kept;
+}
+
+std::string unit_of(const std::string& file) {
+    return fs::path(file).replace_extension().string();
 }
 
 // Tarjan's strongly connected components: each component of more than one node is a circle.

@@ -22,8 +22,11 @@ struct IncludeGraph {
 IncludeGraph read_include_graph(const std::filesystem::path& root,
                                 const std::vector<std::string>& folders);
 
-// The arrows between the folders that `keep` gives a name, each folder taken as that name.
-Arrows merged(const Arrows& arrows, std::string (*keep)(const std::string& folder));
+// The arrows between the nodes that `keep` gives a name, each node taken as that name.
+Arrows merged(const Arrows& arrows, std::string (*keep)(const std::string& node));
+
+// The unit a file belongs to: a source file and its header are one ("common/text_reader").
+std::string unit_of(const std::string& file);
 
 // Every group of two or more nodes that reach each other, each group sorted.
 std::vector<std::vector<std::string>> circles(const Arrows& arrows);

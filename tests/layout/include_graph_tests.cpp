@@ -1,5 +1,6 @@
-// The tree's includes run one way: no circle of files, none between the top-level folders and none
-// between the folders under display/, so that each folder sits on a floor above the ones it uses.
+// The tree's includes run one way: no circle of files, none of units (a source file and its header
+// taken as one), none between the top-level folders and none between folders at any depth, so that
+// each folder sits on a floor above the ones it uses.
 
 #include <gtest/gtest.h>
 
@@ -49,12 +50,22 @@ TEST_F(SourceTree, NoFilesIncludeEachOtherInACircle) {
     EXPECT_EQ(describe(circles(graph.files)), "");
 }
 
+// A source file that includes another unit's header, whose own source includes the first unit's
+// header, closes a circle that no file sees on its own.
+TEST_F(SourceTree, NoUnitsIncludeEachOtherInACircle) {
+    EXPECT_EQ(describe(circles(merged(graph.files, unit_of))), "");
+}
+
 TEST_F(SourceTree, NoTopLevelFoldersIncludeEachOtherInACircle) {
     EXPECT_EQ(describe(circles(merged(graph.folders, top_level))), "");
 }
 
 TEST_F(SourceTree, NoFoldersUnderDisplayIncludeEachOtherInACircle) {
     EXPECT_EQ(describe(circles(merged(graph.folders, under_display))), "");
+}
+
+TEST_F(SourceTree, NoFoldersAtAnyDepthIncludeEachOtherInACircle) {
+    EXPECT_EQ(describe(circles(graph.folders)), "");
 }
 
 TEST(Circles, AreFoundWhereverTheyCloseAndOnlyThere) {
@@ -77,6 +88,21 @@ TEST(Merged, TakesEachFolderAsItsNameAndDropsArrowsWithinOne) {
                             {"display/terminal", {"display/cells"}}};
     const Arrows expected = {{"display", {"pc"}}};
     EXPECT_EQ(merged(folders, top_level), expected);
+}
+
+TEST(Units, JoinASourceFileAndItsHeaderSoThatACircleThroughBothIsSeen) {
+    const Arrows files = {{"a/one.cpp", {"a/one.h", "a/two.h"}},
+                          {"a/two.cpp", {"a/two.h"}},
+                          {"a/two.h", {"a/one.h"}},
+                          {"a/three.cpp", {"a/one.h"}}};
+    EXPECT_EQ(describe(circles(files)), "");
+    EXPECT_EQ(describe(circles(merged(files, unit_of))), "circle: a/one a/two\n");
+}
+
+TEST(Units, AreNamedByThePathWithoutItsExtension) {
+    EXPECT_EQ(unit_of("common/text_reader.cpp"), "common/text_reader");
+    EXPECT_EQ(unit_of("common/text_reader.h"), "common/text_reader");
+    EXPECT_EQ(unit_of("display/terminal/output/cell_diff.h"), "display/terminal/output/cell_diff");
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 namespace bulletin_html {
 namespace {
 
-std::string RowText(const PageRow& row) {
+std::string row_text(const PageRow& row) {
     std::string text;
     for (const PageCell& cell : row)
         text += static_cast<char>(cell.character);
@@ -22,7 +22,7 @@ TEST(AnsiPage, ColoursBoldBackgroundsAndResets) {
     const auto rows = draw_ansi("\x1b[33mA\x1b[1mB\x1b[0;44mC\x1b[1;5;31mD\x1b[0mE\x1b[7mF");
     ASSERT_EQ(rows.size(), 1u);
     const PageRow& row = rows[0];
-    EXPECT_EQ(RowText(row), "ABCDEF");
+    EXPECT_EQ(row_text(row), "ABCDEF");
     EXPECT_EQ(row[0], (PageCell{'A', 6, 0, false}));   // 33: brown
     EXPECT_EQ(row[1], (PageCell{'B', 14, 0, false}));  // bold brown: yellow
     EXPECT_EQ(row[2], (PageCell{'C', 7, 1, false}));   // blue background, light grey
@@ -36,19 +36,19 @@ TEST(AnsiPage, LinesCursorMovesAndErasing) {
         "junk\x1b[2J\x1b[?7hTop\r\nSecond\x1b[255D\x1b[3Cx\r\n\r\n\x1b[5;10HAt\x1b[1;1Hr\x1b[D\bR"
         "\x1b[3;1HErase me\x1b[1;2H\x1b[K");
     ASSERT_EQ(rows.size(), 5u);
-    EXPECT_EQ(RowText(rows[0]), "R");
-    EXPECT_EQ(RowText(rows[1]), "Secxnd");
-    EXPECT_EQ(RowText(rows[2]), "Erase me");
-    EXPECT_EQ(RowText(rows[3]), "");
-    EXPECT_EQ(RowText(rows[4]), "         At");
+    EXPECT_EQ(row_text(rows[0]), "R");
+    EXPECT_EQ(row_text(rows[1]), "Secxnd");
+    EXPECT_EQ(row_text(rows[2]), "Erase me");
+    EXPECT_EQ(row_text(rows[3]), "");
+    EXPECT_EQ(row_text(rows[4]), "         At");
 }
 
 TEST(AnsiPage, LongLinesWrapAndTheEndOfFileMarkEndsThePage) {
     const auto rows = draw_ansi(std::string(85, 'x') + "\r\nshown\x1a" + "\r\nnot shown");
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(RowText(rows[0]), std::string(80, 'x'));
-    EXPECT_EQ(RowText(rows[1]), "xxxxx");
-    EXPECT_EQ(RowText(rows[2]), "shown");
+    EXPECT_EQ(row_text(rows[0]), std::string(80, 'x'));
+    EXPECT_EQ(row_text(rows[1]), "xxxxx");
+    EXPECT_EQ(row_text(rows[2]), "shown");
 }
 
 TEST(AnsiPage, PictureCharactersBelow32AreDrawnAndTheOtherControlsAreNot) {
@@ -64,7 +64,7 @@ TEST(AnsiPage, PictureCharactersBelow32AreDrawnAndTheOtherControlsAreNot) {
     }
     const auto rows = draw_ansi(ansi);
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(RowText(rows[0]), pictures);
+    EXPECT_EQ(row_text(rows[0]), pictures);
     EXPECT_EQ(html_rows(rows),
               "<span class=\"f7 b0\">☺☻♥♦♣♠►◄↕‼"
               "¶§▬↨↑↓∟↔▲▼</span>\n");
@@ -75,8 +75,8 @@ TEST(AnsiPage, TheBulletinsPromptLeavesItsWaitForEnterToTheBbs) {
     // 1 is a face.
     const auto rows = draw_ansi("continue\x1b[0m \x1b[D\x01\r\n\x01 Ann\x1b[C\x01\x1b[2D\x01");
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(RowText(rows[0]), "continue");
-    EXPECT_EQ(RowText(rows[1]), "\x01 Ann \x01");
+    EXPECT_EQ(row_text(rows[0]), "continue");
+    EXPECT_EQ(row_text(rows[1]), "\x01 Ann \x01");
 }
 
 TEST(AnsiPage, HostileBytesNeitherBreakItNorGrowItWithoutEnd) {
@@ -88,7 +88,7 @@ TEST(AnsiPage, HostileBytesNeitherBreakItNorGrowItWithoutEnd) {
     const auto rows = draw_ansi(hostile);
     EXPECT_LE(rows.size(), 1000u);
     ASSERT_FALSE(rows.empty());
-    EXPECT_NE(RowText(rows.back()).find('z'), std::string::npos);
+    EXPECT_NE(row_text(rows.back()).find('z'), std::string::npos);
     const std::string html = html_rows(rows);
     EXPECT_EQ(html.find('\x1b'), std::string::npos);
     EXPECT_EQ(html.find('\x07'), std::string::npos);

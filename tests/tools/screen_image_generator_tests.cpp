@@ -22,12 +22,12 @@ struct Generated {
     std::string errors;  // standard error
 };
 
-std::string ReadAll(const fs::path& path) {
+std::string read_all(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-Generated Generate(const std::string& description) {
+Generated generate(const std::string& description) {
     std::string pattern = (fs::temp_directory_path() / "screen-image-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary directory");
     const fs::path dir = pattern;
@@ -38,14 +38,14 @@ Generated Generate(const std::string& description) {
     const int status = std::system(command.c_str());
     Generated generated;
     generated.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    generated.output = ReadAll(dir / "picture.cpp");
-    generated.errors = ReadAll(dir / "errors.txt");
+    generated.output = read_all(dir / "picture.cpp");
+    generated.errors = read_all(dir / "errors.txt");
     fs::remove_all(dir);
     return generated;
 }
 
 TEST(ScreenImageGeneratorTest, WritesEveryCellOfACompleteDescription) {
-    const Generated generated = Generate(
+    const Generated generated = generate(
         "# all blank but row 2\n"
         "1: 1-80 20/07\n"
         "2: as 1; 3-4 \"Hi\"/1E;\n"
@@ -78,7 +78,7 @@ TEST(ScreenImageGeneratorTest, RefusesFaultyDescriptionsNamingTheLine) {
         {"columns off the screen", "1: 1-81 20/07\n" + rest, ":1: bad columns"},
     };
     for (const Case& c : cases) {
-        const Generated generated = Generate(c.description);
+        const Generated generated = generate(c.description);
         EXPECT_EQ(generated.exit_code, 1) << c.fault;
         EXPECT_NE(generated.errors.find(c.message), std::string::npos)
             << c.fault << ": " << generated.errors;

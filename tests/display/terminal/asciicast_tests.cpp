@@ -17,7 +17,7 @@
 namespace display::terminal {
 namespace {
 
-std::string Json(std::string_view bytes, cells::CharacterSet characters) {
+std::string json_of(std::string_view bytes, cells::CharacterSet characters) {
     std::string json;
     append_json_text(json, bytes, characters);
     return json;
@@ -28,28 +28,28 @@ TEST(AsciicastText, EveryControlByteIsEscapedAndComesBackAsItWas) {
         const std::string byte(1, static_cast<char>(code));
         for (const cells::CharacterSet characters :
              {cells::CharacterSet::Utf8, cells::CharacterSet::Cp437}) {
-            const std::string json = Json(byte, characters);
+            const std::string json = json_of(byte, characters);
             for (const char c : json)
                 EXPECT_TRUE(c >= 32 && c < 127) << "code " << code << ": " << json;
             EXPECT_EQ(testing::decode_json_string(json), byte) << "code " << code << ": " << json;
         }
     }
-    EXPECT_EQ(Json("\x1b[2J\r\n\b\t\f\"\\", cells::CharacterSet::Utf8),
+    EXPECT_EQ(json_of("\x1b[2J\r\n\b\t\f\"\\", cells::CharacterSet::Utf8),
               "\\u001b[2J\\r\\n\\b\\t\\f\\\"\\\\");
-    EXPECT_EQ(Json(std::string_view("\0\x7f", 2), cells::CharacterSet::Utf8), "\\u0000\\u007f");
+    EXPECT_EQ(json_of(std::string_view("\0\x7f", 2), cells::CharacterSet::Utf8), "\\u0000\\u007f");
 }
 
 TEST(AsciicastText, CodePage437BytesBecomeTheCharactersTheyShow) {
     for (int code = 128; code < 256; ++code) {
         const std::string byte(1, static_cast<char>(code));
-        EXPECT_EQ(Json(byte, cells::CharacterSet::Cp437),
+        EXPECT_EQ(json_of(byte, cells::CharacterSet::Cp437),
                   cells::terminal_bytes(cells::CharacterSet::Utf8, static_cast<std::uint8_t>(code)))
             << code;
     }
-    EXPECT_EQ(Json("\x1b[1;37m\xdb\xb0 C\xc4", cells::CharacterSet::Cp437),
+    EXPECT_EQ(json_of("\x1b[1;37m\xdb\xb0 C\xc4", cells::CharacterSet::Cp437),
               "\\u001b[1;37m\u2588\u2591 C\u2500");
     // UTF-8 output is taken as it is.
-    EXPECT_EQ(Json("\u2588\u2591", cells::CharacterSet::Utf8), "\u2588\u2591");
+    EXPECT_EQ(json_of("\u2588\u2591", cells::CharacterSet::Utf8), "\u2588\u2591");
 }
 
 TEST(AsciicastText, TimesAreSecondsWithSixDecimals) {

@@ -1,4 +1,4 @@
-#include "common/file_descriptor.h"
+#include "common/file_opening.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
