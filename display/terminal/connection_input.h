@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "display/terminal/input/terminal_input.h"
 #include "display/terminal/key_queue.h"
@@ -24,6 +25,8 @@ class ConnectionInput final : private input::InputSink {
     std::size_t pending_bytes() const { return decoder_.pending_bytes(); }
 
     const input::TerminalReplies& replies() const { return decoder_.replies(); }
+    // The terminal is asked `questions`: their answers, however long, are taken whole.
+    void allow_answers_to(std::string_view questions) { decoder_.allow_answers_to(questions); }
     TelnetSession& telnet() { return telnet_; }
     const TelnetSession& telnet() const { return telnet_; }
     KeyQueue& keys() { return keys_; }

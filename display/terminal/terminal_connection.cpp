@@ -36,6 +36,7 @@ TerminalConnection::TerminalConnection(int input_fd, int output_fd, bool raw_inp
     : link_(input_fd, output_fd, raw_input) {}
 
 bool TerminalConnection::ask(std::string_view questions, int timeout_ms) {
+    input_.allow_answers_to(questions);
     answers_.clear();
     input_.telnet().move_answers(answers_);
     answers_.append(questions);

@@ -20,11 +20,10 @@ OpenedScreen open_sdl_screen(const WindowOptions& options) {
 }  // namespace
 }  // namespace display::window
 
-extern "C" {
+[[gnu::section(".note.quillmoor.version"), gnu::used,
+  gnu::aligned(4)]] constexpr auto kModuleVersionNote = display::window::version_note(BBS_VERSION);
 
-[[gnu::visibility("default")]] const char* quillmoor_window_module_version() {
-    return BBS_VERSION;
-}
+extern "C" {
 
 [[gnu::visibility("default")]] void quillmoor_open_window_screen(
     const display::window::WindowOptions& options, display::window::OpenedScreen* screen) {

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "common/quoted_value.h"
+#include "display/window/module_file.h"
 
 namespace display::window {
 namespace {
@@ -32,17 +33,26 @@ OpenedScreen open_window_screen(const std::filesystem::path& module, const Windo
         return bbs::error_message(std::string("the window display is not installed (install the ") +
                                   kWindowPackage +
                                   " package; a build from source needs libsdl2-dev)");
-    // Never closed: a screen it opened may live until the process ends.
-    void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr)
-        return bbs::error_message("the window display cannot be loaded (" + loader_error() + ")");
-    const auto version =
-        reinterpret_cast<ModuleVersionFunction>(dlsym(handle, kModuleVersionSymbol));
-    if (version == nullptr || std::string(version()) != BBS_VERSION)
-        return bbs::error_message(std::string("the window display at ") +
-                                  bbs::quoted_value(module.string()) + " is not of version " +
+    const std::string named = bbs::quoted_value(module.string());
+    auto file = open_module_file(module);
+    if (!file.ok())
+        return bbs::error_message("the window display cannot be loaded (" + named + " " +
+                                  file.error().text + ")");
+    // Read from the file: a module of another version is refused before any of its code runs.
+    auto version = module_version(*file);
+    if (!version.ok())
+        return bbs::error_message("the window display cannot be loaded (" + named + " " +
+                                  version.error().text + ")");
+    if (*version != BBS_VERSION)
+        return bbs::error_message("the window display at " + named + " is not of version " +
                                   BBS_VERSION + " (install the " + kWindowPackage +
                                   " package of this version)");
+    // The descriptor checked is the file loaded, whatever has since been put at its name. Never
+    // closed: a screen it opened may live until the process ends.
+    const std::string checked_file = "/proc/self/fd/" + std::to_string(file->get());
+    void* handle = dlopen(checked_file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr)
+        return bbs::error_message("the window display cannot be loaded (" + loader_error() + ")");
     const auto open = reinterpret_cast<OpenScreenFunction>(dlsym(handle, kOpenScreenSymbol));
     if (open == nullptr)
         return bbs::error_message("the window display cannot be loaded (" + loader_error() + ")");

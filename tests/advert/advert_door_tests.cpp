@@ -274,6 +274,9 @@ const DoorCallerCase kDoorCallers[] = {
      "\x1bP0;1;0q\"1;1;800;480#"},
     {"XtermVt340", Answers::XtermVt340, CharacterSet::Utf8, nullptr, false, false, false,
      "\x1bP0;1;0q\"1;1;880;528#"},
+    // Its palette in one answer of about 350 bytes: taken whole, none of it typed as keys.
+    {"JoinedPaletteAnswer", Answers::JoinedPalette, CharacterSet::Utf8, nullptr, false, true, true,
+     nullptr},
     {"BbsTerminal", Answers::Cterm, CharacterSet::Cp437, "xterm", true, true, false, nullptr},
     {"Nothing", Answers::Nothing, CharacterSet::Cp437, "xterm-256color", true, false, false,
      nullptr},

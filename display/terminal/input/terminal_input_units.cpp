@@ -32,27 +32,27 @@ bool starts_string(std::uint8_t b) {
     return b == ']' || b == 'P' || b == '_' || b == 'X' || b == '^';
 }
 
-// The scan reached `position` without finding the end: past the length limit the sequence is
-// dropped up to there; otherwise the bytes ran out and the rest is still to come.
-Scan unfinished(std::size_t position) {
-    if (position >= kMaxSequenceLength) return InputUnit{InputUnitKind::Dropped, position};
+// The scan reached `position` without finding the end: at the bound the unit is a runaway one
+// (of `runaway` kind) up to there; otherwise the bytes ran out and the rest is still to come.
+Scan unfinished(std::size_t position, std::size_t bound, InputUnitKind runaway) {
+    if (position >= bound) return InputUnit{runaway, position};
     return std::nullopt;
 }
 
-std::size_t scan_limit(Bytes bytes) {
-    return std::min(bytes.size(), kMaxSequenceLength);
+std::size_t scan_limit(Bytes bytes, std::size_t bound) {
+    return std::min(bytes.size(), bound);
 }
 
 // A byte that cannot belong to the sequence breaks it off; that byte is read afresh, since it is
 // more likely a key or the start of the next sequence than part of this one.
-Scan scan_control_sequence(Bytes bytes, InputUnitKind kind) {
+Scan scan_control_sequence(Bytes bytes, InputUnitKind kind, std::size_t bound) {
     std::size_t i = 2;
-    for (; i < scan_limit(bytes); ++i) {
+    for (; i < scan_limit(bytes, bound); ++i) {
         const std::uint8_t b = bytes[i];
         if (is_final(b)) return InputUnit{kind, i + 1};
         if (!is_parameter(b) && !is_intermediate(b)) return InputUnit{InputUnitKind::Dropped, i};
     }
-    return unfinished(i);
+    return unfinished(i, bound, InputUnitKind::RunawayControlSequence);
 }
 
 Scan scan_linux_function_key(Bytes bytes) {
@@ -63,43 +63,67 @@ Scan scan_linux_function_key(Bytes bytes) {
 
 // Strings end with BEL or ESC backslash; an ESC before anything else begins a new sequence and
 // abandons the string.
-Scan scan_string(Bytes bytes) {
+Scan scan_string(Bytes bytes, std::size_t bound) {
     std::size_t i = 2;
-    for (; i < scan_limit(bytes); ++i) {
+    for (; i < scan_limit(bytes, bound); ++i) {
         if (bytes[i] == kBel) return InputUnit{InputUnitKind::String, i + 1};
         if (bytes[i] != kEsc) continue;
         if (i + 1 == bytes.size()) return std::nullopt;
         if (bytes[i + 1] == '\\') return InputUnit{InputUnitKind::String, i + 2};
         return InputUnit{InputUnitKind::Dropped, i};
     }
-    return unfinished(i);
+    return unfinished(i, bound, InputUnitKind::RunawayString);
 }
 
-Scan scan_escape(Bytes bytes) {
+Scan scan_escape(Bytes bytes, std::size_t bound) {
     if (bytes.size() < 2) return std::nullopt;
     const std::uint8_t introducer = bytes[1];
     if (introducer == '[') {
         if (bytes.size() < 3) return std::nullopt;
         if (bytes[2] == '[') return scan_linux_function_key(bytes);
-        return scan_control_sequence(bytes, InputUnitKind::ControlSequence);
+        return scan_control_sequence(bytes, InputUnitKind::ControlSequence, bound);
     }
-    if (introducer == 'O') return scan_control_sequence(bytes, InputUnitKind::SingleShift);
-    if (starts_string(introducer)) return scan_string(bytes);
+    if (introducer == 'O') return scan_control_sequence(bytes, InputUnitKind::SingleShift, bound);
+    if (starts_string(introducer)) return scan_string(bytes, bound);
     return InputUnit{InputUnitKind::Byte, 1};  // the Esc key; the byte after it is read afresh
+}
+
+RunawayRest string_rest(Bytes bytes, bool after_escape) {
+    if (after_escape) {
+        if (bytes.front() == '\\') return {1, true};
+        return {0, true, true};
+    }
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == kBel) return {i + 1, true};
+        if (bytes[i] != kEsc) continue;
+        if (i + 1 == bytes.size()) return {i + 1, false, false, true};
+        if (bytes[i + 1] == '\\') return {i + 2, true};
+        return {i + 1, true, true};
+    }
+    return {bytes.size(), false};
+}
+
+RunawayRest control_sequence_rest(Bytes bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const std::uint8_t b = bytes[i];
+        if (is_final(b)) return {i + 1, true};
+        if (!is_parameter(b) && !is_intermediate(b)) return {i, true};
+    }
+    return {bytes.size(), false};
 }
 
 // IAC SB option ... IAC SE, with IAC IAC for a data byte 255 inside. IAC before any other byte
 // ends the subnegotiation there.
 Scan scan_subnegotiation(Bytes bytes) {
     std::size_t i = 2;
-    for (; i < scan_limit(bytes); ++i) {
+    for (; i < scan_limit(bytes, kMaxSequenceLength); ++i) {
         if (bytes[i] != kTelnetIac) continue;
         if (i + 1 == bytes.size()) return std::nullopt;
         if (bytes[i + 1] == kTelnetSe) return InputUnit{InputUnitKind::TelnetCommand, i + 2};
         if (bytes[i + 1] != kTelnetIac) return InputUnit{InputUnitKind::Dropped, i};
         ++i;
     }
-    return unfinished(i);
+    return unfinished(i, kMaxSequenceLength, InputUnitKind::Dropped);
 }
 
 Scan scan_telnet_command(Bytes bytes) {
@@ -121,10 +145,16 @@ void add_digit(ControlSequence& sequence, int digit) {
 
 }  // namespace
 
-std::optional<InputUnit> next_input_unit(std::span<const std::uint8_t> bytes) {
-    if (bytes[0] == kEsc) return scan_escape(bytes);
+std::optional<InputUnit> next_input_unit(std::span<const std::uint8_t> bytes, std::size_t bound) {
+    if (bytes[0] == kEsc) return scan_escape(bytes, bound);
     if (bytes[0] == kTelnetIac) return scan_telnet_command(bytes);
     return InputUnit{InputUnitKind::Byte, 1};
+}
+
+RunawayRest runaway_rest(InputUnitKind kind, std::span<const std::uint8_t> bytes,
+                         bool after_escape) {
+    if (kind == InputUnitKind::RunawayString) return string_rest(bytes, after_escape);
+    return control_sequence_rest(bytes);
 }
 
 ControlSequence parse_control_sequence(std::span<const std::uint8_t> unit) {

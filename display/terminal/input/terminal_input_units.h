@@ -19,7 +19,11 @@ enum class InputUnitKind : std::uint8_t {
     String,            // ESC ] / P / _ / X / ^ ... ended by BEL or ESC backslash
     TelnetData,        // IAC IAC: a data byte 255
     TelnetCommand,     // IAC and a command: a negotiation, a whole subnegotiation, or one byte
-    Dropped,           // a broken sequence or one that ran too long
+    Dropped,           // a broken sequence, or a subnegotiation that ran too long
+    // The start of a string or control sequence that ran past its bound: dropped, and so is the
+    // rest of it up to its end, however long, so that none of it is ever typed.
+    RunawayString,
+    RunawayControlSequence,
 };
 
 struct InputUnit {
@@ -27,13 +31,28 @@ struct InputUnit {
     std::size_t length;  // bytes of the stream the unit takes
 };
 
-// Longer sequences are dropped in pieces of this length, so that what waits for an ending stays
-// bounded.
+// The bound on a sequence, unless a question asked allows a longer answer: what waits for an
+// ending stays bounded.
 inline constexpr std::size_t kMaxSequenceLength = 256;
 
 // The unit at the start of `bytes` (not empty), or nothing when `bytes` ends before the unit can
-// be told: more bytes are needed. The answer never changes with the bytes that follow the unit.
-std::optional<InputUnit> next_input_unit(std::span<const std::uint8_t> bytes);
+// be told: more bytes are needed. The answer never changes with the bytes that follow the unit. A
+// unit longer than `bound` bytes is a runaway one, of `bound` bytes.
+std::optional<InputUnit> next_input_unit(std::span<const std::uint8_t> bytes,
+                                         std::size_t bound = kMaxSequenceLength);
+
+// How much of `bytes` the rest of a runaway unit takes. A string ends after BEL or ESC backslash,
+// or at an ESC that begins anything else, which is then read afresh; after_escape says that the
+// bytes before ended with an ESC, which may be the start of ESC backslash. A control sequence ends
+// after its final byte, or before a byte that cannot belong to it.
+struct RunawayRest {
+    std::size_t length;           // the bytes taken, an ESC to be read afresh included
+    bool ended;                   // the unit's end was among them
+    bool escape_afresh = false;   // it ended at an ESC that begins something else
+    bool ends_in_escape = false;  // not ended: the bytes end with an ESC that may begin its end
+};
+RunawayRest runaway_rest(InputUnitKind kind, std::span<const std::uint8_t> bytes,
+                         bool after_escape);
 
 // The fields of a control sequence (ESC [ ...) or a single shift (ESC O ...).
 struct ControlSequence {

@@ -130,7 +130,27 @@ void record_palette_answer(std::string_view text, TerminalReplies& replies) {
     }
 }
 
+// The palette question, "ESC ] 4 ; n ; ? ; ... ST", and the room for one entry of its answer:
+// "; n ; " and the colour, whose longest X11 forms (rgbi: and the CIE forms with their decimals)
+// take about 40 characters.
+constexpr std::string_view kPaletteQuestion = "\x1b]4;";
+constexpr std::size_t kPaletteEntryAnswerRoom = 48;
+constexpr std::size_t kStringAnswerFrame = 6;  // ESC ] 4 and the terminator, with room to spare
+
 }  // namespace
+
+std::size_t longest_answer_to(std::string_view questions) {
+    std::size_t longest = kMaxSequenceLength;
+    for (std::size_t at = questions.find(kPaletteQuestion); at != std::string_view::npos;
+         at = questions.find(kPaletteQuestion, at + 1)) {
+        const std::size_t end = std::min(questions.find('\x1b', at + 1), questions.size());
+        const auto entries = static_cast<std::size_t>(
+            std::count(questions.begin() + static_cast<std::ptrdiff_t>(at),
+                       questions.begin() + static_cast<std::ptrdiff_t>(end), '?'));
+        longest = std::max(longest, kStringAnswerFrame + entries * kPaletteEntryAnswerRoom);
+    }
+    return longest;
+}
 
 void record_control_sequence_reply(const ControlSequence& sequence, TerminalReplies& replies) {
     if (!sequence.well_formed) return;

@@ -2,9 +2,11 @@
 // The terminal's answers to the display's questions, noted in TerminalReplies as they arrive.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <utility>
 
 #include "display/terminal/input/terminal_input_units.h"
@@ -37,6 +39,11 @@ struct TerminalReplies {
     std::uint16_t palette_known = 0;
     friend bool operator==(const TerminalReplies&, const TerminalReplies&) = default;
 };
+
+// The longest answer that `questions` may bring, in bytes, or kMaxSequenceLength where that is
+// longer: the palette question asks for several entries, which a terminal may answer in one
+// string, each colour in any of the forms of X11 colour names.
+std::size_t longest_answer_to(std::string_view questions);
 
 // A control sequence that is no key: device attributes, a mode report, a cursor position, a
 // window size or the sixel area. Others leave `replies` as it was.

@@ -51,6 +51,19 @@ std::string palette_answers() {
     return answers;
 }
 
+// All 16 entries in one answer: "ESC ] 4 ; 0 ; rgb:... ; 1 ; rgb:... ESC \\".
+std::string joined_palette_answer() {
+    std::string answer = "\x1b]4";
+    for (int n = 0; n < 16; ++n) {
+        const std::uint32_t rgb = CallerTerminal::palette_colour(n);
+        char entry[48];
+        std::snprintf(entry, sizeof entry, ";%d;rgb:%02x%02x/%02x%02x/%02x%02x", n, rgb >> 16,
+                      rgb >> 16, rgb >> 8 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF, rgb & 0xFF);
+        answer += entry;
+    }
+    return answer + "\x1b\\";
+}
+
 double seconds_between(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
 }
@@ -105,6 +118,7 @@ void CallerTerminal::step() {
         case Answers::XtermVt340:
         case Answers::Cterm:
         case Answers::Xterm:
+        case Answers::JoinedPalette:
             // A round of questions ends with the cursor position: the rest is answered first.
             type(answers_to_questions() + cursor_positions(answers));
             return;
@@ -128,12 +142,14 @@ std::string CallerTerminal::answers_to_questions() {
                     if (sixel) answers += "\x1b[?62;4;22c";
                     if (xterm) answers += "\x1b[?1;2c";
                     if (xterm_vt340) answers += "\x1b[?63;1;2;4;6;9;15;16;22;28c";
+                    if (answers_ == Answers::JoinedPalette) answers += "\x1b[?62;22c";
                     break;
                 case 1:
                     if (answers_ == Answers::Cterm) answers += "\x1b[<0;2;3;4c";
                     break;
                 case 2:
                     if (kitty || sixel || xterm) answers += palette_answers();
+                    if (answers_ == Answers::JoinedPalette) answers += joined_palette_answer();
                     break;
                 case 3:
                     if (kitty) answers += "\x1b_Gi=31;OK\x1b\\";

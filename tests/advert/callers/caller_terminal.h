@@ -35,6 +35,9 @@ class CallerTerminal {
         // Cursor positions, and as xterm and xterm.js answer the rest: the device attributes of
         // a VT100 with options (no sixel) and the palette; no pictures, no cell size.
         Xterm,
+        // Cursor positions, the device attributes of a VT220 (no sixel), and its palette in one
+        // answer of all 16 entries in the long colour form, as some terminals join them.
+        JoinedPalette,
         Nothing,  // a terminal that answers no question at all
     };
     // The colours the answering terminals give for their palette entries 0 to 15.

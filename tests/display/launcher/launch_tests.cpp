@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -108,6 +109,21 @@ TEST_F(LaunchTest, ARomThatCannotBeUsedIsABadSetting) {
         EXPECT_NE(errors().find(name), std::string::npos) << errors();
         EXPECT_EQ(errors().find('\n'), errors().size() - 1) << errors();
     }
+}
+
+TEST_F(LaunchTest, AWindowModuleThatCannotBeLoadedIsABadSettingNamedInOneLine) {
+    // A FIFO at the module's name, which an open for reading would wait on for ever.
+    const std::filesystem::path fifo = dir_.path() / "advert-window.so";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    LaunchEnvironment window = environment({.display = "window"});
+    window.window_module = fifo;
+    bool ran = false;
+    EXPECT_EQ(run(window, [&ran](pc::Machine&) { ran = true; }), kExitBadSettings);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(errors().rfind("ADVERT_DISPLAY: the window display cannot be loaded (", 0), 0u)
+        << errors();
+    EXPECT_NE(errors().find('"' + fifo.string() + '"'), std::string::npos) << errors();
+    EXPECT_EQ(errors().find('\n'), errors().size() - 1) << errors();
 }
 
 TEST_F(LaunchTest, AProgramWaitingForAKeyThatNeverComesIsStoppedWithThree) {

@@ -117,6 +117,9 @@ TEST(TerminalQuestions, TheSecondRoundEndsWithTheCursorPosition) {
     }
     for (const char* question : {"\x1b_G", "\x1b[16t", "\x1b[14t", "\x1b[?69$p", "\x1b[?2;1;0S"})
         EXPECT_NE(questions.find(question), std::string::npos) << question + 1;
+    // Its palette answer may come as one string of 16 entries, each "; 15 ; rgb:ffff/ffff/ffff"
+    // or a longer colour form: it has room for that.
+    EXPECT_GE(input::longest_answer_to(questions), 16 * 40u);
 
     struct Case {
         DisplayKind kind;

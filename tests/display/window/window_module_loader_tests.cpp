@@ -1,8 +1,11 @@
 #include "display/window/window_module_loader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 
@@ -31,6 +34,16 @@ TEST_P(RefusedWindowModule, SaysWhyInOneLineAndOpensNothing) {
     EXPECT_EQ(screen.error().text.find('\n'), std::string::npos) << screen.error().text;
 }
 
+// A module of another version whose file lost its tail, as a copy cut short leaves it: its first
+// `kept` bytes.
+fs::path cut_short_module(const testing::TempDir& dir, std::size_t (*kept)(std::size_t size)) {
+    std::ifstream in(OTHER_VERSION_MODULE, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return dir.write("advert-window.so", std::string_view(bytes).substr(0, kept(bytes.size())));
+}
+
+constexpr char kCannotBeLoaded[] = "the window display cannot be loaded (";
+
 constexpr char kNotInstalled[] =
     "the window display is not installed (install the quillmoor-bbs-tools-window package";
 
@@ -48,7 +61,33 @@ INSTANTIATE_TEST_SUITE_P(
                                                     "\x7f"
                                                     "ELF\x02\x01junk"));
                       },
-                      "the window display cannot be loaded ("},
+                      kCannotBeLoaded},
+        // Loaded, either would end the advert with SIGBUS when a page past the end is touched.
+        RefusedModule{"CutInItsCode",
+                      [](const testing::TempDir& dir) {
+                          return cut_short_module(dir, [](std::size_t size) { return size / 2; });
+                      },
+                      kCannotBeLoaded},
+        RefusedModule{"CutInItsSectionHeaders",
+                      [](const testing::TempDir& dir) {
+                          return cut_short_module(dir, [](std::size_t size) { return size - 1; });
+                      },
+                      kCannotBeLoaded},
+        // Opened for reading, a FIFO would wait for a writer that never comes.
+        RefusedModule{"AFifoAtItsName",
+                      [](const testing::TempDir& dir) {
+                          const fs::path fifo = dir.path() / "advert-window.so";
+                          EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+                          return fifo;
+                      },
+                      kCannotBeLoaded},
+        RefusedModule{"ADirectoryAtItsName",
+                      [](const testing::TempDir& dir) {
+                          fs::create_directory(dir.path() / "advert-window.so");
+                          return dir.path() / "advert-window.so";
+                      },
+                      kCannotBeLoaded},
+        // Both modules abort in a constructor: they must be refused before any of their code runs.
         RefusedModule{
             "ALibraryWithoutItsEntryPoints",
             [](const testing::TempDir&) { return fs::path(SHARED_LIBRARY_WITHOUT_ENTRY); },
@@ -63,6 +102,15 @@ TEST(RefusedWindowModule, AnotherVersionIsNamedWithTheVersionWanted) {
     ASSERT_FALSE(screen.ok());
     EXPECT_NE(screen.error().text.find(std::string("is not of version ") + PACKAGE_VERSION),
               std::string::npos)
+        << screen.error().text;
+}
+
+TEST(RefusedWindowModule, IsNamedQuotedWhateverIsWrong) {
+    const testing::TempDir dir;
+    const fs::path path = cut_short_module(dir, [](std::size_t size) { return size / 2; });
+    const OpenedScreen screen = open_window_screen(path, {});
+    ASSERT_FALSE(screen.ok());
+    EXPECT_NE(screen.error().text.find('"' + path.string() + '"'), std::string::npos)
         << screen.error().text;
 }
 

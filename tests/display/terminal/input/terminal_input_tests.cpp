@@ -176,15 +176,103 @@ INSTANTIATE_TEST_SUITE_P(
                                  "e",
                                  {0x00FF, 0x1265}}));
 
-// A sequence that never ends is dropped at its length limit; what follows is read afresh.
-TEST(TerminalInputDecoder, RunawaySequenceIsDroppedAtItsLimit) {
-    const std::string stream = "\x1b]" + std::string(254, 'x') + "y";
-    input::TerminalInputDecoder decoder;
-    KeyList keys;
-    for (const std::uint8_t byte : bytes_of(stream))
-        decoder.decode({&byte, 1}, keys);
-    EXPECT_EQ(keys.keys, (Keys{0x1579}));
-    EXPECT_FALSE(decoder.has_pending());
+// A sequence that runs past its length limit is dropped whole, up to its end, however long: no
+// byte of it is typed, nothing of it is kept waiting, and what follows its end is read afresh.
+TEST(TerminalInputDecoder, RunawaySequenceIsDroppedWholeToItsEnd) {
+    struct Case {
+        const char* name;
+        std::string sequence;
+    };
+    const std::string long_text(5000, 'x');
+    const Case cases[] = {
+        {"string to ST", "\x1b]" + long_text + "\x1b\\"},
+        {"string to BEL", "\x1b]" + long_text + "\x07"},
+        {"string whose ST comes right at the limit", "\x1b]" + std::string(253, 'x') + "\x1b\\"},
+        {"control sequence", "\x1b[" + std::string(5000, '1') + "~"},
+    };
+    for (const Case& c : cases) {
+        const std::string stream = c.sequence + "y";
+        for (const std::size_t read_size : {std::size_t{1}, std::size_t{7}, stream.size()}) {
+            input::TerminalInputDecoder decoder;
+            KeyList keys;
+            for (std::size_t at = 0; at < stream.size(); at += read_size) {
+                decoder.decode(bytes_of(stream.substr(at, read_size)), keys);
+                ASSERT_LE(decoder.pending_bytes(), input::kMaxSequenceLength) << c.name;
+            }
+            EXPECT_EQ(keys.keys, (Keys{0x1579})) << c.name << ", reads of " << read_size;
+            EXPECT_FALSE(decoder.has_pending()) << c.name;
+        }
+    }
+}
+
+// An Esc that does not end a dropped string begins a new sequence, as in a string that fits.
+TEST(TerminalInputDecoder, RunawayStringIsAbandonedAtAnEscThatBeginsASequence) {
+    const std::string stream = "\x1b]" + std::string(300, 'x') + "\x1b[Ay";
+    for (const std::size_t split : {std::size_t{303}, std::size_t{302}, stream.size()}) {
+        input::TerminalInputDecoder decoder;
+        KeyList keys;
+        decoder.decode(bytes_of(stream.substr(0, split)), keys);
+        decoder.decode(bytes_of(stream.substr(split)), keys);
+        EXPECT_EQ(keys.keys, (Keys{0x4800, 0x1579})) << "split at " << split;
+    }
+}
+
+// The door asks for its 16 palette entries in one question, and a terminal may answer them in one
+// string, each colour in a long form: the bound on that answer follows the question.
+std::string joined_palette_answer(const std::string& colour_form) {
+    std::string answer = "\x1b]4";
+    for (int n = 0; n < 16; ++n) {
+        answer += ';';
+        answer += std::to_string(n);
+        answer += ';';
+        answer += colour_form;
+    }
+    answer += "\x1b\\";
+    return answer;
+}
+
+TEST(TerminalInputDecoder, AJoinedAnswerToTheQuestionAskedFitsWhole) {
+    const std::string question =
+        "\x1b]4;0;?;1;?;2;?;3;?;4;?;5;?;6;?;7;?;8;?;9;?;10;?;11;?;12;?;13;?;14;?;15;?\x1b\\";
+    const std::string answer = joined_palette_answer("rgb:ffff/8080/0000");
+    ASSERT_GT(answer.size(), input::kMaxSequenceLength);
+    for (const std::size_t read_size : {std::size_t{1}, std::size_t{64}, answer.size()}) {
+        input::TerminalInputDecoder decoder;
+        decoder.allow_answers_to(question);
+        KeyList keys;
+        for (std::size_t at = 0; at < answer.size(); at += read_size)
+            decoder.decode(bytes_of(answer.substr(at, read_size)), keys);
+        EXPECT_EQ(keys.keys, Keys{}) << "reads of " << read_size;
+        EXPECT_EQ(decoder.replies().palette_known, 0xFFFF) << "reads of " << read_size;
+        EXPECT_EQ(decoder.replies().palette[15], 0xFF8000u);
+        EXPECT_FALSE(decoder.has_pending());
+    }
+}
+
+// Room for the longer colour forms of X11, but no more: an answer past it is dropped whole.
+TEST(TerminalInputDecoder, AnAnswerLongerThanTheQuestionCanBringIsDroppedWhole) {
+    const std::string question =
+        "\x1b]4;0;?;1;?;2;?;3;?;4;?;5;?;6;?;7;?;8;?;9;?;10;?;11;?;12;?;"
+        "13;?;14;?;15;?\x1b\\";
+    struct Case {
+        std::string colour_form;
+        bool taken;  // as a palette answer (whose colours the replies read in rgb: forms only)
+    };
+    const Case cases[] = {
+        {"rgbi:1.000000/0.500000/0.000000", true},
+        {"rgb:" + std::string(400, 'f'), false},  // past any colour form
+    };
+    for (const Case& c : cases) {
+        const std::string stream = joined_palette_answer(c.colour_form) + "y";
+        input::TerminalInputDecoder decoder;
+        decoder.allow_answers_to(question);
+        KeyList keys;
+        decoder.decode(bytes_of(stream), keys);
+        EXPECT_EQ(keys.keys, (Keys{0x1579})) << c.colour_form;
+        EXPECT_EQ(decoder.replies().palette_answer, c.taken) << c.colour_form;
+        EXPECT_EQ(decoder.replies().palette_known, 0) << c.colour_form;
+        EXPECT_FALSE(decoder.has_pending());
+    }
 }
 
 std::string mixed_stream() {
