@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <array>
 
-#include "display/environment_value.h"
+#include "common/environment_value.h"
 #include "display/quoted_value.h"
 
 namespace advert {
 namespace {
 
-using display::environment_value;
-using display::is_set;
+using bbs::environment_value;
+using bbs::is_set;
 
 constexpr std::size_t kMaxCountryDigits = 3;
 constexpr std::size_t kMaxAreaDigits = 5;

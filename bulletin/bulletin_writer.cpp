@@ -1,8 +1,9 @@
 #include "bulletin/bulletin_writer.h"
 
+#include "bulletin/cuts.h"
 #include "bulletin/failure_sites.h"
-#include "bulletin/run_state.h"
 #include "bulletin/shown_text.h"
+#include "common/log_format.h"
 
 namespace bbs::zembran {
 
@@ -72,10 +73,9 @@ RunStatus write_row(TextWriter& bulletin, const CallRow& row) {
                                  : 1;
     // Room for the widest fields a row can carry; the texts of the log are shown without the
     // bytes that would act on a caller's terminal.
-    char time_field[decltype(RunState::time_field)::kMaxLength],
-        connect_speed[decltype(RunState::connect_speed)::kMaxLength];
-    char caller_text[decltype(RunState::caller_text)::kMaxLength],
-        location_text[decltype(RunState::location_text)::kMaxLength];
+    char time_field[log_format::TimeField::kMaxLength], connect_speed[ConnectSpeed::kMaxLength];
+    char caller_text[log_format::CallerText::kMaxLength],
+        location_text[log_format::LocationText::kMaxLength];
     Pieces out(bulletin, sites::kWriteRow);
     out << kCyan << "     " << shown_text(row.time_field.substr(0, sizeof time_field), time_field)
         << " : : " << shown_text(row.connect_speed.substr(0, sizeof connect_speed), connect_speed)

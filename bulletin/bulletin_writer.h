@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "bulletin/call_row.h"
 #include "common/dos_error.h"
 #include "common/text_writer.h"
 
@@ -17,14 +18,7 @@ inline constexpr std::string_view kCreditTelephone = "+44 1632 960789";
 RunStatus write_header(TextWriter& bulletin, std::uint16_t day, std::uint16_t month,
                        std::uint16_t year);
 
-// The texts come from the log; each byte of them that a terminal acts on is written as a blank
-// (shown_text.h).
-struct CallRow {
-    std::string_view time_field;     // time, at most 9 characters
-    std::string_view connect_speed;  // at most 6 characters after the speed cut
-    std::string_view caller_text;    // caller, at most 20 characters after the text cut
-    std::string_view location_text;  // location, at most 20 characters after the text cut
-};
+// Each byte of the row's texts that a terminal acts on is written as a blank (shown_text.h).
 RunStatus write_row(TextWriter& bulletin, const CallRow& row);
 
 RunStatus write_footer(TextWriter& bulletin, std::int32_t calls_listed);

@@ -1,14 +1,16 @@
 #include "bulletin/cuts.h"
 
+#include "common/log_format.h"
+
 namespace bbs::zembran {
 
 namespace {
-constexpr std::string_view kConnect = "CONNECT";
+constexpr std::string_view kConnect = log_format::kConnectWord;
 constexpr std::size_t kSpeedWidth = 6;
 constexpr std::size_t kTextWidth = 20;
 }  // namespace
 
-ShortString<14> speed_cut(std::string_view connect_text) {
+ConnectSpeed speed_cut(std::string_view connect_text) {
     // p counts from 1 and is 0 without CONNECT; the first p + 6 characters go, which is up to and
     // including its T.
     const std::size_t found = connect_text.find(kConnect);
@@ -26,7 +28,7 @@ ShortString<14> speed_cut(std::string_view connect_text) {
 }
 
 std::size_t text_cut_length(std::string_view text) {
-    const std::size_t comma = text.find(',');
+    const std::size_t comma = text.find(log_format::kTextEnd);
     if (comma == std::string_view::npos) return 0;
     return comma < kTextWidth ? comma : kTextWidth;
 }

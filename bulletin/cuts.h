@@ -8,10 +8,13 @@
 
 namespace bbs::zembran {
 
-// The connect speed from the connect text of an incoming-call line: what follows "CONNECT" (or,
+// The connect speed as the bulletin shows it.
+using ConnectSpeed = ShortString<14>;
+
+// The connect speed from the connect text of an incoming-call line: what follows CONNECT (or,
 // without it, what follows the first 6 characters), at most 6 characters, a 5-character result
 // moved right by one blank so that four-digit speeds line up under five-digit ones.
-ShortString<14> speed_cut(std::string_view connect_text);
+ConnectSpeed speed_cut(std::string_view connect_text);
 
 // How many characters of a caller or location text stay: those before its first comma, at most
 // 20; none when there is no comma.

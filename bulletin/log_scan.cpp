@@ -7,25 +7,18 @@
 #include "bulletin/cuts.h"
 #include "bulletin/failure_sites.h"
 #include "bulletin/text_order.h"
+#include "common/log_format.h"
 #include "common/result.h"
 
 namespace bbs::zembran {
 
 namespace {
 
-constexpr std::string_view kFirstDay = "01";
-constexpr std::string_view kLastDay = "31";
-constexpr std::string_view kFirstMonth = "/01";
-constexpr std::string_view kLastMonth = "/12";
-constexpr std::string_view kIncoming = "Incoming";
-
-// Kinds of call that are not listed: a human at the keyboard instead of a modem that was left to
-// the BBS, a running event, a mailer handshake.
-constexpr std::string_view kNotListedKinds[] = {"Human ", "! Runn", "Handsh"};
+using log_format::kIncomingWord;
 
 // Where incoming_word starts in an incoming-call line: after day_field and call_line_filler.
 constexpr std::size_t kIncStart =
-    decltype(RunState::day_field)::kMaxLength + decltype(RunState::call_line_filler)::kMaxLength;
+    log_format::DayField::kMaxLength + log_format::CallLineFiller::kMaxLength;
 
 Unexpected<Failure> failed(const DosStatus& status, Location site) {
     return Unexpected{Failure{status.error(), site}};
@@ -61,26 +54,28 @@ RunStatus read_line(LogReader& log, Location site, Fields&... fields) {
 }
 
 bool is_day(std::string_view field) {
-    return sorts_within(field, kFirstDay, kLastDay);
+    return sorts_within(field, log_format::kFirstDay, log_format::kLastDay);
 }
 
 bool is_month(std::string_view field) {
-    return sorts_within(field, kFirstMonth, kLastMonth);
+    return sorts_within(field, log_format::kFirstMonth, log_format::kLastMonth);
 }
 
 // Reads month lines until one of the current month or one that is not dated; that line is used
 // up. The day field of each line goes to day_field, its month field to month_field.
 RunStatus month_skip(LogReader& log, RunState& state) {
-    ShortString<5> prefix;
-    const auto go_on = [&](const ShortString<5>& line_start) {
-        const std::string_view tom =
-            line_start.view().substr(std::min<std::size_t>(2, line_start.size()));
+    using MonthLineStart =
+        ShortString<log_format::DayField::kMaxLength + log_format::MonthField::kMaxLength>;
+    MonthLineStart prefix;
+    const auto go_on = [&](const MonthLineStart& line_start) {
+        const std::string_view tom = line_start.view().substr(
+            std::min<std::size_t>(log_format::DayField::kMaxLength, line_start.size()));
         return !same_text(tom, state.month_key) && is_month(tom);
     };
     if (auto skipped = log.skip_lines(prefix, go_on); !skipped)
         return failed(skipped, sites::kReadMonthLine);
     const std::string_view last = prefix;
-    state.day_field = last.substr(0, 2);
+    state.day_field = last.substr(0, log_format::DayField::kMaxLength);
     state.month_field = last.substr(state.day_field.size());
     return {};
 }
@@ -89,16 +84,16 @@ RunStatus month_skip(LogReader& log, RunState& state) {
 // incoming_word. Every line that begins with a day the day skip passed is of another day, and no
 // incoming call unless incoming_word begins with the I of "Incoming": the quick rule.
 struct NoCallOfAnotherDay {
-    static constexpr std::size_t kWidth = kIncStart + kIncoming.size();
+    static constexpr std::size_t kWidth = kIncStart + kIncomingWord.size();
     static constexpr std::size_t kQuickColumn = kIncStart;
-    static constexpr char kQuickException = kIncoming[0];
-    const ShortString<2>& day_key;
+    static constexpr char kQuickException = kIncomingWord[0];
+    const log_format::DayKey& day_key;
     bool operator()(std::string_view line) const {
         // The line is no wider than kWidth: incoming_word is "Incoming" only when the line is that
         // wide.
         const bool incoming =
             line.size() == kWidth &&
-            std::memcmp(line.data() + kIncStart, kIncoming.data(), kIncoming.size()) == 0;
+            std::memcmp(line.data() + kIncStart, kIncomingWord.data(), kIncomingWord.size()) == 0;
         // The day field against day_key without a branch on each character: days differ in either.
         const bool of_the_day =
             line.size() >= 2 && day_key.size() == 2
@@ -113,7 +108,7 @@ struct NoCallOfAnotherDay {
 // day_field is day_key.
 RunStatus day_skip(LogReader& log, RunState& state) {
     if (same_text(state.day_field, state.day_key)) return {};
-    const auto go_on = [&](const ShortString<2>& day) {
+    const auto go_on = [&](const log_format::DayField& day) {
         return !same_text(day, state.day_key) && is_day(day);
     };
     // After the line that ends the skip, a pass reads the next line for a call (day_field is
@@ -131,9 +126,9 @@ RunStatus day_skip(LogReader& log, RunState& state) {
 
 // The start of an incoming-call line, as wide as all its fields.
 constexpr std::size_t kIncomingCallLineWidth =
-    decltype(RunState::day_field)::kMaxLength + decltype(RunState::call_line_filler)::kMaxLength +
-    decltype(RunState::incoming_word)::kMaxLength + decltype(RunState::call_label)::kMaxLength +
-    decltype(RunState::connect_text)::kMaxLength;
+    log_format::DayField::kMaxLength + log_format::CallLineFiller::kMaxLength +
+    log_format::IncomingWord::kMaxLength + log_format::CallLabel::kMaxLength +
+    log_format::ConnectText::kMaxLength;
 using IncomingCallLine = ShortString<kIncomingCallLineWidth>;
 
 // The read for a call, after the day skip: the next line, read as an incoming-call line. A line of
@@ -146,15 +141,15 @@ RunStatus read_incoming_call_line(LogReader& log, RunState& state, IncomingCallL
     const auto of_the_day_but_no_call = [&](const ShortString<kWidth>& line_start) {
         const std::string_view text = line_start;
         const std::string_view tim =
-            text.substr(0, std::min(text.size(), decltype(state.day_field)::kMaxLength));
-        const std::string_view inc = text.substr(std::min(text.size(), kIncStart),
-                                                 decltype(state.incoming_word)::kMaxLength);
-        return same_text(tim, state.day_key) && !same_text(inc, kIncoming);
+            text.substr(0, std::min(text.size(), log_format::DayField::kMaxLength));
+        const std::string_view inc =
+            text.substr(std::min(text.size(), kIncStart), log_format::IncomingWord::kMaxLength);
+        return same_text(tim, state.day_key) && !same_text(inc, kIncomingWord);
     };
     // Lines that begin with the day of the last line passed are of the day, and are no incoming
     // call unless incoming_word begins with the I of "Incoming": only those need a look of their
     // own.
-    using DayLines = RunRule<decltype(state.day_field)::kMaxLength, kIncStart, kIncoming[0]>;
+    using DayLines = RunRule<log_format::DayField::kMaxLength, kIncStart, kIncomingWord[0]>;
     if (auto read = log.skip_lines_in_runs<DayLines>(line, of_the_day_but_no_call); !read)
         return failed(read, sites::kReadIncomingCallLine);
     cut_fields(line.data(), line.size(), state.day_field, state.call_line_filler,
@@ -163,7 +158,7 @@ RunStatus read_incoming_call_line(LogReader& log, RunState& state, IncomingCallL
 }
 
 bool is_listed_kind(std::string_view call_kind) {
-    for (std::string_view kind : kNotListedKinds) {
+    for (std::string_view kind : log_format::kNotListedKinds) {
         if (call_kind == kind) return false;
     }
     return true;
@@ -194,7 +189,7 @@ RunStatus run_pass(LogReader& log, RunState& state, CallListing& listing, bool f
     BBS_TRY(day_skip(log, state));
 
     BBS_TRY(read_incoming_call_line(log, state, line));
-    if (!same_text(state.incoming_word, kIncoming)) return {};
+    if (!same_text(state.incoming_word, kIncomingWord)) return {};
     state.connect_speed = speed_cut(state.connect_text);
 
     if (auto read = read_line(log, sites::kReadKindLine, state.day_field, state.date_filler,
@@ -213,7 +208,8 @@ RunStatus run_pass(LogReader& log, RunState& state, CallListing& listing, bool f
         !read)
         return read;
     text_cut(state.location_text);
-    BBS_TRY(listing.list_call(state));
+    BBS_TRY(listing.list_call(
+        {state.time_field, state.connect_speed, state.caller_text, state.location_text}));
     ++state.calls_listed;
     return {};
 }

@@ -3,6 +3,7 @@
 // call (incoming-call line, kind line, SysOp line, System line) and has one row listed for it.
 // It reads every line once, front to back, and never goes back.
 
+#include "bulletin/call_row.h"
 #include "bulletin/log_reader.h"
 #include "bulletin/run_state.h"
 #include "common/dos_error.h"
@@ -12,9 +13,8 @@ namespace bbs::zembran {
 // What becomes of each call the scan lists; the run writes it as a bulletin row.
 class CallListing {
   public:
-    // Reads time_field, connect_speed, caller_text and location_text of the state; a failure
-    // carries its own site.
-    virtual RunStatus list_call(const RunState& state) = 0;
+    // A failure carries its own site.
+    virtual RunStatus list_call(const CallRow& row) = 0;
 
   protected:
     ~CallListing() = default;

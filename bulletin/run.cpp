@@ -13,6 +13,7 @@
 #include "bulletin/run_state.h"
 #include "common/control_file.h"
 #include "common/file_opening.h"
+#include "common/log_format.h"
 #include "common/result.h"
 
 namespace bbs::zembran {
@@ -45,10 +46,7 @@ RunStatus write_start_lines(TextWriter& console, const RunState& state) {
 class BulletinRows final : public CallListing {
   public:
     explicit BulletinRows(TextWriter& bulletin) : bulletin_(bulletin) {}
-    RunStatus list_call(const RunState& state) override {
-        return write_row(bulletin_, {state.time_field, state.connect_speed, state.caller_text,
-                                     state.location_text});
-    }
+    RunStatus list_call(const CallRow& row) override { return write_row(bulletin_, row); }
 
   private:
     TextWriter& bulletin_;
@@ -64,7 +62,7 @@ void keep_whole_lines(const TextWriter& bulletin) {
 
 // The steps from the header to the closed files, with the bulletin open.
 RunStatus write_bulletin(LogReader& log, TextWriter& bulletin, RunState& state) {
-    state.sysop_marker = "SysOp";
+    state.sysop_marker = log_format::kSysOpWord;
     state.calls_listed = 0;
 
     BBS_TRY(write_header(bulletin, state.day, state.month, state.year));
@@ -86,8 +84,8 @@ RunStatus run_bulletin(const RunDate& date, TextWriter& console, std::string_vie
 
     BBS_TRY(write_start_lines(console, state));
 
-    state.day_key = day_key(date);
-    state.month_key = month_key(date);
+    state.day_key = log_format::day_key(date);
+    state.month_key = log_format::month_key(date);
 
     auto control = read_control_file(control_file);
     if (!control) return failed(control.error(), sites::kReadControlFile);

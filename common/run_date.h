@@ -1,11 +1,8 @@
 #pragma once
-// The date a run starts on, and the two keys built from it that begin the lines of the mailer's
-// log: the day as two digits ("01" to "31") and the month as a slash and two digits ("/01" to
-// "/12").
+// The date a run starts on; the keys built from it that begin the lines of the mailer's log are
+// in common/log_format.h.
 
 #include <cstdint>
-
-#include "common/short_string.h"
 
 namespace bbs {
 
@@ -15,8 +12,5 @@ struct RunDate {
 
 // The local date of the machine's clock, read once at the start of a run.
 RunDate local_date_today();
-
-ShortString<2> day_key(const RunDate& date);
-ShortString<3> month_key(const RunDate& date);
 
 }  // namespace bbs

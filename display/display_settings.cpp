@@ -9,8 +9,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "common/environment_value.h"
 #include "common/protected_path.h"
-#include "display/environment_value.h"
 #include "display/quoted_value.h"
 #include "pc/key_names.h"
 
@@ -164,14 +164,15 @@ Result<DisplaySettings> parse_display_settings(const DisplayEnvironment& environ
 
     BBS_TRY_LET(keys, parse_key_script(environment.keys.value_or("")));
     settings.script.keys = std::move(keys.value());
-    settings.script.keys_given = is_set(environment.keys);
+    settings.script.keys_given = bbs::is_set(environment.keys);
 
     BBS_TRY_LET(times, parse_snapshot_times(environment.snapshots.value_or("")));
     settings.script.snapshot_ms = std::move(times.value());
 
-    if (is_set(environment.snapshot_dir)) settings.script.snapshot_dir = *environment.snapshot_dir;
+    if (bbs::is_set(environment.snapshot_dir))
+        settings.script.snapshot_dir = *environment.snapshot_dir;
 
-    if (is_set(environment.record)) {
+    if (bbs::is_set(environment.record)) {
         BBS_TRY(check_recording(settings, *environment.record));
         settings.script.record_path = *environment.record;
     }
@@ -216,9 +217,11 @@ Reached reach(const std::filesystem::path& path) {
 Status check_snapshot_dir(const std::filesystem::path& dir) {
     const Reached reached = reach(dir);
     if (!reached.problem.empty() && !reached.way_missing)
-        return refused_setting(kSnapshotDirVariable, quoted_value(dir.string()) + " " + reached.problem);
+        return refused_setting(kSnapshotDirVariable,
+                               quoted_value(dir.string()) + " " + reached.problem);
     if (!reached.problem.empty() || reached.missing || !S_ISDIR(reached.status.st_mode))
-        return refused_setting(kSnapshotDirVariable, quoted_value(dir.string()) + " is not a directory");
+        return refused_setting(kSnapshotDirVariable,
+                               quoted_value(dir.string()) + " is not a directory");
     return {};
 }
 
@@ -228,17 +231,19 @@ Status check_record_path(const std::filesystem::path& path) {
     if (reached.way_missing) {
         const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : ".";
         return refused_setting(kRecordVariable, "the directory " + quoted_value(dir.string()) +
-                                            " of the recording is not there");
+                                                    " of the recording is not there");
     }
     if (!reached.problem.empty())
-        return refused_setting(kRecordVariable, quoted_value(path.string()) + " " + reached.problem);
+        return refused_setting(kRecordVariable,
+                               quoted_value(path.string()) + " " + reached.problem);
     if (reached.missing) return {};
     if (S_ISDIR(reached.status.st_mode))
         return refused_setting(kRecordVariable, quoted_value(path.string()) + " is a directory");
     if (!S_ISREG(reached.status.st_mode)) {
-        return refused_setting(kRecordVariable, quoted_value(path.string()) +
-                                            " is not a regular file (a recording is written to a "
-                                            "regular file or a new one)");
+        return refused_setting(kRecordVariable,
+                               quoted_value(path.string()) +
+                                   " is not a regular file (a recording is written to a "
+                                   "regular file or a new one)");
     }
     return {};
 }

@@ -1,6 +1,7 @@
 #include "feeder/feeder_run.h"
 
 #include "common/control_file.h"
+#include "common/log_format.h"
 #include "feeder/failure_sites.h"
 #include "feeder/feeder_state.h"
 #include "feeder/record_lines.h"
@@ -61,8 +62,8 @@ RunStatus feed(const RunDate& today, TextWriter& console) {
     // only once the runs before it have stored what they reported.
     state.guard = lock_guard();
     BBS_TRY(at(site::kOpenLastCallerFile, state.last_caller_file.open(state.last_caller_path)));
-    state.day_key = day_key(today);
-    state.month_key = month_key(today);
+    state.day_key = log_format::day_key(today);
+    state.month_key = log_format::month_key(today);
     BBS_TRY(show_count(state, console));
     BBS_TRY(pass_over_records(state, console));
     BBS_TRY(at(site::kCloseLastCallerFile, state.last_caller_file.close()));

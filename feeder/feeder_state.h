@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "common/log_format.h"
 #include "common/short_string.h"
 #include "feeder/duplicate_guard.h"
 #include "feeder/last_call.h"
@@ -13,8 +14,8 @@ namespace bbs::feeder {
 struct FeederState {
     ShortString<255> last_caller_path;  // line 1 of "zemfeed.ctl"
     ShortString<255> log_path;          // the mailer's log, line 2
-    ShortString<2> day_key;             // of the run date
-    ShortString<3> month_key;           // of the run date
+    log_format::DayKey day_key;         // of the run date
+    log_format::MonthKey month_key;     // of the run date
     LockedGuard guard;                  // "dupe.dat", locked before the last-caller file is read
     LastCallerFile last_caller_file;
     LastCall last_record;           // the record read last

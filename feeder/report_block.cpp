@@ -31,23 +31,25 @@ class BlockBuilder {
 
 }  // namespace
 
-ReportBlock build_report_block(const ShortString<2>& day_key, const ShortString<3>& month_key,
-                               const LastCall& call) {
+// Each line's time field is LOGON and the mailer's tag of the BBS's lines, ":RA ", so that a
+// LOGON of five characters fills the nine columns.
+ReportBlock build_report_block(const log_format::DayKey& day_key,
+                               const log_format::MonthKey& month_key, const LastCall& call) {
+    using namespace log_format;
     ReportBlock block;
     BlockBuilder out(block);
     const ShortString<5> logon_time = log_text(call.logon_time);
     const auto prefix = [&]() -> BlockBuilder& {
-        return out << day_key << month_key << " " << logon_time;
+        return out << day_key << month_key << kSeparator << logon_time << ":RA ";
     };
+    const std::string_view text_end(&kTextEnd, 1);
     out << kLineBreak;
-    prefix() << ":RA Zembran reports BBS call" << kLineBreak;
-    prefix() << ":RA   Incoming call: "
-             << "CONNECT " << call.baud << kLineBreak;
-    prefix() << ":RA Remote caller detected" << kLineBreak;
-    prefix() << ":RA "
-             << "SysOp: " << log_text(call.name) << "," << kLineBreak;
-    prefix() << ":RA "
-             << "System: " << log_text(call.city) << "," << kLineBreak;
+    prefix() << "Zembran reports BBS call" << kLineBreak;
+    prefix() << "  " << kIncomingWord << kCallLabel << " " << kConnectWord << " " << call.baud
+             << kLineBreak;
+    prefix() << "Remote caller detected" << kLineBreak;
+    prefix() << kSysOpWord << ": " << log_text(call.name) << text_end << kLineBreak;
+    prefix() << kSystemLabel << " " << log_text(call.city) << text_end << kLineBreak;
     return block;
 }
 

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "common/short_string.h"
+#include "common/log_format.h"
 #include "feeder/last_call.h"
 
 namespace bbs::feeder {
@@ -24,7 +24,7 @@ struct ReportBlock {
     std::string_view view() const { return {bytes.data(), size}; }
 };
 
-ReportBlock build_report_block(const ShortString<2>& day_key, const ShortString<3>& month_key,
-                               const LastCall& call);
+ReportBlock build_report_block(const log_format::DayKey& day_key,
+                               const log_format::MonthKey& month_key, const LastCall& call);
 
 }  // namespace bbs::feeder

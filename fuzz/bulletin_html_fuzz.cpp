@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/bulletin_html/ansi_page.h"
+#include "tools/bulletin_ansi/ansi_page.h"
 #include "tools/bulletin_html/html_rows.h"
 
 namespace {
@@ -43,7 +43,7 @@ void check_markup(std::string_view html) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view ansi(reinterpret_cast<const char*>(data), size);
-    const auto rows = bulletin_html::draw_ansi(ansi);
+    const auto rows = bulletin_ansi::draw_ansi(ansi);
     if (rows.size() > kMaxRows) std::abort();
     for (const auto& row : rows) {
         for (const auto& cell : row) {

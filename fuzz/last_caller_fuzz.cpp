@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/log_format.h"
 #include "common/run_date.h"
 #include "feeder/last_caller_file.h"
 #include "feeder/report_block.h"
@@ -144,8 +145,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (walked.last) {
         const bbs::RunDate today{1997, static_cast<std::uint16_t>(1 + data[2] % 12),
                                  static_cast<std::uint16_t>(1 + data[1] % 31)};
-        const auto day = bbs::day_key(today);
-        const auto month = bbs::month_key(today);
+        const auto day = bbs::log_format::day_key(today);
+        const auto month = bbs::log_format::month_key(today);
         const bbs::feeder::ReportBlock block =
             bbs::feeder::build_report_block(day, month, *walked.last);
         const std::string keys = std::string(day.view()) + std::string(month.view());

@@ -15,6 +15,7 @@
 #include "bulletin/bulletin_writer.h"
 #include "bulletin/log_reader.h"
 #include "bulletin/log_scan.h"
+#include "common/log_format.h"
 #include "common/run_date.h"
 #include "common/text_writer.h"
 #include "memory_file.h"
@@ -25,18 +26,13 @@ namespace {
 // Each listed call, by its fields and by the bulletin row written for it.
 class RecordedRows final : public bbs::zembran::CallListing {
   public:
-    bbs::RunStatus list_call(const bbs::zembran::RunState& state) override {
-        rows.push_back(std::string(state.time_field.view()) + "|" +
-                       std::string(state.connect_speed.view()) + "|" +
-                       std::string(state.caller_text.view()) + "|" +
-                       std::string(state.location_text.view()));
+    bbs::RunStatus list_call(const bbs::zembran::CallRow& row) override {
+        rows.push_back(std::string(row.time_field) + "|" + std::string(row.connect_speed) + "|" +
+                       std::string(row.caller_text) + "|" + std::string(row.location_text));
         bulletin_.hold({});
         bbs::TextWriter bulletin(bulletin_.open());
-        if (!bbs::zembran::write_row(bulletin, {state.time_field, state.connect_speed,
-                                                state.caller_text, state.location_text}) ||
-            !bulletin.flush())
-            std::abort();
-        check_row(bulletin_.bytes(), state);
+        if (!bbs::zembran::write_row(bulletin, row) || !bulletin.flush()) std::abort();
+        check_row(bulletin_.bytes(), row);
         return {};
     }
     std::vector<std::string> rows;
@@ -44,21 +40,21 @@ class RecordedRows final : public bbs::zembran::CallListing {
   private:
     // The row is one line in its colour, with no byte that a terminal acts on between the colour
     // code and the line break; every other byte of the fields is there as it was.
-    static void check_row(const std::string& row, const bbs::zembran::RunState& state) {
+    static void check_row(const std::string& bytes, const bbs::zembran::CallRow& row) {
         constexpr std::string_view kCyan = "\x1b[36m";
-        if (!row.starts_with(kCyan) || !row.ends_with("\r\n")) std::abort();
+        if (!bytes.starts_with(kCyan) || !bytes.ends_with("\r\n")) std::abort();
         const std::string_view text =
-            std::string_view(row).substr(kCyan.size(), row.size() - kCyan.size() - 2);
+            std::string_view(bytes).substr(kCyan.size(), bytes.size() - kCyan.size() - 2);
         for (char byte : text) {
             const auto code = static_cast<unsigned char>(byte);
             if (code == 0 || (code >= 7 && code <= 15) || code == 26 || code == 27 || code == 127)
                 std::abort();
         }
-        const std::size_t fill = state.caller_text.size() < 20 ? 21 - state.caller_text.size() : 1;
-        const std::string expected = "     " + plain_shown(state.time_field) +
-                                     " : : " + plain_shown(state.connect_speed) + " : " +
-                                     plain_shown(state.caller_text) + std::string(fill, ' ') +
-                                     " : : " + plain_shown(state.location_text);
+        const std::size_t fill = row.caller_text.size() < 20 ? 21 - row.caller_text.size() : 1;
+        const std::string expected = "     " + plain_shown(row.time_field) +
+                                     " : : " + plain_shown(row.connect_speed) + " : " +
+                                     plain_shown(row.caller_text) + std::string(fill, ' ') +
+                                     " : : " + plain_shown(row.location_text);
         if (text != expected) std::abort();
     }
     static std::string plain_shown(std::string_view field) {
@@ -93,8 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     bbs::zembran::LogReader log(file.open(), buffer_size_of(data[0]));
     bbs::zembran::RunState state;
-    state.day_key = bbs::day_key(today);
-    state.month_key = bbs::month_key(today);
+    state.day_key = bbs::log_format::day_key(today);
+    state.month_key = bbs::log_format::month_key(today);
     state.sysop_marker = "SysOp";
     RecordedRows rows;
     if (!bbs::zembran::scan_log(log, state, rows)) std::abort();
@@ -102,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const fuzz::PlainScan plain = fuzz::plain_log_scan(
         std::string_view(reinterpret_cast<const char*>(log_bytes.data()), log_bytes.size()),
-        bbs::day_key(today).view(), bbs::month_key(today).view());
+        bbs::log_format::day_key(today).view(), bbs::log_format::month_key(today).view());
     if (!(real == plain)) std::abort();
     return 0;
 }

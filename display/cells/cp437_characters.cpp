@@ -31,6 +31,22 @@ constexpr std::array<std::uint8_t, 32> kControlStandIns = {
     '>', '<',  '|',  '!', 'P', 'S', 0xDC, '|',  '^',  'v', '>',  '<', 0xC0, '-', '^', 'v'};
 constexpr std::uint8_t kHouseStandIn = 0xEF;  // the arch of the house
 
+// The ASCII look-alikes of 0 to 31, of 127 (the house) and of 128 to 255, a string a row of 16.
+constexpr std::string_view kAsciiLow =
+    " oov*%&*#o#o+dd*"
+    "><|!PS-|^v><L-^v";
+constexpr char kAsciiHouse = '^';
+constexpr std::string_view kAsciiHigh =
+    "CueaaaaceeeiiiAA"   // 128: accented letters
+    "EaAooouuyOUcLYPf"   // 144: letters, the currencies
+    "aiounNao?--//!<>"   // 160: letters, marks, fractions, quotes
+    ".:#|++++++|+++++"   // 176: shades, lines and corners
+    "++++-++++++++=++"   // 192
+    "+++++++++++#####"   // 208: corners, the blocks
+    "aBrnEoutOOOd8oen"   // 224: Greek letters, the symbols of mathematics
+    "=+><()/~o..vn2# ";  // 240
+static_assert(kAsciiLow.size() == 32 && kAsciiHigh.size() == 128);
+
 char32_t shape_of(std::uint8_t code) {
     if (code < 32) return kLowShapes[code];
     if (code == 127) return kHouse;
@@ -106,6 +122,13 @@ std::uint8_t shown_code(CharacterSet characters, std::uint8_t code) {
     if (code < 32) return kControlStandIns[code];
     if (code == 127) return kHouseStandIn;
     return code;
+}
+
+char ascii_look_alike(std::uint8_t code) {
+    if (code < 32) return kAsciiLow[code];
+    if (code == 127) return kAsciiHouse;
+    if (code < 128) return static_cast<char>(code);
+    return kAsciiHigh[code - 128];
 }
 
 }  // namespace display::cells

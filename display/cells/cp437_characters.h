@@ -1,7 +1,7 @@
 #pragma once
-// Code page 437 on terminals: the Unicode character of each code, its UTF-8 bytes, and the
-// printable stand-ins that a code page 437 terminal is sent for the codes it would take as
-// controls.
+// Code page 437 on terminals: the Unicode character of each code, its UTF-8 bytes, the printable
+// stand-ins that a code page 437 terminal is sent for the codes it would take as controls, and
+// the ASCII look-alikes of every code for terminals that take 7-bit text only.
 
 #include <cstdint>
 #include <string_view>
@@ -26,5 +26,11 @@ std::string_view terminal_bytes(CharacterSet characters, std::uint8_t code);
 
 // The code a terminal with `characters` shows for `code` (what `terminal_bytes` draws).
 std::uint8_t shown_code(CharacterSet characters, std::uint8_t code);
+
+// The printable ASCII character (32 to 126) that looks most like code page 437 code `code`, for a
+// caller whose terminal takes 7-bit text only: letters without their accents, lines and corners as
+// - | = +, shades and blocks as . : #, the pictures below 32 as the nearest mark. Codes 32 to 126
+// are themselves.
+char ascii_look_alike(std::uint8_t code);
 
 }  // namespace display::cells

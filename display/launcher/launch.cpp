@@ -3,7 +3,7 @@
 #include <iostream>
 #include <string>
 
-#include "display/environment_value.h"
+#include "common/environment_value.h"
 #include "display/launcher/launch_with.h"
 #include "pc/vga_rom.h"
 
@@ -12,18 +12,18 @@ namespace {
 
 LaunchEnvironment read_environment() {
     LaunchEnvironment environment;
-    environment.display.display = environment_value(kDisplayVariable);
-    environment.display.keys = environment_value(kKeysVariable);
-    environment.display.snapshots = environment_value(kSnapshotsVariable);
-    environment.display.snapshot_dir = environment_value(kSnapshotDirVariable);
-    environment.display.record = environment_value(kRecordVariable);
-    environment.window.aspect = environment_value(window::kAspectVariable);
-    environment.terminal.charset = environment_value(terminal::kCharsetVariable);
-    environment.terminal.telnet = environment_value(terminal::kTelnetVariable);
-    environment.terminal.pixels = environment_value(terminal::kPixelsVariable);
-    environment.terminal.idle = environment_value(terminal::kIdleVariable);
-    environment.vga_rom = environment_value(std::string(pc::kVgaRomPathVariable).c_str());
-    environment.term = environment_value("TERM");
+    environment.display.display = bbs::environment_value(kDisplayVariable);
+    environment.display.keys = bbs::environment_value(kKeysVariable);
+    environment.display.snapshots = bbs::environment_value(kSnapshotsVariable);
+    environment.display.snapshot_dir = bbs::environment_value(kSnapshotDirVariable);
+    environment.display.record = bbs::environment_value(kRecordVariable);
+    environment.window.aspect = bbs::environment_value(window::kAspectVariable);
+    environment.terminal.charset = bbs::environment_value(terminal::kCharsetVariable);
+    environment.terminal.telnet = bbs::environment_value(terminal::kTelnetVariable);
+    environment.terminal.pixels = bbs::environment_value(terminal::kPixelsVariable);
+    environment.terminal.idle = bbs::environment_value(terminal::kIdleVariable);
+    environment.vga_rom = bbs::environment_value(std::string(pc::kVgaRomPathVariable).c_str());
+    environment.term = bbs::environment_value("TERM");
     return environment;
 }
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "display/environment_value.h"
+#include "common/environment_value.h"
 #include "display/headless/headless_display.h"
 #include "display/pictures/gif_recorder.h"
 #include "display/pictures/rom_font.h"
@@ -21,7 +21,7 @@ namespace display::launcher {
 namespace {
 
 pc::VgaRomLoad load_rom(const std::optional<std::string>& path) {
-    return pc::load_vga_rom(is_set(path) ? *path : std::string(pc::kDefaultVgaRomPath));
+    return pc::load_vga_rom(bbs::is_set(path) ? *path : std::string(pc::kDefaultVgaRomPath));
 }
 
 int run_headless(const ScriptSettings& settings, pc::VgaRom rom, const Program& program,
@@ -63,7 +63,7 @@ int launch_with(const LaunchEnvironment& environment, const Program& program,
     pc::VgaRomLoad load = load_rom(environment.vga_rom);
     if (!load.ok()) {
         // A ROM the user named is a bad setting; a missing installed one is a broken installation.
-        if (is_set(environment.vga_rom)) {
+        if (bbs::is_set(environment.vga_rom)) {
             report(errors, std::string(pc::kVgaRomPathVariable) + ": " + load.error().text);
             return kExitBadSettings;
         }

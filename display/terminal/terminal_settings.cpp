@@ -1,6 +1,6 @@
 #include "display/terminal/terminal_settings.h"
 
-#include "display/environment_value.h"
+#include "common/environment_value.h"
 #include "display/quoted_value.h"
 
 namespace display::terminal {
@@ -25,7 +25,7 @@ Result<TelnetChoice> parse_telnet(const std::optional<std::string>& text) {
 
 // Whole seconds, digits only; they become microseconds inside the display.
 Result<std::optional<std::uint64_t>> parse_idle(const std::optional<std::string>& text) {
-    if (!is_set(text)) return std::optional<std::uint64_t>{};
+    if (!bbs::is_set(text)) return std::optional<std::uint64_t>{};
     const auto seconds = parse_whole_number(*text);
     if (!seconds || *seconds > kMaxWholeNumber / 1000) {
         return refused_setting(

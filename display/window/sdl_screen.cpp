@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "display/environment_value.h"
+#include "common/environment_value.h"
 #include "display/window/sdl_keys.h"
 
 namespace display::window {
@@ -63,17 +63,17 @@ void set_hints() {
 // its own; a window is only asked of the desktop that the environment names. A driver the user
 // chose through SDL_VIDEODRIVER is taken as it is.
 Status choose_video_driver() {
-    if (is_set(environment_value("SDL_VIDEODRIVER")) ||
-        is_set(environment_value("WAYLAND_DISPLAY")))
+    if (bbs::is_set(bbs::environment_value("SDL_VIDEODRIVER")) ||
+        bbs::is_set(bbs::environment_value("WAYLAND_DISPLAY")))
         return {};
-    if (!is_set(environment_value("DISPLAY")))
+    if (!bbs::is_set(bbs::environment_value("DISPLAY")))
         return bbs::error_message("no desktop: neither DISPLAY nor WAYLAND_DISPLAY is set");
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     return {};
 }
 
 bool shows_on_a_desktop() {
-    if (is_set(environment_value("SDL_VIDEODRIVER"))) return true;
+    if (bbs::is_set(bbs::environment_value("SDL_VIDEODRIVER"))) return true;
     const std::string_view driver = SDL_GetCurrentVideoDriver();
     return driver != "offscreen" && driver != "dummy";
 }

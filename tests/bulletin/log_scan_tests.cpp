@@ -76,11 +76,9 @@ void PrintTo(const ScanOutcome& outcome, std::ostream* os) {
 
 class RecordedRows final : public CallListing {
   public:
-    RunStatus list_call(const RunState& state) override {
-        rows.push_back(std::string(state.time_field.view()) + "|" +
-                       std::string(state.connect_speed.view()) + "|" +
-                       std::string(state.caller_text.view()) + "|" +
-                       std::string(state.location_text.view()));
+    RunStatus list_call(const CallRow& row) override {
+        rows.push_back(std::string(row.time_field) + "|" + std::string(row.connect_speed) + "|" +
+                       std::string(row.caller_text) + "|" + std::string(row.location_text));
         return {};
     }
     std::vector<std::string> rows;

@@ -12,6 +12,7 @@
 #include <iostream>
 #include <string>
 
+#include "common/log_format.h"
 #include "common/run_date.h"
 #include "support/fault_runs.h"
 #include "zembran_runs.h"
@@ -27,8 +28,8 @@ const std::string kOldBulletin = "the bulletin of the last good run\r\n";
 
 void set_up_board(const TempDir& dir) {
     const RunDate today = local_date_today();
-    const std::string day_month =
-        std::string(day_key(today).view()) + std::string(month_key(today).view());
+    const std::string day_month = std::string(log_format::day_key(today).view()) +
+                                  std::string(log_format::month_key(today).view());
     // An earlier month first, as a log that has run for a while holds: the scan reads it in
     // several blocks.
     const std::string other_month = today.month == 1 ? "/02" : "/01";

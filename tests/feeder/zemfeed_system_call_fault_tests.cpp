@@ -9,6 +9,7 @@
 #include <iostream>
 #include <string>
 
+#include "common/log_format.h"
 #include "common/run_date.h"
 #include "support/fault_runs.h"
 #include "zemfeed_fixture.h"
@@ -22,8 +23,8 @@ using test_support::FaultedRun;
 // The example block with today's keys in place of 23/06.
 std::string todays_block() {
     const RunDate today = local_date_today();
-    const std::string keys =
-        joined({std::string(day_key(today).view()), std::string(month_key(today).view())});
+    const std::string keys = joined({std::string(log_format::day_key(today).view()),
+                                     std::string(log_format::month_key(today).view())});
     std::string block = kExampleBlock;
     for (std::size_t at; (at = block.find("23/06")) != std::string::npos;)
         block.replace(at, 5, keys);

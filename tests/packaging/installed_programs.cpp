@@ -1,10 +1,6 @@
 #include "installed_programs.h"
 #include "support/unprivileged_user.h"
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -40,22 +36,6 @@ constexpr char kFaketime[] =
 
 }  // namespace
 
-CommandRun run_command(const std::string& command) {
-    CommandRun run;
-    struct Closer {
-        void operator()(FILE* pipe) const { pclose(pipe); }
-    };
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) return run;
-    std::array<char, 4096> buffer{};
-    std::size_t count = 0;
-    while ((count = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        run.output.append(buffer.data(), count);
-    const int status = pclose(pipe);
-    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
 std::string check_zemfeed_and_zembran(const fs::path& bin_dir, const fs::path& dir) {
     const fs::path board = dir / "board";
     fs::create_directories(board);
@@ -83,6 +63,12 @@ std::string check_zemfeed_and_zembran(const fs::path& bin_dir, const fs::path& d
         text.find("Edmund Farthingale") == std::string::npos) {
         return "the bulletin does not list the caller";
     }
+    const CommandRun copies = run_command(quoted(bin_dir / "quillmoor-bulletin-copies") + " " +
+                                          quoted(board / "bulletin.ans"));
+    if (copies.exit_code != 0) return failure("quillmoor-bulletin-copies", copies);
+    if (file_text(board / "bulletin.asc").find("Edmund Farthingale") == std::string::npos ||
+        file_text(board / "bulletin.utf8.ans").find("TODAYS INCOMING CALLERS") == std::string::npos)
+        return "the bulletin's copies do not list the caller";
     return "";
 }
 

@@ -5,18 +5,19 @@
 #include <filesystem>
 #include <string>
 
+#include "support/shell_command.h"
+
 namespace packaging::testing {
 
-struct CommandRun {
-    int exit_code = -1;
-    std::string output;  // standard output and standard error together
-};
+using CommandRun = test_support::ShellRun;
 
-// Runs the command with /bin/sh.
-CommandRun run_command(const std::string& command);
+inline CommandRun run_command(const std::string& command) {
+    return test_support::run_shell(command);
+}
 
 // What one run of each installed program in bin_dir left behind, in a fresh directory under dir:
 // zemfeed reports a caller into the mailer's log, zembran writes the bulletin with that caller,
+// quillmoor-bulletin-copies its copies for ASCII and UTF-8 callers,
 // and advert runs to its end on the headless display. Each check gives an empty string when the
 // program did its job, or what went wrong.
 std::string check_zemfeed_and_zembran(const std::filesystem::path& bin_dir,

@@ -5,11 +5,13 @@
 
 #include <string>
 
-#include "tools/bulletin_html/ansi_page.h"
+#include "tools/bulletin_ansi/ansi_page.h"
 #include "tools/bulletin_html/html_rows.h"
 
 namespace bulletin_html {
 namespace {
+
+using bulletin_ansi::draw_ansi;
 
 std::string row_text(const PageRow& row) {
     std::string text;

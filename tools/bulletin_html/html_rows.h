@@ -7,9 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "tools/bulletin_html/ansi_page.h"
+#include "tools/bulletin_ansi/ansi_page.h"
 
 namespace bulletin_html {
+
+using bulletin_ansi::kColumns;
+using bulletin_ansi::PageCell;
+using bulletin_ansi::PageRow;
 
 // The rows, each ending in a line break, characters as UTF-8 with &, < and > escaped.
 std::string html_rows(const std::vector<PageRow>& rows);

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "tools/bulletin_html/ansi_page.h"
+#include "tools/bulletin_ansi/ansi_page.h"
 #include "tools/bulletin_html/html_rows.h"
 
 int main(int argc, char** argv) {
@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-    out << bulletin_html::html_rows(bulletin_html::draw_ansi(ansi));
+    out << bulletin_html::html_rows(bulletin_ansi::draw_ansi(ansi));
     if (!out.flush()) {
         std::cerr << "bulletin_html: cannot write " << argv[2] << '\n';
         return 1;

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace display {
+namespace bbs {
 
 inline std::optional<std::string> environment_value(const char* name) {
     const char* value = std::getenv(name);
@@ -19,4 +19,4 @@ inline bool is_set(const std::optional<std::string>& value) {
     return value && !value->empty();
 }
 
-}  // namespace display
+}  // namespace bbs
