@@ -108,7 +108,8 @@ std::string check_web_page(const fs::path& bin_dir, const fs::path& dir, const f
     for (const char* name :
          {"index.html", "board.css", "advert.cast", "advert-cast.js", "asciinema-player.min.js",
           "asciinema-player.css", "favicon.png", "live.html", "live.js", "live.css",
-          "telnet-client.js", "xterm.js", "xterm.css", "xterm-LICENSE.txt"}) {
+          "telnet-client.js", "xterm.js", "xterm.css", "xterm-LICENSE.txt", "xterm-addon-image.js",
+          "xterm-addon-image-LICENSE.txt", "quillmoor-vga.woff"}) {
         std::error_code error;
         const auto permissions = fs::status(page / name, error).permissions();
         if (error) return std::string("the page has no ") + name;

@@ -77,8 +77,11 @@ const std::set<std::string> kToolsFiles = {
     "usr/share/quillmoor-bbs-tools/web/live.css",
     "usr/share/quillmoor-bbs-tools/web/live.html",
     "usr/share/quillmoor-bbs-tools/web/live.js",
+    "usr/share/quillmoor-bbs-tools/web/quillmoor-vga.woff",
     "usr/share/quillmoor-bbs-tools/web/telnet-client.js",
     "usr/share/quillmoor-bbs-tools/web/xterm-LICENSE.txt",
+    "usr/share/quillmoor-bbs-tools/web/xterm-addon-image-LICENSE.txt",
+    "usr/share/quillmoor-bbs-tools/web/xterm-addon-image.js",
     "usr/share/quillmoor-bbs-tools/web/xterm.css",
     "usr/share/quillmoor-bbs-tools/web/xterm.js",
 };
