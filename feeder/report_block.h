@@ -4,7 +4,7 @@
 // callers bulletin reads them as an incoming call, a remote caller, the SysOp line with the
 // caller's name and the System line with the location. Every line starts with the run's day key,
 // month key, a blank and LOGON. LOGON, NAME and CITY are copied as stored, but for the bytes that
-// would end a line or the log, which are written as blanks (log_text.h).
+// are control codes, which are written as blanks (log_text.h).
 
 #include <array>
 #include <cstddef>

@@ -52,10 +52,10 @@ PlainRecord fields_of(const LastCall& record) {
             std::string(record.logon_time.view()), record.baud};
 }
 
-// A field as the log holds it: CR, LF and the end-of-file mark as blanks.
+// A field as the log holds it: every control code and DEL as a blank.
 std::string plain_log_text(std::string text) {
     for (char& byte : text) {
-        if (byte == '\r' || byte == '\n' || byte == 26) byte = ' ';
+        if (static_cast<unsigned char>(byte) < 32 || byte == 127) byte = ' ';
     }
     return text;
 }

@@ -5,6 +5,7 @@
 
 #include "common/environment_value.h"
 #include "display/launcher/launch_with.h"
+#include "display/terminal/door/drop_file.h"
 #include "pc/vga_rom.h"
 
 namespace display::launcher {
@@ -22,6 +23,7 @@ LaunchEnvironment read_environment() {
     environment.terminal.telnet = bbs::environment_value(terminal::kTelnetVariable);
     environment.terminal.pixels = bbs::environment_value(terminal::kPixelsVariable);
     environment.terminal.idle = bbs::environment_value(terminal::kIdleVariable);
+    environment.terminal.drop_file = bbs::environment_value(terminal::door::kDropFileVariable);
     environment.vga_rom = bbs::environment_value(std::string(pc::kVgaRomPathVariable).c_str());
     environment.term = bbs::environment_value("TERM");
     return environment;

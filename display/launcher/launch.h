@@ -14,6 +14,7 @@
 //   ADVERT_TELNET        terminal displays: "yes" when the advert is the caller's telnet end,
 //                        "no" never to answer telnet commands
 //   ADVERT_PIXELS        scripted terminal runs: "sixel" or "kitty", the pictures' protocol
+//   ADVERT_DROPFILE      terminal displays: the drop file the BBS wrote for the caller
 //   ADVERT_VGA_ROM       the VGA BIOS ROM image (default: the one the seabios package installs)
 // The whole of a program's main() can be `return launch(run);`.
 

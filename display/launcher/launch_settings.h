@@ -34,7 +34,7 @@ struct LaunchSettings {
 
 // Every display's settings are checked, whichever display is asked for; of several bad values the
 // first in the order display, aspect, character set, telnet, idle time, keys, snapshots, snapshot
-// directory, recording and pixels is the one named.
+// directory, recording, pixels and drop file is the one named.
 Result<LaunchSettings> parse_launch_settings(const LaunchEnvironment& environment);
 
 }  // namespace display::launcher

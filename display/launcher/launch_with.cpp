@@ -8,7 +8,9 @@
 #include "display/headless/headless_display.h"
 #include "display/pictures/gif_recorder.h"
 #include "display/pictures/rom_font.h"
+#include "display/prefixed_lines.h"
 #include "display/run_machine.h"
+#include "display/terminal/door/drop_file_reading.h"
 #include "display/terminal/terminal_launch.h"
 #include "display/window/window_launch.h"
 #include "display/window/window_module_loader.h"
@@ -42,16 +44,10 @@ int run_headless(const ScriptSettings& settings, pc::VgaRom rom, const Program& 
     return run_machine(clock, *display, std::move(rom), program, errors);
 }
 
-}  // namespace
-
-int launch_with(const LaunchEnvironment& environment, const Program& program,
-                std::ostream& errors) {
-    const auto settings = parse_launch_settings(environment);
-    if (!settings.ok()) {
-        report(errors, settings.error().text);
-        return kExitBadSettings;
-    }
-    const DisplaySettings& shared = settings->display;
+int launch_checked(const LaunchEnvironment& environment, const LaunchSettings& settings,
+                   const std::optional<terminal::door::DropFile>& drop_file, const Program& program,
+                   std::ostream& errors) {
+    const DisplaySettings& shared = settings.display;
     if (Status dir = check_snapshot_dir(shared.script.snapshot_dir); !dir.ok()) {
         report(errors, dir.error().text);
         return kExitBadSettings;
@@ -76,16 +72,44 @@ int launch_with(const LaunchEnvironment& environment, const Program& program,
             return run_headless(shared.script, std::move(*load), program, errors);
         case DisplayKind::Window:
             return window::run_window(
-                shared, settings->window,
+                shared, settings.window,
                 environment.window_module.value_or(window::installed_window_module()),
                 std::move(*load), program, errors);
         case DisplayKind::Terminal:
         case DisplayKind::Ansi:
         case DisplayKind::Automatic:
-            return terminal::run_terminal(shared, settings->terminal, environment.term,
+            return terminal::run_terminal(shared, settings.terminal, drop_file, environment.term,
                                           std::move(*load), program, errors);
     }
     return kExitFailed;
+}
+
+// The drop file is read before anything goes to the caller; from then on every message names the
+// caller's node, where the drop file tells it.
+int launch_as_door(const LaunchEnvironment& environment, const LaunchSettings& settings,
+                   const Program& program, std::ostream& errors) {
+    const auto drop_file = terminal::door::read_drop_file(*settings.terminal.drop_file_path);
+    if (!drop_file.ok()) {
+        report(errors, drop_file.error().text);
+        return kExitBadSettings;
+    }
+    if (!drop_file->node) return launch_checked(environment, settings, *drop_file, program, errors);
+    PrefixedLines node_errors(errors, "node " + std::to_string(*drop_file->node) + ": ");
+    return launch_checked(environment, settings, *drop_file, program, node_errors);
+}
+
+}  // namespace
+
+int launch_with(const LaunchEnvironment& environment, const Program& program,
+                std::ostream& errors) {
+    const auto settings = parse_launch_settings(environment);
+    if (!settings.ok()) {
+        report(errors, settings.error().text);
+        return kExitBadSettings;
+    }
+    if (settings->terminal.drop_file_path)
+        return launch_as_door(environment, *settings, program, errors);
+    return launch_checked(environment, *settings, std::nullopt, program, errors);
 }
 
 }  // namespace display::launcher

@@ -23,6 +23,12 @@ constexpr std::string_view kAskCursorPosition = "\x1b[6n";
 // What one look at the input reads at most: a flood is taken in pieces between frames, so that
 // the machine's clock goes on.
 constexpr std::size_t kMaxBytesPerLook = 1 << 20;
+// What the caller reads when the door lets it go.
+constexpr std::string_view kTimeUpLine = "Your time on the BBS is up: goodbye!";
+
+std::string idle_line(std::uint64_t seconds) {
+    return "No key for " + std::to_string(seconds) + " seconds: back to the BBS.";
+}
 
 int elapsed_ms(std::chrono::steady_clock::time_point start) {
     return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -107,9 +113,18 @@ Status TerminalConnection::take_input(std::uint64_t now_us) {
     if (link_.input_closed() && link_.input_kind() != LinkKind::Terminal)
         return lose("the link went away (its input ended)");
     if (idle_limit_us_ > 0 && now_us - last_key_us_ >= idle_limit_us_) {
-        return lose("the caller typed nothing for " + std::to_string(idle_limit_us_ / 1'000'000) +
-                    " s and was let go");
+        const std::uint64_t seconds = idle_limit_us_ / 1'000'000;
+        return let_go(
+            "the caller typed nothing for " + std::to_string(seconds) + " s and was let go",
+            idle_line(seconds));
     }
+    return check_time_left(now_us);
+}
+
+Status TerminalConnection::check_time_left(std::uint64_t now_us) {
+    if (time_up_at_us_ && now_us >= *time_up_at_us_)
+        return let_go("the caller's time on the BBS was up and the caller was let go",
+                      std::string(kTimeUpLine));
     return {};
 }
 
@@ -188,6 +203,13 @@ std::optional<TerminalSize> TerminalConnection::reported_size() const {
 
 Status TerminalConnection::lose(std::string what) {
     lost_ = true;
+    return bbs::error_message(std::move(what));
+}
+
+// The end is said here; the link itself still works, to carry the parting line.
+Status TerminalConnection::let_go(std::string what, std::string parting_line) {
+    lost_ = true;
+    parting_line_ = std::move(parting_line);
     return bbs::error_message(std::move(what));
 }
 

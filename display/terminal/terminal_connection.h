@@ -36,6 +36,9 @@ class TerminalConnection {
     void set_telnet_mode(TelnetMode mode) { input_.telnet().set_mode(mode); }
     // A caller from whom no key has come for this long is let go; 0 waits for ever.
     void set_idle_limit_us(std::uint64_t limit_us) { idle_limit_us_ = limit_us; }
+    // A caller whose time on the BBS runs out at this machine time is let go (the drop file's time
+    // left); unset, never.
+    void set_time_up_at_us(std::uint64_t at_us) { time_up_at_us_ = at_us; }
 
     // --- The terminal's answers.
     const input::TerminalReplies& replies() const { return input_.replies(); }
@@ -94,11 +97,19 @@ class TerminalConnection {
     std::optional<TerminalSize> reported_size() const;
     bool take_window_change() { return input_.telnet().take_window_change(); }
 
+    // A failure that lets the caller go while the link still works: the time is up (checked by
+    // take_input and check_time_left), or the caller typed nothing for the idle limit.
+    [[nodiscard]] Status check_time_left(std::uint64_t now_us);
+
     // Whether a failure has said the link is lost, so that the end does not report it again.
     bool lost() const { return lost_; }
+    // Why the caller was let go, where the link still carries a line to say so; empty otherwise.
+    // Plain ASCII, the same in code page 437 and UTF-8.
+    std::string_view parting_line() const { return parting_line_; }
 
   private:
     Status lose(std::string what);
+    Status let_go(std::string what, std::string parting_line);
     std::string_view as_link_data(std::string_view bytes);
     Status send_telnet_answers();
     bool answer_awaited() const;
@@ -119,7 +130,9 @@ class TerminalConnection {
     std::uint64_t keys_seen_ = 0;
     std::uint64_t last_input_us_ = 0;
     std::uint64_t idle_limit_us_ = 0;
+    std::optional<std::uint64_t> time_up_at_us_;
     bool lost_ = false;
+    std::string parting_line_;
 };
 
 }  // namespace display::terminal

@@ -8,6 +8,7 @@
 #include "display/program.h"
 #include "display/stop_signals.h"
 #include "display/terminal/asciicast_recorder.h"
+#include "display/terminal/output/terminal_reset.h"
 #include "display/terminal/screen_size_notes.h"
 #include "display/terminal/terminal_signals.h"
 #include "pc/keyboard.h"
@@ -144,6 +145,7 @@ void TerminalDisplay::leave_pixels_into(std::string& out) {
 void TerminalDisplay::deliver_keys(std::uint64_t now_us, pc::Keyboard& keyboard) {
     check_for_requests();
     if (config_.scripted) {
+        check(connection_.check_time_left(now_us));
         scripted_keys_.deliver(now_us, keyboard, display_name(config_.kind));
         return;
     }
@@ -170,6 +172,7 @@ void TerminalDisplay::finish(const pc::VisibleState& final_state) {
     frame_bytes_.clear();
     encoder_.encode(next_, frame_bytes_);
     encoder_.leave(frame_bytes_);
+    append_parting_line(frame_bytes_);
     connection_.ask_for_answer(frame_bytes_, 0);
     record_.add_to_transcript(frame_bytes_);
     const Status recorded = record_.finish_recording(final_state.time_us, frame_bytes_);
@@ -180,6 +183,17 @@ void TerminalDisplay::finish(const pc::VisibleState& final_state) {
         throw failure(config_.kind, "the last screen could not be sent: the link went away");
     }
     check(recorded);
+}
+
+// A caller let go reads why on the bottom row, in the terminal's own colours.
+void TerminalDisplay::append_parting_line(std::string& out) const {
+    const std::string_view line = connection_.parting_line();
+    if (line.empty()) return;
+    out += "\x1b[" + std::to_string(size_.rows) + ";1H";
+    out += output::kResetColours;
+    out += "\x1b[K";
+    out += line;
+    out += "\r\n";
 }
 
 void TerminalDisplay::check_for_requests() {

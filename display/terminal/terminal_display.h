@@ -93,6 +93,7 @@ class TerminalDisplay final : public pc::Display {
     bool pixel_frame_due(const pc::VisibleState& state) const;
     void leave_pixels();
     void leave_pixels_into(std::string& out);
+    void append_parting_line(std::string& out) const;
 
     TerminalDisplayConfig config_;
     TerminalConnection& connection_;

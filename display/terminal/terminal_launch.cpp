@@ -1,7 +1,9 @@
 #include "display/terminal/terminal_launch.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <memory>
 #include <sstream>
 #include <utility>
@@ -11,6 +13,7 @@
 #include "display/terminal/asciicast_recorder.h"
 #include "display/terminal/output/terminal_reset.h"
 #include "display/terminal/pixels/pixel_frame_encoder.h"
+#include "display/terminal/plain_text_display.h"
 #include "display/terminal/screen_size_notes.h"
 #include "display/terminal/terminal_display.h"
 #include "display/terminal/terminal_probe.h"
@@ -103,18 +106,103 @@ void tell_of_small_screen(TerminalConnection& connection) {
     connection.drop_keys_after(waiting);
 }
 
+// The caller's link: the socket a BBS passed in its DOOR32.SYS, where that handle is a socket open
+// in this process; standard input and output otherwise.
+struct LinkEnds {
+    int input_fd = STDIN_FILENO;
+    int output_fd = STDOUT_FILENO;
+};
+
+LinkEnds link_ends(const std::optional<door::DropFile>& drop_file) {
+    if (!drop_file || !drop_file->socket_handle) return {};
+    const int handle = *drop_file->socket_handle;
+    struct stat status {};
+    if (fstat(handle, &status) != 0 || !S_ISSOCK(status.st_mode)) return {};
+    return {handle, handle};
+}
+
+std::unique_ptr<pc::Clock> make_clock(bool scripted) {
+    if (scripted) return std::make_unique<pc::VirtualClock>();
+    return std::make_unique<pc::RealClock>();
+}
+
+// The caller's time left counts from the door's start; the machine's clock, which starts at 0,
+// came later by the time the questions took (none on the virtual clock of a scripted run).
+void end_at_time_up(TerminalConnection& connection, const std::optional<door::DropFile>& drop_file,
+                    std::chrono::steady_clock::time_point started, bool scripted) {
+    if (!drop_file) return;
+    const auto spent = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - started);
+    const std::uint64_t spent_us = scripted ? 0 : static_cast<std::uint64_t>(spent.count());
+    const std::uint64_t left_us = drop_file->seconds_left * 1'000'000;
+    connection.set_time_up_at_us(left_us > spent_us ? left_us - spent_us : 0);
+}
+
+// Once the terminal is given back the launcher may speak. A run cut short left the cursor anywhere
+// on the screen, so the messages start on a line of their own.
+int end_of_run(int exit_code, const std::string& messages, std::ostream& errors) {
+    // Also a request that came while the terminal was being given back.
+    const int end_signal = StopSignals::requested();
+    if (end_signal != 0 && !messages.empty()) errors << '\n';
+    errors << messages;
+    errors.flush();
+    if (end_signal != 0) end_by_signal(end_signal);
+    return exit_code;
+}
+
+// An ASCII caller: plain text, no question asked of its terminal (every question is an escape
+// sequence), telnet and the idle and time-up ends as on the ANSI display.
+int run_plain(const DisplaySettings& settings, const TerminalSettings& terminal_settings,
+              const door::DropFile& drop_file, LinkEnds ends, pc::VgaRom rom,
+              const Program& program, std::ostream& errors) {
+    if (!settings.script.record_path.empty() || !settings.script.snapshot_ms.empty()) {
+        report(errors, std::string(kPlainDisplayName) +
+                           ": an ASCII caller's door makes no recording and no snapshots (" +
+                           kRecordVariable + ", " + kSnapshotsVariable + ")");
+        return kExitBadSettings;
+    }
+    const auto started = std::chrono::steady_clock::now();
+    const bool scripted = settings.script.keys_given;
+    std::ostringstream run_messages;
+    int exit_code = kExitNormal;
+    {
+        TerminalSignals signals;
+        TerminalConnection connection(ends.input_fd, ends.output_fd, !scripted);
+        const TerminalLink& link = connection.link();
+        signals.prepare_crash_restore(link.output_fd(), "\r\n", link.saved_output_settings(),
+                                      link.input_fd(), link.saved_input_settings());
+        if (!scripted && can_answer(link)) {
+            connection.set_telnet_mode(telnet_mode(terminal_settings.telnet, DisplayKind::Ansi));
+            // Only the telnet offer, where the advert is the telnet end: no question.
+            connection.ask("", kCallerAnswerTimeoutMs);
+        }
+        connection.set_idle_limit_us(idle_limit_us(terminal_settings, DisplayKind::Ansi));
+        PlainTextDisplay display(connection, settings.script, scripted);
+        const std::unique_ptr<pc::Clock> clock = make_clock(scripted);
+        end_at_time_up(connection, drop_file, started, scripted);
+        exit_code = run_machine(*clock, display, std::move(rom), program, run_messages);
+    }
+    return end_of_run(exit_code, run_messages.str(), errors);
+}
+
 }  // namespace
 
 int run_terminal(const DisplaySettings& settings, const TerminalSettings& terminal_settings,
+                 const std::optional<door::DropFile>& drop_file,
                  const std::optional<std::string>& term, pc::VgaRom rom, const Program& program,
                  std::ostream& errors) {
+    const LinkEnds ends = link_ends(drop_file);
+    if (drop_file && drop_file->emulation == door::CallerEmulation::Ascii)
+        return run_plain(settings, terminal_settings, *drop_file, ends, std::move(rom), program,
+                         errors);
+    const auto started = std::chrono::steady_clock::now();
     const bool scripted = settings.script.keys_given;
     std::ostringstream run_messages;
     int exit_code = kExitNormal;
     std::optional<TerminalSize> clipped_to;
     {
         TerminalSignals signals;
-        TerminalConnection connection(STDIN_FILENO, STDOUT_FILENO, !scripted);
+        TerminalConnection connection(ends.input_fd, ends.output_fd, !scripted);
         const TerminalLink& link = connection.link();
         // The terminal is raw from here on: a signal that dumps core while it is being asked about
         // itself must give it back too, before its features are known.
@@ -180,26 +268,14 @@ int run_terminal(const DisplaySettings& settings, const TerminalSettings& termin
         auto display =
             std::make_unique<TerminalDisplay>(config, connection, cells::font_8x8_of(rom));
         if (recorder) display->record_to(std::move(recorder));
-        std::unique_ptr<pc::Clock> clock;
-        if (scripted) {
-            clock = std::make_unique<pc::VirtualClock>();
-        } else {
-            clock = std::make_unique<pc::RealClock>();
-        }
+        const std::unique_ptr<pc::Clock> clock = make_clock(scripted);
+        end_at_time_up(connection, drop_file, started, scripted);
         exit_code = run_machine(*clock, *display, std::move(rom), program, run_messages);
         clipped_to = display->clipped_to();
     }
-    // Also a request that came while the terminal was being given back.
-    const int end_signal = StopSignals::requested();
-    // The terminal is given back: now the launcher may speak. A run cut short left the cursor
-    // anywhere on the screen, so the messages start on a line of their own.
     std::string messages = run_messages.str();
     if (clipped_to) messages += clipped_note(*clipped_to) + '\n';
-    if (end_signal != 0 && !messages.empty()) errors << '\n';
-    errors << messages;
-    errors.flush();
-    if (end_signal != 0) end_by_signal(end_signal);
-    return exit_code;
+    return end_of_run(exit_code, messages, errors);
 }
 
 }  // namespace display::terminal

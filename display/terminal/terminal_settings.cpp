@@ -2,6 +2,7 @@
 
 #include "common/environment_value.h"
 #include "display/quoted_value.h"
+#include "display/terminal/door/drop_file.h"
 
 namespace display::terminal {
 namespace {
@@ -45,6 +46,11 @@ Result<PixelsChoice> parse_pixels(const std::optional<std::string>& name) {
                               kNames);
 }
 
+bool is_terminal_display(const DisplaySettings& shared) {
+    return shared.kind == DisplayKind::Terminal || shared.kind == DisplayKind::Ansi ||
+           shared.kind == DisplayKind::Automatic;
+}
+
 }  // namespace
 
 Result<TerminalSettings> parse_terminal_settings(const TerminalEnvironment& environment) {
@@ -61,15 +67,23 @@ Result<TerminalSettings> parse_terminal_settings(const TerminalEnvironment& envi
 Result<PixelsChoice> parse_terminal_pixels(const std::optional<std::string>& name,
                                            const DisplaySettings& shared) {
     BBS_TRY_LET(pixels, parse_pixels(name));
-    const bool terminal_display = shared.kind == DisplayKind::Terminal ||
-                                  shared.kind == DisplayKind::Ansi ||
-                                  shared.kind == DisplayKind::Automatic;
-    if (*pixels != PixelsChoice::Detect && !terminal_display) {
+    if (*pixels != PixelsChoice::Detect && !is_terminal_display(shared)) {
         return refused_setting(kPixelsVariable,
                                "only the terminal and ANSI displays send pictures (set " +
                                    std::string(kDisplayVariable) + "=terminal or ansi)");
     }
     return *pixels;
+}
+
+Result<std::optional<std::string>> parse_terminal_drop_file(const std::optional<std::string>& path,
+                                                            const DisplaySettings& shared) {
+    if (!bbs::is_set(path)) return std::optional<std::string>{};
+    if (!is_terminal_display(shared)) {
+        return refused_setting(door::kDropFileVariable,
+                               "only the terminal and ANSI displays run as a door (set " +
+                                   std::string(kDisplayVariable) + "=ansi)");
+    }
+    return path;
 }
 
 }  // namespace display::terminal

@@ -38,6 +38,7 @@ struct TerminalEnvironment {
     std::optional<std::string> telnet = {};
     std::optional<std::string> pixels = {};
     std::optional<std::string> idle = {};
+    std::optional<std::string> drop_file = {};
 };
 
 struct TerminalSettings {
@@ -50,14 +51,19 @@ struct TerminalSettings {
     // pictures of that protocol, whatever the terminal answers; unset, as the terminal answers (a
     // scripted run asks nothing: the cells).
     PixelsChoice pixels = PixelsChoice::Detect;
+    // ADVERT_DROPFILE: the drop file the BBS wrote for this call (door/drop_file.h); read when
+    // the run starts, before anything goes to the caller.
+    std::optional<std::string> drop_file_path = {};
 };
 
 // The character set, telnet and the idle time. The pixels are left for parse_terminal_pixels, as
 // they depend on the shared settings.
 Result<TerminalSettings> parse_terminal_settings(const TerminalEnvironment& environment);
 
-// ADVERT_PIXELS, which only the terminal and ANSI displays take.
+// ADVERT_PIXELS and ADVERT_DROPFILE, which only the terminal and ANSI displays take.
 Result<PixelsChoice> parse_terminal_pixels(const std::optional<std::string>& name,
                                            const DisplaySettings& shared);
+Result<std::optional<std::string>> parse_terminal_drop_file(const std::optional<std::string>& path,
+                                                            const DisplaySettings& shared);
 
 }  // namespace display::terminal

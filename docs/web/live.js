@@ -1,8 +1,8 @@
-// The live door: an 80 x 25 terminal that calls the board's door over a WebSocket gateway and
-// shows what the door sends, sending the visitor's keys back. The gateway (websockify) carries
-// binary frames only, so every byte goes both ways as binary; the door's bytes reach the terminal
-// as bytes, for it to decode its UTF-8 itself. Nothing tells the door the terminal's size, so the
-// terminal stays at the PC's 80 x 25 cells.
+// The board's web terminal: an 80 x 25 terminal that calls the board over a WebSocket gateway in
+// front of its telnet port (or of the advert's door) and shows what the board sends, sending the
+// visitor's keys back as a telnet client does (telnet-client.js). The gateway carries binary
+// frames only, so every byte goes both ways as binary. The terminal stays at the PC's 80 x 25
+// cells, which is the window size the page tells the board.
 "use strict";
 
 // The PC's 16 colours, in the order of the terminal's ANSI colour numbers (red is PC colour 4,
@@ -15,8 +15,18 @@ const PC_THEME = {
   brightBlue: "#5555ff", brightMagenta: "#ff55ff", brightCyan: "#55ffff", brightWhite: "#ffffff",
 };
 
-// The door's address: ?ws=ADDRESS, or /door on the page's own host; null for one that is no
-// WebSocket address.
+// The gateways a link to the page may name with ?ws= besides the page's own host: the origins
+// (scheme, host and port) that the page builder was given, in the page's <meta name="board-gateways">.
+function allowedGateways() {
+  const listed = document.querySelector('meta[name="board-gateways"]')?.content ?? "";
+  return new Set(listed.split(/\s+/).filter(Boolean).map((gateway) => {
+    try { return new URL(gateway).origin; } catch { return null; }
+  }));
+}
+
+// The door's address: ?ws=ADDRESS, or /door on the page's own host. A link may name only a
+// WebSocket on the page's own host or one of the board's listed gateways: otherwise a link to the
+// board's page could send a visitor's keys to anyone's server. { address } or { refused: why }.
 function doorAddress() {
   const given = new URLSearchParams(location.search).get("ws");
   const fallback = `${location.protocol === "https:" ? "wss:" : "ws:"}//${location.host}/door`;
@@ -24,48 +34,13 @@ function doorAddress() {
   try {
     address = new URL(given ?? fallback, location.href);
   } catch {
-    return null;
+    address = null;
   }
-  return address.protocol === "ws:" || address.protocol === "wss:" ? address.href : null;
-}
-
-// A door served as a telnet end opens with telnet commands; the terminal is no telnet client, so
-// they are taken out of what it is shown (their offers go unanswered, which telnet takes as a
-// refusal) and a doubled 255 is one data byte again. The state lasts from one message to the
-// next, as a command may be cut between two.
-class TelnetFilter {
-  static IAC = 255; static SB = 250; static SE = 240; static WILL = 251; static DONT = 254;
-
-  constructor() { this.state = "data"; }
-
-  filter(bytes) {
-    const out = new Uint8Array(bytes.length);
-    let length = 0;
-    for (const byte of bytes) {
-      switch (this.state) {
-        case "data":
-          if (byte === TelnetFilter.IAC) this.state = "command";
-          else out[length++] = byte;
-          break;
-        case "command":
-          if (byte === TelnetFilter.IAC) { out[length++] = byte; this.state = "data"; }
-          else if (byte === TelnetFilter.SB) this.state = "subnegotiation";
-          else if (byte >= TelnetFilter.WILL && byte <= TelnetFilter.DONT) this.state = "option";
-          else this.state = "data";
-          break;
-        case "option":
-          this.state = "data";
-          break;
-        case "subnegotiation":
-          if (byte === TelnetFilter.IAC) this.state = "subnegotiation-command";
-          break;
-        case "subnegotiation-command":
-          this.state = byte === TelnetFilter.SE ? "data" : "subnegotiation";
-          break;
-      }
-    }
-    return out.subarray(0, length);
-  }
+  if (address === null || (address.protocol !== "ws:" && address.protocol !== "wss:"))
+    return { refused: "The door's address must begin with ws:// or wss://." };
+  if (address.hostname !== location.hostname && !allowedGateways().has(address.origin))
+    return { refused: `This page calls only its own board, not ${address.host}.` };
+  return { address: address.href };
 }
 
 const terminal = new Terminal({
@@ -96,48 +71,83 @@ window.addEventListener("resize", fitFont);
 
 const statusText = document.getElementById("call-status-text");
 const callAgain = document.getElementById("call-again");
+const callAgainHint = document.getElementById("call-again-hint");
 const encoder = new TextEncoder();
-let socket = null;
+// The call under way: its socket and its telnet end; null between calls.
+let call = null;
+// Whether a call may begin at a key or a tap: after one has ended, not after a refused address.
+let mayCallAgain = false;
 
 function showStatus(text, offerCall) {
   statusText.textContent = text;
   callAgain.hidden = !offerCall;
+  callAgainHint.hidden = !offerCall;
+  mayCallAgain = offerCall;
 }
 
-// Keys and the terminal's own answers (cursor positions, device attributes) go as binary frames:
-// onData gives text, sent as its UTF-8 bytes; onBinary gives bytes as the codes of a string.
-function send(bytes) {
-  if (socket?.readyState === WebSocket.OPEN) socket.send(bytes);
+// Every byte goes as a binary frame, the visitor's as telnet data.
+function sendRaw(bytes) {
+  if (call?.socket.readyState === WebSocket.OPEN) call.socket.send(Uint8Array.from(bytes));
 }
+function send(bytes) {
+  if (call !== null) sendRaw(call.telnet.send(bytes));
+  else if (mayCallAgain) startCall();
+}
+// Keys and the terminal's own answers (cursor positions, device attributes): onData gives text,
+// sent as its UTF-8 bytes; onBinary gives bytes as the codes of a string.
 terminal.onData((text) => send(encoder.encode(text)));
 terminal.onBinary((text) => send(Uint8Array.from(text, (c) => c.charCodeAt(0))));
 
-function call() {
-  const address = doorAddress();
-  if (address === null) {
-    showStatus("The door's address must begin with ws:// or wss://.", false);
+function startCall() {
+  const { address, refused } = doorAddress();
+  if (refused !== undefined) {
+    showStatus(refused, false);
     return;
   }
   terminal.reset();
   terminal.focus();
   showStatus("Calling the board...", false);
-  const telnet = new TelnetFilter();
-  let answered = false;
-  socket = new WebSocket(address);
+  const socket = new WebSocket(address);
   socket.binaryType = "arraybuffer";
-  socket.onopen = () => {
-    answered = true;
-    showStatus("Connected. Type into the screen; Enter or Space moves on.", false);
-  };
+  const thisCall = { socket, telnet: new TelnetClient(sendRaw), text: new BoardText(), answered: false };
+  call = thisCall;
+  // A gateway may take the call while the board behind it is down: the call has begun only once
+  // a byte of the board came.
   socket.onmessage = (event) => {
-    if (event.data instanceof ArrayBuffer) terminal.write(telnet.filter(new Uint8Array(event.data)));
+    if (!(event.data instanceof ArrayBuffer) || event.data.byteLength === 0) return;
+    if (!thisCall.answered) {
+      thisCall.answered = true;
+      showStatus("Connected. Type into the screen; Enter or Space moves on.", false);
+    }
+    const data = thisCall.telnet.receive(new Uint8Array(event.data));
+    if (data.length > 0) terminal.write(thisCall.text.decode(data));
   };
   socket.onclose = () => {
-    socket = null;
-    showStatus(answered ? "The call has ended." : "The board did not answer.", true);
+    if (call === thisCall) call = null;
+    showStatus(thisCall.answered ? "The call has ended." : "The board did not answer.", true);
   };
 }
 
-callAgain.addEventListener("click", call);
+// The key bar of a touch screen: the keys a phone's keyboard lacks, each as the terminal's own key
+// sends it. Pressing one keeps the focus, and with it the keyboard, where it is.
+const KEY_BYTES = {
+  enter: () => "\r", space: () => " ", escape: () => "\x1b", "ctrl-c": () => "\x03",
+  ...Object.fromEntries(["up", "down", "right", "left"].map((arrow, index) => [
+    arrow, () => `\x1b${terminal.modes.applicationCursorKeysMode ? "O" : "["}${"ABCD"[index]}`])),
+};
+const keyBar = document.getElementById("key-bar");
+keyBar.hidden = !(matchMedia("(pointer: coarse)").matches || navigator.maxTouchPoints > 0);
+for (const button of keyBar.querySelectorAll("button[data-key]")) {
+  button.addEventListener("pointerdown", (event) => event.preventDefault());
+  button.addEventListener("click", () => send(encoder.encode(KEY_BYTES[button.dataset.key]())));
+}
+
+callAgain.addEventListener("click", startCall);
+// A tap on the screen brings up a phone's keyboard, and after a call calls again.
+terminalBox.addEventListener("click", () => {
+  terminal.focus();
+  if (call === null && mayCallAgain) startCall();
+});
+window.addEventListener("pagehide", () => call?.socket.close());
 window.doorTerminal = terminal;
-call();
+startCall();

@@ -24,6 +24,7 @@
 #include "caller_terminal.h"
 #include "display/cells/character_set.h"
 #include "door_flood.h"
+#include "door_process.h"
 #include "sgr_parameters.h"
 #include "support/temp_dir.h"
 #include "vterm_screen.h"
@@ -34,129 +35,8 @@ namespace {
 using namespace std::chrono_literals;
 using display::cells::CharacterSet;
 using display::testing::VtermScreen;
-
-class Fd {
-  public:
-    Fd() = default;
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() { reset(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Fd& operator=(Fd&& other) noexcept {
-        reset();
-        fd_ = std::exchange(other.fd_, -1);
-        return *this;
-    }
-    int get() const { return fd_; }
-    void reset() {
-        if (fd_ >= 0) close(fd_);
-        fd_ = -1;
-    }
-
-  private:
-    int fd_ = -1;
-};
-
-// Both ends of the caller's connection. The door's input ends when the caller shuts its sending
-// side of a socket, or closes the pipe it writes the door's input into; its output goes nowhere
-// when the caller shuts its receiving side, or closes the pipe it reads the screen from.
-struct Connection {
-    Fd door_input;
-    Fd door_output;
-    Fd caller_reads;
-    Fd caller_writes;  // a socket's caller end, or a pipe's writing end
-    bool socket = false;
-
-    void end_door_input() {
-        if (socket) {
-            shutdown(caller_writes.get(), SHUT_WR);
-        } else {
-            caller_writes.reset();
-        }
-    }
-    void end_door_output() {
-        if (socket) {
-            shutdown(caller_reads.get(), SHUT_RD);
-        } else {
-            caller_reads.reset();
-        }
-    }
-};
-
-Connection socket_connection() {
-    int ends[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) std::abort();
-    Connection connection;
-    connection.door_input = Fd(ends[1]);
-    connection.door_output = Fd(fcntl(ends[1], F_DUPFD_CLOEXEC, 0));
-    connection.caller_reads = Fd(ends[0]);
-    connection.caller_writes = Fd(fcntl(ends[0], F_DUPFD_CLOEXEC, 0));
-    connection.socket = true;
-    return connection;
-}
-
-// Keys come through a pipe, the screen goes out through another.
-Connection pipe_connection() {
-    int keys[2];
-    int screen[2];
-    if (pipe2(keys, O_CLOEXEC) != 0 || pipe2(screen, O_CLOEXEC) != 0) std::abort();
-    Connection connection;
-    connection.door_input = Fd(keys[0]);
-    connection.caller_writes = Fd(keys[1]);
-    connection.door_output = Fd(screen[1]);
-    connection.caller_reads = Fd(screen[0]);
-    return connection;
-}
-
-// The advert started as a door on the connection's door ends, with its messages into a file.
-class Door {
-  public:
-    using Environment = std::vector<std::pair<const char*, const char*>>;
-    Door(Connection& connection, const test_support::TempDir& dir, const Environment& more = {})
-        : dir_(dir) {
-        pid_ = fork();
-        if (pid_ < 0) std::abort();
-        if (pid_ == 0) {
-            dup2(connection.door_input.get(), STDIN_FILENO);
-            dup2(connection.door_output.get(), STDOUT_FILENO);
-            const std::string errors = dir.file("stderr.txt");
-            if (!freopen(errors.c_str(), "w", stderr)) _exit(126);
-            setenv("ADVERT_DISPLAY", "ansi", 1);
-            for (const char* name :
-                 {"ADVERT_KEYS", "ADVERT_SNAPSHOTS", "ADVERT_RECORD", "ADVERT_TELNET",
-                  "ADVERT_IDLE", "ADVERT_PIXELS", "ADVERT_CHARSET", "TERM"})
-                unsetenv(name);
-            for (const auto& [name, value] : more)
-                setenv(name, value, 1);
-            execl(ADVERT_BINARY, ADVERT_BINARY, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        // Only the door holds its ends now, so the caller sees the end of the screen's stream.
-        connection.door_input.reset();
-        connection.door_output.reset();
-    }
-    ~Door() {
-        if (!status_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    Door(const Door&) = delete;
-    Door& operator=(const Door&) = delete;
-
-    std::optional<int> exit_status() {
-        int status = 0;
-        if (!status_ && waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
-        return status_;
-    }
-    std::string errors() const { return dir_.read("stderr.txt"); }
-
-  private:
-    const test_support::TempDir& dir_;
-    pid_t pid_ = -1;
-    std::optional<int> status_;
-};
+using testing::Connection;
+using testing::Door;
 
 // Takes what the door sent within 10 ms into the caller's terminal, answering nothing.
 void read_screen(const Connection& connection, VtermScreen& terminal) {
@@ -246,8 +126,8 @@ TEST_P(DoorLink, ACallerWhoNoLongerReadsIsALostLinkReportedInOneLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, DoorLink,
-                         ::testing::Values(ConnectionCase{"Socket", socket_connection},
-                                           ConnectionCase{"Pipe", pipe_connection}),
+                         ::testing::Values(ConnectionCase{"Socket", testing::socket_connection},
+                                           ConnectionCase{"Pipe", testing::pipe_connection}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 // Callers of today and of old, each answering the door's questions as its terminal does, and the
@@ -309,7 +189,7 @@ class DoorCaller : public ::testing::TestWithParam<DoorCallerCase> {};
 TEST_P(DoorCaller, GetsTheColoursPaletteAndPicturesItsTerminalAnswersFor) {
     const DoorCallerCase& c = GetParam();
     test_support::TempDir dir;
-    Connection connection = socket_connection();
+    Connection connection = testing::socket_connection();
     Door::Environment environment;
     if (c.term) environment.emplace_back("TERM", c.term);
     Door door(connection, dir, environment);
@@ -355,22 +235,24 @@ void run_until_end_within(const Connection& connection, Door& door, VtermScreen&
         read_screen(connection, terminal);
 }
 
-// A caller who has gone without hanging up holds the door no longer than ADVERT_IDLE; a value that
-// is no number of seconds stops the door before anything runs.
+// A caller who has gone without hanging up holds the door no longer than ADVERT_IDLE, and reads
+// why on the bottom row, from which the line's end moves it one row up; a value that is no number of seconds stops the door before anything runs.
 TEST(DoorIdle, ACallerWhoTypesNothingIsLetGoAndAWrongValueIsABadSetting) {
     struct Case {
         const char* idle;
         int exit_code;
         const char* message;
+        const char* bottom_row;
     };
     const Case cases[] = {
-        {"3", 1, "ANSI display: the caller typed nothing for 3 s and was let go\n"},
+        {"3", 1, "ANSI display: the caller typed nothing for 3 s and was let go\n",
+         "No key for 3 seconds: back to the BBS."},
         {"soon", 2,
-         "ADVERT_IDLE: \"soon\" is not a number of seconds (digits only; 0 for no limit)\n"},
+         "ADVERT_IDLE: \"soon\" is not a number of seconds (digits only; 0 for no limit)\n", ""},
     };
     for (const Case& c : cases) {
         test_support::TempDir dir;
-        Connection connection = socket_connection();
+        Connection connection = testing::socket_connection();
         Door door(connection, dir, {{"ADVERT_IDLE", c.idle}});
         VtermScreen terminal;
         run_until_end_within(connection, door, terminal, 15s);
@@ -379,6 +261,10 @@ TEST(DoorIdle, ACallerWhoTypesNothingIsLetGoAndAWrongValueIsABadSetting) {
         ASSERT_TRUE(WIFEXITED(*status));
         EXPECT_EQ(WEXITSTATUS(*status), c.exit_code) << door.errors();
         EXPECT_EQ(door.errors(), c.message);
+        for (int i = 0; i < 20; ++i)
+            read_screen(connection, terminal);
+        EXPECT_EQ(terminal.row_text(24).substr(0, std::string_view(c.bottom_row).size()),
+                  c.bottom_row);
     }
 }
 
@@ -386,7 +272,7 @@ TEST(DoorIdle, ACallerWhoTypesNothingIsLetGoAndAWrongValueIsABadSetting) {
 // 255 followed by another makes the door send no telnet offer.
 TEST(DoorTelnet, AByte255FromACallerStartsNoTelnet) {
     test_support::TempDir dir;
-    Connection connection = socket_connection();
+    Connection connection = testing::socket_connection();
     Door door(connection, dir);
     ASSERT_EQ(write(connection.caller_writes.get(), "\xff\x61", 2), 2);
     std::string received;

@@ -29,7 +29,8 @@ struct HostileCase {
     friend void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
     std::string field;      // NAME and CITY of the record, and the mailer's own caller text
     std::string in_log;     // the field as zemfeed writes it to the log
-    std::string shown;      // the field as the bulletin shows it
+    std::string shown;      // the field of the mailer's own call as the bulletin shows it
+    std::string reported;   // the field of zemfeed's call as the bulletin shows it
     bool mailer_can_write;  // false when the bytes would end the mailer's own line or log
 };
 
@@ -131,7 +132,7 @@ TEST_P(HostileFields, LoseNoLineAndReachNoTerminal) {
 
     std::vector<std::string> rows;
     if (c.mailer_can_write) rows.push_back(row("18:40:15 ", " 14400", c.shown, c.shown));
-    rows.push_back(row("18:46:RA ", " 28800", c.shown, c.shown));
+    rows.push_back(row("18:46:RA ", " 28800", c.reported, c.reported));
     rows.push_back(row("19:05:RA ", "  2400", "Sam Smith", "Leeds"));
     const std::string shown = dir.read("BULLETIN.ANS");
     EXPECT_EQ(shown, bulletin(rows));
@@ -141,28 +142,27 @@ TEST_P(HostileFields, LoseNoLineAndReachNoTerminal) {
 INSTANTIATE_TEST_SUITE_P(
     CallersBytes, HostileFields,
     ::testing::Values(
-        HostileCase{"EndOfFileMark", "Jane Doe\x1a", "Jane Doe ", "Jane Doe ", false},
-        HostileCase{"CarriageReturn", "Jane\rDoe", "Jane Doe", "Jane Doe", false},
-        HostileCase{"LineFeed", "Jane\nDoe", "Jane Doe", "Jane Doe", true},
-        HostileCase{"CarriageReturnAndLineFeed", "Jane\r\nDoe", "Jane  Doe", "Jane  Doe", false},
-        HostileCase{"ClearScreenAndConceal", "\x1b[2J\x1b[8mJane", "\x1b[2J\x1b[8mJane",
+        HostileCase{"EndOfFileMark", "Jane Doe\x1a", "Jane Doe ", "Jane Doe ", "Jane Doe ", false},
+        HostileCase{"CarriageReturn", "Jane\rDoe", "Jane Doe", "Jane Doe", "Jane Doe", false},
+        HostileCase{"LineFeed", "Jane\nDoe", "Jane Doe", "Jane Doe", "Jane Doe", true},
+        HostileCase{"CarriageReturnAndLineFeed", "Jane\r\nDoe", "Jane  Doe", "Jane  Doe",
+                    "Jane  Doe", false},
+        HostileCase{"ClearScreenAndConceal", "\x1b[2J\x1b[8mJane", " [2J [8mJane", " [2J [8mJane",
                     " [2J [8mJane", true},
-        HostileCase{"TitleSequence", "\x1b]0;owned\x07Jane", "\x1b]0;owned\x07Jane",
+        HostileCase{"TitleSequence", "\x1b]0;owned\x07Jane", " ]0;owned Jane", " ]0;owned Jane",
                     " ]0;owned Jane", true},
-        HostileCase{"NulBelBackspaceFormFeedDelete", "J\0a\an\be\x0c!\x7f"s, "J\0a\an\be\x0c!\x7f"s,
-                    "J a n e ! ", true},
+        HostileCase{"NulBelBackspaceFormFeedDelete", "J\0a\an\be\x0c!\x7f"s, "J a n e ! ",
+                    "J a n e ! ", "J a n e ! ", true},
         HostileCase{"TabsAndShifts",
                     "a\tb\vc\x0e"
                     "d\x0f"
                     "e",
-                    "a\tb\vc\x0e"
-                    "d\x0f"
-                    "e",
-                    "a b c d e", true},
+                    "a b c d e", "a b c d e", "a b c d e", true},
+        // The mailer's own picture characters reach the bulletin; a caller's do not reach the log.
         HostileCase{"PictureCharacters", "\x01\x02\x03\x06\x10\x18\x19\x1c\x1f\xb0\xc4\xdb",
-                    "\x01\x02\x03\x06\x10\x18\x19\x1c\x1f\xb0\xc4\xdb",
-                    "\x01\x02\x03\x06\x10\x18\x19\x1c\x1f\xb0\xc4\xdb", true},
-        HostileCase{"ByteFF", "Jane\xff", "Jane\xff", "Jane\xff", true}),
+                    "         \xb0\xc4\xdb", "\x01\x02\x03\x06\x10\x18\x19\x1c\x1f\xb0\xc4\xdb",
+                    "         \xb0\xc4\xdb", true},
+        HostileCase{"ByteFF", "Jane\xff", "Jane\xff", "Jane\xff", "Jane\xff", true}),
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -10,6 +10,8 @@
 namespace bbs::feeder {
 namespace {
 
+using namespace std::string_literals;
+
 using testing::Call;
 using testing::record_bytes;
 
@@ -108,6 +110,17 @@ INSTANTIATE_TEST_SUITE_P(
                                 "23/06 23:59:RA Remote caller detected\r\n"
                                 "23/06 23:59:RA SysOp: Bartholomew Fitzwilliam-Carrington,\r\n"
                                 "23/06 23:59:RA System: Llanfairpwllgwyngyll-on-S,\r\n"},
+                      BlockCase{"EveryControlByteOfAFieldIsABlank",
+                                Call{.name = "\x1b[2J\x07\x00\x1f\x7fX"s,
+                                     .city = "\x01\t\x1a",
+                                     .logon = "\x1b\x9b\r\x7f"
+                                              "5"},
+                                "\r\n"
+                                "23/06  \x9b  5:RA Zembran reports BBS call\r\n"
+                                "23/06  \x9b  5:RA   Incoming call: CONNECT 28800\r\n"
+                                "23/06  \x9b  5:RA Remote caller detected\r\n"
+                                "23/06  \x9b  5:RA SysOp:  [2J    X,\r\n"
+                                "23/06  \x9b  5:RA System:    ,\r\n"},
                       BlockCase{"CodePageBytesAreCopied",
                                 Call{.name = "J\x94rg M\x81ller", .city = "K\x94ln"},
                                 "\r\n"

@@ -104,9 +104,10 @@ std::string check_web_page(const fs::path& bin_dir, const fs::path& dir, const f
     if (fs::exists(page)) return "a refused number left a page behind";
     const CommandRun run = make_page("+49 04321 123456");
     if (run.exit_code != 0) return failure("quillmoor-web-page", run);
-    for (const char* name : {"index.html", "board.css", "advert.cast", "asciinema-player.min.js",
-                             "asciinema-player.css", "live.html", "live.js", "live.css", "xterm.js",
-                             "xterm.css", "xterm-LICENSE.txt"}) {
+    for (const char* name :
+         {"index.html", "board.css", "advert.cast", "advert-cast.js", "asciinema-player.min.js",
+          "asciinema-player.css", "favicon.png", "live.html", "live.js", "live.css",
+          "telnet-client.js", "xterm.js", "xterm.css", "xterm-LICENSE.txt"}) {
         std::error_code error;
         const auto permissions = fs::status(page / name, error).permissions();
         if (error) return std::string("the page has no ") + name;

@@ -121,11 +121,76 @@ function bulletinWithPictures(dir) {
   return bulletin;
 }
 
+// The board's telnet address as a sysop gives it, and as the page must name it.
+const BOARD_TELNET = "bbs.quillmoor.example:2323";
+
 function buildPage(dir, bulletin) {
   const web = path.join(dir, "web");
   execFileSync(path.join(args.source, "docs/web/build-page"),
-    [web, bulletin, path.join(dir, "advert.cast"), args["bulletin-html"]], { stdio: "inherit" });
+    [web, bulletin, path.join(dir, "advert.cast"), args["bulletin-html"]],
+    { stdio: "inherit", env: { ...process.env, BOARD_TELNET } });
   return web;
+}
+
+// Each bad telnet address or gateway stops the builder with its message and exit code 2, the page
+// untouched: they go into the page, so nothing but an address may pass.
+const REFUSED_SETTINGS = [
+  ...["bbs.example:0", "bbs.example:65536", "bbs.example:", "<b>x</b>", "a|b", "a&b",
+      "bbs.example:23 onclick=alert(1)", "-bbs.example", "bbs.example:2323\n", "[::1"]
+    .map((value) => ({ BOARD_TELNET: value, message: "BOARD_TELNET must be HOST or HOST:PORT" })),
+  ...["http://gw.example/", "wss://gw.example/door", 'ws://gw.example"><script>', "ws://gw.example:x/",
+      "javascript:alert(1)"]
+    .map((value) => ({ BOARD_GATEWAYS: `wss://ok.example ${value}`, message: "each of BOARD_GATEWAYS must be" })),
+];
+function checkRefusedSettings(dir, bulletin, web) {
+  const before = fs.readFileSync(path.join(web, "index.html"), "utf8");
+  for (const { message: wanted, ...setting } of REFUSED_SETTINGS) {
+    let status = 0, message = "";
+    try {
+      execFileSync(path.join(args.source, "docs/web/build-page"),
+        [web, bulletin, path.join(dir, "advert.cast"), args["bulletin-html"]],
+        { stdio: ["ignore", "ignore", "pipe"], env: { ...process.env, ...setting } });
+    } catch (error) {
+      status = error.status;
+      message = error.stderr.toString();
+    }
+    check(status === 2 && message.includes(wanted), `${JSON.stringify(setting)}: exit ${status}, ${JSON.stringify(message)}`);
+  }
+  check(fs.readFileSync(path.join(web, "index.html"), "utf8") === before, "a refused setting changed the page");
+}
+
+// The page names the board's telnet address as text and as a telnet: link; its links are light on
+// black, visited or not; every file it asks for is there, its icon among them.
+async function checkDetails(page, missing) {
+  const details = await page.evaluate(() => {
+    const address = document.querySelector("header code.telnet-address")?.textContent;
+    const telnet = document.querySelector('header a[href^="telnet:"]')?.href;
+    const colours = [...document.querySelectorAll("a")].map((link) => getComputedStyle(link).color);
+    const icon = document.querySelector('link[rel="icon"]')?.href;
+    return { address, telnet, colours, icon };
+  });
+  check(details.address === BOARD_TELNET, `the page names the telnet address ${details.address}`);
+  check(details.telnet === `telnet://${BOARD_TELNET}`, `the telnet link is ${details.telnet}`);
+  // Light cyan, the PC's colour 11: the browser's own link blue is hard to read on black.
+  check(details.colours.length >= 2 && details.colours.every((colour) => colour === "rgb(85, 255, 255)"),
+        `the links' colours: ${details.colours}`);
+  check(details.icon?.endsWith("/favicon.png"), `the page's icon is ${details.icon}`);
+  const icon = await page.evaluate(async () => {
+    const image = new Image();
+    image.src = document.querySelector('link[rel="icon"]').href;
+    await image.decode().catch(() => {});
+    return { width: image.naturalWidth, height: image.naturalHeight };
+  });
+  check(icon.width === 64 && icon.height === 64, `the icon is ${icon.width} x ${icon.height}`);
+  check(missing.length === 0, `the page asked for files that are not there: ${missing}`);
+}
+
+// Every request of a page that failed or found nothing.
+function watchMissing(page) {
+  const missing = [];
+  page.on("requestfailed", (request) => missing.push(request.url()));
+  page.on("response", (response) => { if (response.status() >= 400) missing.push(response.url()); });
+  return missing;
 }
 
 function expected(...command) {
@@ -302,9 +367,23 @@ try {
   checkRefusedRecording(dir);
   const bulletin = bulletinWithPictures(dir);
   const web = buildPage(dir, bulletin);
+  checkRefusedSettings(dir, bulletin, web);
   server = await serve(web);
   browser = await launchChromium(args.chromium);
+
+  // Opened from the disk, as scripts/sample prints its path, the page plays the recording: it is
+  // a script beside the page, as a file: page may fetch nothing.
+  const filePage = await checkedPage(browser);
+  const fileMissing = watchMissing(filePage);
+  await filePage.setViewport(VIEWPORTS[2]);
+  await filePage.goto(`file://${web}/index.html`, { waitUntil: "load" });
+  await checkPoster(filePage);
+  await checkDetails(filePage, fileMissing);
+  await checkPlayer(filePage, shots, path.join(dir, "advert.cast"));
+  await filePage.close();
+
   const page = await checkedPage(browser);
+  const missing = watchMissing(page);
   const address = `http://127.0.0.1:${server.address().port}/`;
   for (const viewport of VIEWPORTS) {
     await page.setViewport(viewport);
@@ -312,6 +391,7 @@ try {
     if (viewport === VIEWPORTS[0]) await checkPoster(page);
     await checkWidth(page, viewport);
   }
+  await checkDetails(page, missing);
   await checkPlayer(page, shots, path.join(dir, "advert.cast"));
   await checkBulletin(page, bulletin);
 } finally {

@@ -8,8 +8,9 @@
 // the page must end the door as a caller who hangs up does. An address of another kind is never
 // called, and a phone shows the whole screen.
 
-import { spawn } from "node:child_process";
+import { execFileSync, spawn } from "node:child_process";
 import fs from "node:fs";
+import net from "node:net";
 import os from "node:os";
 import path from "node:path";
 import { parseArgs } from "node:util";
@@ -23,6 +24,8 @@ const { values: args } = parseArgs({
     chromium: { type: "string" },
     websockify: { type: "string" },
     socat: { type: "string" },
+    source: { type: "string" },
+    "bulletin-html": { type: "string" },
   },
 });
 
@@ -122,6 +125,25 @@ async function connectedAt(page) {
   return handle.jsonValue();
 }
 
+// A telnet stream's data, as latin1 text, and its commands, each as "VERB OPTION" or "SB BYTES".
+function telnetParts(bytes) {
+  const verbs = { 251: "WILL", 252: "WONT", 253: "DO", 254: "DONT" };
+  let data = "";
+  const commands = [];
+  for (let at = 0; at < bytes.length; at += 1) {
+    if (bytes[at] !== 255) { data += String.fromCharCode(bytes[at]); continue; }
+    const command = bytes[at + 1];
+    if (command === 255) { data += "\xff"; at += 1; }
+    else if (verbs[command]) { commands.push(`${verbs[command]} ${bytes[at + 2]}`); at += 2; }
+    else if (command === 250) {
+      const end = bytes.indexOf(240, at);
+      commands.push(`SB ${[...bytes.subarray(at + 2, end - 1)].join(" ")}`);
+      at = end;
+    } else { commands.push(`IAC ${command}`); at += 1; }
+  }
+  return { data, commands };
+}
+
 const at = (rows, row, column, length) => rows[row - 1].slice(column - 1, column - 1 + length);
 
 // A whole call: greeting, framed screen, contact screen, scroller and the closing line, moved on
@@ -130,9 +152,16 @@ const at = (rows, row, column, length) => rows[row - 1].slice(column - 1, column
 // give, or to keep; each answer it gives must have come, the cursor's first two one column apart
 // over the door's UTF-8 character.
 function checkAnswers(call) {
-  const fromDoor = Buffer.concat(call.fromDoor).toString("latin1");
-  let questions = fromDoor.slice(0, Math.max(0, fromDoor.indexOf(" Detected")));
-  const answers = Buffer.concat(call.toDoor).toString("latin1");
+  const fromDoor = telnetParts(Buffer.concat(call.fromDoor));
+  let questions = fromDoor.data.slice(0, Math.max(0, fromDoor.data.indexOf(" Detected")));
+  const toDoor = telnetParts(Buffer.concat(call.toDoor));
+  const answers = toDoor.data;
+  // The door as the telnet end offers its echo and go-ahead suppression and asks for the
+  // caller's and the window size: the page agrees as a telnet client, the size the PC's.
+  check(JSON.stringify(fromDoor.commands) === JSON.stringify(["WILL 1", "WILL 3", "DO 3", "DO 31"]),
+        `the door's telnet commands: ${fromDoor.commands}`);
+  check(JSON.stringify(toDoor.commands) === JSON.stringify(["DO 1", "DO 3", "WILL 3", "WILL 31", "SB 31 0 80 0 25"]),
+        `the page's telnet answers: ${toDoor.commands}`);
   for (const { name, question, answer } of XTERM_ANSWERS) {
     const asked = questions.split(question).length - 1;
     questions = questions.replaceAll(question, "");
@@ -230,6 +259,53 @@ async function refusedAddresses(browser, pageUrl) {
   }
 }
 
+// A link may name only the page's own host, or a gateway the page was built with: a WebSocket of
+// another host is never called, with nothing to call again.
+async function otherHosts(browser, pageUrl) {
+  const reached = [];
+  const stranger = net.createServer((socket) => { reached.push(socket.remoteAddress); socket.destroy(); });
+  await new Promise((resolve) => stranger.listen(0, "127.0.0.1", resolve));
+  const port = stranger.address().port;
+  try {
+    for (const address of [`ws://localhost:${port}/`, `wss://localhost:${port}/door`, `ws://127.0.0.2:${port}/`,
+                           `ws://user@localhost:${port}/`, `ws://[::1]:${port}/`]) {
+      const page = await openPage(browser, `${pageUrl}?ws=${encodeURIComponent(address)}`);
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      const line = await statusLine(page);
+      check(line.text.startsWith("This page calls only its own board, not ") && !line.offersCall,
+            `?ws=${address}: the page says ${JSON.stringify(line)}`);
+      await page.keyboard.press("Enter");
+      await page.close();
+    }
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    check(reached.length === 0, `links to other hosts reached a server ${reached.length} times`);
+  } finally {
+    stranger.close();
+  }
+}
+
+// A page built with the board's gateways calls one of them from a link.
+async function listedGateway(browser, gatewayPort, calls) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "listed-gateway-"));
+  const web = path.join(dir, "web");
+  execFileSync(path.join(args.source, "docs/web/build-page"),
+    [web, path.join(args.source, "docs/web/bulletin.ans"), path.join(args.source, "docs/advert.cast"),
+     args["bulletin-html"]],
+    { stdio: "inherit", env: { ...process.env, BOARD_GATEWAYS: `wss://elsewhere.example ws://localhost:${gatewayPort}` } });
+  const listed = await serve(web);
+  try {
+    const before = calls.length;
+    const page = await openPage(browser, `http://127.0.0.1:${listed.address().port}/live.html` +
+                                         `?ws=${encodeURIComponent(`ws://localhost:${gatewayPort}/`)}`);
+    await connectedAt(page);
+    check(calls.length === before + 1, "a listed gateway was not called");
+    await page.close();
+  } finally {
+    listed.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
 // On a phone the whole 80 x 25 screen shows, its letters smaller, and the page never scrolls
 // sideways.
 async function fitsPhone(browser, pageUrl) {
@@ -272,11 +348,13 @@ try {
   browser = await launchChromium(args.chromium);
   const pageUrl = `http://127.0.0.1:${server.address().port}/live.html`;
   await refusedAddresses(browser, pageUrl);
+  await otherHosts(browser, pageUrl);
   await fitsPhone(browser, pageUrl);
   const page = await openPage(browser, `${pageUrl}?ws=${encodeURIComponent(`ws://127.0.0.1:${gatewayPort}/`)}`);
   const ended = new Set();
   await wholeCall(page, dir, ended, calls);
   await hangUp(page, dir, ended);
+  await listedGateway(browser, gatewayPort, calls);
 } finally {
   await browser?.close();
   server?.close();

@@ -14,7 +14,11 @@ TEST(LaunchSettings, GathersTheSharedSettingsAndEachDisplaysOwn) {
     LaunchEnvironment environment;
     environment.display = {.display = "terminal", .keys = "10:q", .snapshots = "5"};
     environment.window.aspect = "4:3";
-    environment.terminal = {.charset = "cp437", .telnet = "no", .pixels = "kitty", .idle = "9"};
+    environment.terminal = {.charset = "cp437",
+                            .telnet = "no",
+                            .pixels = "kitty",
+                            .idle = "9",
+                            .drop_file = "/bbs/node1/DOOR32.SYS"};
     const auto settings = parse_launch_settings(environment);
     ASSERT_TRUE(settings.ok()) << settings.error().text;
     EXPECT_EQ(settings->display.kind, DisplayKind::Terminal);
@@ -24,6 +28,7 @@ TEST(LaunchSettings, GathersTheSharedSettingsAndEachDisplaysOwn) {
     EXPECT_EQ(settings->terminal.telnet, terminal::TelnetChoice::No);
     EXPECT_EQ(settings->terminal.idle_seconds, 9u);
     EXPECT_EQ(settings->terminal.pixels, terminal::PixelsChoice::Kitty);
+    EXPECT_EQ(settings->terminal.drop_file_path, "/bbs/node1/DOOR32.SYS");
 }
 
 TEST(LaunchSettings, NameTheFirstBadValueInTheirOrder) {
@@ -47,6 +52,10 @@ TEST(LaunchSettings, NameTheFirstBadValueInTheirOrder) {
         {with({.keys = "x"}, {}, {.pixels = "x"}), "ADVERT_KEYS"},
         {with({.record = "run.gif"}, {}, {.pixels = "x"}), "ADVERT_RECORD"},
         {with({.display = "headless"}, {}, {.pixels = "sixel"}), "ADVERT_PIXELS"},
+        {with({.display = "headless"}, {}, {.pixels = "x", .drop_file = "DOOR.SYS"}),
+         "ADVERT_PIXELS"},
+        {with({.display = "window"}, {}, {.drop_file = "DOOR.SYS"}), "ADVERT_DROPFILE"},
+        {with({.display = "headless"}, {}, {.drop_file = "DOOR.SYS"}), "ADVERT_DROPFILE"},
     };
     for (const Case& c : cases) {
         const auto settings = parse_launch_settings(c.environment);

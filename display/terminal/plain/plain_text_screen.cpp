@@ -1,0 +1,113 @@
+#include "display/terminal/plain/plain_text_screen.h"
+
+#include <algorithm>
+
+namespace display::terminal::plain {
+namespace {
+
+constexpr char kFirstPrintable = 32;
+constexpr char kLastPrintable = 126;
+
+// The colour a text colour number (0 to 15) shows now, through the palette registers and the DAC.
+pc::DacColour shown_colour(const pc::VisibleState& state, int colour) {
+    return state.dac[state.text_colour_to_dac[static_cast<std::size_t>(colour & 0x0F)]];
+}
+
+bool same_colour(pc::DacColour a, pc::DacColour b) {
+    return a.red == b.red && a.green == b.green && a.blue == b.blue;
+}
+
+// A character cell as plain text shows it: itself where it is printable ASCII in a colour that
+// stands out from its background, a blank otherwise (code page 437 pictures, code 0, hidden text).
+char plain_character(const pc::VisibleState& state, int row, int column) {
+    const std::size_t at = static_cast<std::size_t>((row * pc::kTextColumns + column) * 2);
+    const auto character = static_cast<char>(state.text[at]);
+    const std::uint8_t attribute = state.text[at + 1];
+    if (character < kFirstPrintable || character > kLastPrintable) return ' ';
+    const pc::DacColour foreground = shown_colour(state, attribute & 0x0F);
+    const pc::DacColour background = shown_colour(state, (attribute >> 4) & 0x07);
+    return same_colour(foreground, background) ? ' ' : character;
+}
+
+}  // namespace
+
+void PlainTextScreen::take(const pc::VisibleState& state, std::string& out) {
+    if (state.mode != pc::VideoMode::Text80x25) {
+        if (graphics_) return;
+        end_screen();
+        graphics_ = true;
+        write_line(kGraphicsLine, out);
+        return;
+    }
+    if (graphics_) {
+        graphics_ = false;
+        end_screen();
+    }
+    take_rows(state);
+    const bool blank =
+        std::ranges::all_of(rows_, [](const Row& row) { return row.text.length == 0; });
+    if (blank) {
+        end_screen();
+        return;
+    }
+    for (Row& row : rows_) {
+        if (row.written || row.animated || row.text.length == 0) continue;
+        if (state.time_us - row.since_us < kSettleUs) continue;
+        write_line(row.text.view(), out);
+        row.written = true;
+    }
+}
+
+void PlainTextScreen::finish(const pc::VisibleState& state, std::string_view parting_line,
+                             std::string& out) {
+    if (state.mode == pc::VideoMode::Text80x25) {
+        if (graphics_) end_screen();
+        graphics_ = false;
+        take_rows(state);
+        for (Row& row : rows_) {
+            if (row.written || row.animated || row.text.length == 0) continue;
+            write_line(row.text.view(), out);
+            row.written = true;
+        }
+    }
+    if (parting_line.empty()) return;
+    if (anything_written_) out += "\r\n";
+    out += parting_line;
+    out += "\r\n";
+}
+
+void PlainTextScreen::take_rows(const pc::VisibleState& state) {
+    for (int r = 0; r < pc::kTextRows; ++r) {
+        Row& row = rows_[static_cast<std::size_t>(r)];
+        RowText now;
+        for (int column = 0; column < pc::kTextColumns; ++column) {
+            const char character = plain_character(state, r, column);
+            now.characters[static_cast<std::size_t>(column)] = character;
+            if (character != ' ') now.length = static_cast<std::uint8_t>(column + 1);
+        }
+        if (now == row.text) continue;
+        // A text replaced by another before it was written moves: it is no text to write. A row
+        // is written once a screen: what changes after that (a fade, say) is not written again.
+        if (row.text.length > 0 && now.length > 0 && !row.written) row.animated = true;
+        row.text = now;
+        row.since_us = state.time_us;
+    }
+}
+
+void PlainTextScreen::end_screen() {
+    for (Row& row : rows_) {
+        row.written = false;
+        row.animated = false;
+    }
+    screen_shown_ = false;
+}
+
+void PlainTextScreen::write_line(std::string_view line, std::string& out) {
+    if (!screen_shown_ && anything_written_) out += "\r\n";
+    screen_shown_ = true;
+    out += line;
+    out += "\r\n";
+    anything_written_ = true;
+}
+
+}  // namespace display::terminal::plain

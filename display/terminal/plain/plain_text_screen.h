@@ -1,0 +1,62 @@
+#pragma once
+// display/terminal/plain/: the PC's text screen as plain lines, for callers whose terminal takes
+// nothing but ASCII text.
+//
+// Plain text has no cursor to move, so the screen is written as lines of what settles on it: each
+// row's visible text (7-bit ASCII; a cell whose character is outside 32 to 126, or whose colour
+// shows as its background, is a blank) is written once it has stood unchanged for a moment, from
+// column 1 and without its trailing blanks. A row that goes from one text to another before it
+// settles is animated (a streaming window, a moving banner) and is passed over until the screen
+// ends; a row is written once a screen, so that a fade does not write it again as it vanishes. A
+// screen ends when every row shows blank, or with a switch to graphics, which plain text cannot
+// show and says so in one line; the next screen's lines follow an empty line. The bytes are
+// printable ASCII and CR LF only. Everything kept is of fixed size.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "pc/visible_state.h"
+
+namespace display::terminal::plain {
+
+// The line written where the program switches to graphics.
+inline constexpr std::string_view kGraphicsLine =
+    "[A graphics screen, not shown in plain text: press any key]";
+// How long a row's text stands unchanged before it is written.
+inline constexpr std::uint64_t kSettleUs = 100'000;
+
+class PlainTextScreen {
+  public:
+    // Appends the lines that the screen at this retrace settles.
+    void take(const pc::VisibleState& state, std::string& out);
+    // The end of the run: rows still settling are written as they stand, then `parting_line`
+    // when it is not empty.
+    void finish(const pc::VisibleState& state, std::string_view parting_line, std::string& out);
+
+  private:
+    struct RowText {
+        std::array<char, pc::kTextColumns> characters{};
+        std::uint8_t length = 0;  // up to the last visible character
+        std::string_view view() const { return {characters.data(), length}; }
+        friend bool operator==(const RowText& a, const RowText& b) { return a.view() == b.view(); }
+    };
+    struct Row {
+        RowText text;
+        std::uint64_t since_us = 0;
+        bool written = false;
+        bool animated = false;
+    };
+
+    void take_rows(const pc::VisibleState& state);
+    void end_screen();
+    void write_line(std::string_view line, std::string& out);
+
+    std::array<Row, pc::kTextRows> rows_{};
+    bool screen_shown_ = false;  // a line of the current screen has been written
+    bool anything_written_ = false;
+    bool graphics_ = false;
+};
+
+}  // namespace display::terminal::plain
