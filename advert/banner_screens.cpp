@@ -39,12 +39,12 @@ bool end_of_pass(pc::Machine& pc, BannerState& banner) {
 }
 
 void write_contact_texts(pc::Machine& pc, TextConsole& console, const ContactTexts& contact) {
-    move_cursor(pc, console, 20, 16);
+    move_cursor(pc, console, contact.network_line.column, 16);
     set_text_colour(console, 3);
     write_text(pc, console, contact.network_line.view());
     new_line(pc, console);
     set_text_colour(console, 140);
-    move_cursor(pc, console, 15, 5);
+    move_cursor(pc, console, contact.ring_now_line.column, 5);
     write_text(pc, console, contact.ring_now_line.view());
     new_line(pc, console);
     move_cursor(pc, console, 25, 23);

@@ -1,8 +1,9 @@
 #include "advert/contact_settings.h"
 
-#include <algorithm>
 #include <array>
 
+#include "advert/network_list.h"
+#include "advert/phone_number.h"
 #include "common/environment_value.h"
 #include "display/quoted_value.h"
 
@@ -12,62 +13,16 @@ namespace {
 using bbs::environment_value;
 using bbs::is_set;
 
-constexpr std::size_t kMaxCountryDigits = 3;
-constexpr std::size_t kMaxAreaDigits = 5;
-
 constexpr std::string_view kRingNowStart = " RING NOW - ";
 constexpr std::string_view kRingNowEnd = " : The Quillmoor BBS";
-// Room for "AREA LOCAL" between the ring-now line's fixed parts: 12 characters.
-constexpr std::size_t kNationalRoom =
-    kRingNowLineLength - kRingNowStart.size() - kRingNowEnd.size();
-// The spaced number takes two cells for each character of "+CC AREA LOCAL" but its two blanks,
-// which take one each: room for 14 such characters.
-constexpr std::size_t kSpacedCharacterRoom = (kPhoneNumberSpacedLength - 2) / 2;
+constexpr std::string_view kFidoNetLabel = "Fido";
+constexpr std::string_view kRaNetLabel = "RANet";
 
-constexpr std::string_view kFidoNetLabel = " Fido ";
-constexpr std::string_view kRaNetLabel = " RANet ";
-// The nodes the built-in network line names.
-constexpr std::string_view kBuiltInFidoNet = "2:250/999";
-constexpr std::string_view kBuiltInRaNet = "88:4401/999";
-
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-bool all_digits(std::string_view text) {
-    return !text.empty() && std::ranges::all_of(text, is_digit);
-}
-
-// Splits `text` at the first `separator`; nullopt when there is none.
-std::optional<std::pair<std::string_view, std::string_view>> split_at(std::string_view text,
-                                                                      char separator) {
-    const std::size_t at = text.find(separator);
-    if (at == std::string_view::npos) return std::nullopt;
-    return std::pair{text.substr(0, at), text.substr(at + 1)};
-}
-
-bool is_local_number(std::string_view text) {
-    const auto halves = split_at(text, '-');
-    return halves ? all_digits(halves->first) && all_digits(halves->second) : all_digits(text);
-}
-
-struct PhoneParts {
-    std::string_view country;
-    std::string_view national;  // "AREA LOCAL"
-};
-
-std::optional<PhoneParts> split_phone_number(std::string_view text) {
-    if (!text.starts_with('+')) return std::nullopt;
-    const auto country = split_at(text.substr(1), ' ');
-    if (!country) return std::nullopt;
-    const auto area = split_at(country->second, ' ');
-    if (!area) return std::nullopt;
-    if (!all_digits(country->first) || country->first.size() > kMaxCountryDigits ||
-        !all_digits(area->first) || area->first.size() > kMaxAreaDigits ||
-        !is_local_number(area->second))
-        return std::nullopt;
-    return PhoneParts{country->first, country->second};
-}
+// Every number of the accepted form fits both of its screens: at most 15 digits, the local
+// number's 13 at most with a hyphen between each two, take 58 cells spaced out and 28 in national
+// form. Only a national form the sysop gives, or networks, can be too long.
+static_assert(2 * (1 + kMaxPhoneDigits + 12) + 2 <= longest_text(kSpacedNumberRoom));
+static_assert(kRingNowStart.size() + 28 + kRingNowEnd.size() <= longest_text(kRingNowLineRoom));
 
 std::string quoted(std::string_view value) {
     return display::quoted_value(value);
@@ -77,157 +32,184 @@ std::string refusal(const char* variable, std::string_view value, std::string_vi
     return std::string(variable) + ": " + quoted(value) + " " + std::string(reason);
 }
 
-// Every character followed by a blank, one blank more after each code: "+ 4 4  0 1 6 3 2  ...".
-FixedText<kPhoneNumberSpacedLength> spaced_phone_number_text(std::string_view phone) {
-    std::string spaced;
-    for (const char c : phone) {
-        spaced += c;
-        if (c != ' ') spaced += ' ';
-    }
-    return FixedText<kPhoneNumberSpacedLength>::from(spaced);
+// A text of the screens and the room it has there, as a refusal names them.
+struct TextPlace {
+    const TextRoom& room;
+    std::string_view name;
+    std::string_view room_name;
+};
+
+constexpr std::string_view kCentredOnTheScreen =
+    "centred where the line stands, 2 columns free at each edge of the screen";
+const TextPlace kSpacedNumberPlace = {kSpacedNumberRoom, "the framed screen's spaced number",
+                                      "inside the window's frame"};
+const TextPlace kNetworkLinePlace = {kNetworkLineRoom, "the contact screen's network line",
+                                     kCentredOnTheScreen};
+const TextPlace kRingNowLinePlace = {kRingNowLineRoom,
+                                     "the ring-now line of the contact screen and the closing line",
+                                     kCentredOnTheScreen};
+
+// `text` in its place, or the refusal of `subject` (the variables and their values) for its
+// length.
+bbs::MessageResult<PlacedText> placed(const TextPlace& place, std::string_view text,
+                                      const std::string& subject) {
+    if (const auto placed_text = place_text(place.room, text)) return *placed_text;
+    return bbs::error_message(subject + " not fit " + std::string(place.name) + ": it would take " +
+                              std::to_string(text.size()) + " characters, and there is room for " +
+                              std::to_string(longest_text(place.room)) + " (" +
+                              std::string(place.room_name) + ")");
 }
 
-FixedText<kRingNowLineLength> build_ring_now_line(std::string_view national) {
-    std::string line(kRingNowStart);
-    line += national;
-    line += kRingNowEnd;
-    return FixedText<kRingNowLineLength>::from(line);
+std::string ring_now_text(std::string_view national) {
+    return std::string(kRingNowStart) + std::string(national) + std::string(kRingNowEnd);
+}
+
+// The national form the sysop gives, or the one the number's trunk prefix makes.
+bbs::MessageResult<std::string> national_form(const ContactEnvironment& environment,
+                                              const PhoneNumber& number) {
+    if (!is_set(environment.phone_national)) return national_phone_number(number);
+    if (!is_national_phone_number(*environment.phone_national)) {
+        return bbs::error_message(
+            refusal(kPhoneNationalVariable, *environment.phone_national,
+                    "is not a phone number in national form: digits, single blanks, hyphens and "
+                    "parentheses, such as 03-1234-5678 or (555) 123-4567"));
+    }
+    return *environment.phone_national;
 }
 
 // The phone number's texts into `texts`, or the message of a refusal.
-bbs::MessageStatus parse_phone(std::string_view phone, ContactTexts& texts) {
-    const auto parts = split_phone_number(phone);
-    if (!parts) {
-        return bbs::error_message(refusal(
-            kPhoneVariable, phone,
-            "is not a phone number of the form +CC AREA LOCAL (a country code of 1 to 3 digits, "
-            "an area code of 1 to 5 digits and a local number of digits with at most one - "
-            "inside, separated by single blanks; such as +44 01632 960123 or +1 555 123-4567)"));
+bbs::MessageStatus parse_phone(const ContactEnvironment& environment, ContactTexts& texts) {
+    if (!is_set(environment.phone)) {
+        return bbs::error_message(
+            std::string(kPhoneNationalVariable) +
+            " gives the national form of the board's number and needs that number in " +
+            kPhoneVariable + " as well, such as " + kPhoneVariable + "=\"+81 3 1234-5678\" " +
+            kPhoneNationalVariable + "=\"03-1234-5678\"");
     }
-    if (parts->national.size() > kNationalRoom) {
-        return bbs::error_message(refusal(
-            kPhoneVariable, phone,
-            "does not fit the ring-now line: it has room for " + std::to_string(kNationalRoom) +
-                " characters of the national form AREA LOCAL, and " + quoted(parts->national) +
-                " has " + std::to_string(parts->national.size())));
-    }
-    const std::size_t spaced_characters = phone.size() - 2;  // the two blanks not counted
-    if (spaced_characters > kSpacedCharacterRoom) {
+    const std::string& phone = *environment.phone;
+    const auto number = parse_phone_number(phone);
+    if (!number) {
         return bbs::error_message(
             refusal(kPhoneVariable, phone,
-                    "does not fit the framed screen's spaced number: it has room for " +
-                        std::to_string(kSpacedCharacterRoom) +
-                        " characters of +CC AREA LOCAL, blanks not counted, and this one has " +
-                        std::to_string(spaced_characters)));
+                    "is not a phone number of the form +CC AREA LOCAL (a plus sign and a country "
+                    "code of 1 to 3 digits, the area code and the local number, separated by "
+                    "single blanks, the local number in groups of digits separated by single "
+                    "blanks or hyphens, at most 15 digits in all; such as +44 20 7946 0958 or "
+                    "+1 555 123-4567)"));
     }
-    texts.spaced_phone_number = spaced_phone_number_text(phone);
-    texts.ring_now_line = build_ring_now_line(parts->national);
+    BBS_TRY_LET(national, national_form(environment, *number));
+    const std::string phone_subject = refusal(kPhoneVariable, phone, "does");
+    BBS_TRY_LET(spaced, placed(kSpacedNumberPlace, spaced_phone_number(phone), phone_subject));
+    const std::string national_subject = is_set(environment.phone_national)
+                                             ? refusal(kPhoneNationalVariable, national, "does")
+                                             : phone_subject;
+    BBS_TRY_LET(line, placed(kRingNowLinePlace, ring_now_text(national), national_subject));
+    texts.spaced_phone_number = spaced;
+    texts.ring_now_line = line;
     return {};
 }
 
-// One network of the network line: its label, its built-in node and the node shown, and whether
-// the sysop's variable set it.
-struct Network {
-    const char* variable;
-    std::string_view label;
-    std::string_view built_in;
-    std::string_view node;
-    bool set;
-    bool shown() const { return node != kNoNode; }
-};
-
-Network network_of(const char* variable, std::string_view label, std::string_view built_in,
-                   const std::optional<std::string>& value) {
-    return is_set(value) ? Network{variable, label, built_in, *value, true}
-                         : Network{variable, label, built_in, built_in, false};
-}
-
-std::string node_refusal(const Network& network) {
-    return refusal(network.variable, network.node,
-                   "is not a node address of the form zone:net/node or zone:net/node.point, in "
-                   "digits (such as " +
-                       std::string(network.built_in) +
-                       "), nor - to leave it out of the network line");
-}
+constexpr std::string_view kNetworkListForm =
+    "LABEL ADDRESS, LABEL ADDRESS, ... (a label of letters and digits, a node address "
+    "zone:net/node, zone:net/node.point or either with @domain, in digits; such as fsxNet "
+    "21:1/100, Fido 2:5020/1042.5)";
 
 void append_joined(std::string& list, std::string_view item) {
     if (!list.empty()) list += " and ";
     list += item;
 }
 
-std::string network_refusal(const std::array<Network, 2>& networks, std::size_t room,
-                            std::size_t used) {
-    std::string variables, nodes;
-    int shown = 0;
-    for (const Network& network : networks) {
-        if (!network.shown()) continue;
-        ++shown;
-        if (network.set) append_joined(variables, network.variable);
-        append_joined(nodes, quoted(network.node));
-    }
-    const bool one = shown == 1;
-    return variables + ": " + nodes + (one ? " does" : " do") +
-           " not fit the network line: it has room for " + std::to_string(room) +
-           " characters of node addresses, and " + (one ? "this one has " : "these have ") +
-           std::to_string(used);
+// The two networks that have a variable of their own, in the line's order.
+struct NamedNetwork {
+    const char* variable;
+    std::string_view label;
+    const std::optional<std::string>& value;
+};
+
+std::string both_forms_refusal(const ContactEnvironment& environment) {
+    std::string named;
+    if (is_set(environment.fidonet)) append_joined(named, kFidoNetVariable);
+    if (is_set(environment.ranet)) append_joined(named, kRaNetVariable);
+    return std::string(kNetworksVariable) + " and " + named +
+           ": set one form of the board's networks, not both: " + kNetworksVariable +
+           " alone, listing every network, or " + kFidoNetVariable + " and " + kRaNetVariable +
+           " without it";
 }
 
-// The network line into `texts`, or the message of a refusal.
-bbs::MessageStatus parse_networks(const ContactEnvironment& environment, ContactTexts& texts) {
-    const std::array<Network, 2> networks = {
-        network_of(kFidoNetVariable, kFidoNetLabel, kBuiltInFidoNet, environment.fidonet),
-        network_of(kRaNetVariable, kRaNetLabel, kBuiltInRaNet, environment.ranet),
-    };
-    for (const Network& network : networks) {
-        if (network.shown() && !is_node_address(network.node)) {
-            return bbs::error_message(node_refusal(network));
-        }
-    }
-    // The line's last blank is padding: it may go when the addresses need it.
+std::string node_refusal(const NamedNetwork& network) {
+    return refusal(network.variable, *network.value,
+                   "is not a node address of the form zone:net/node, zone:net/node.point or "
+                   "either with @domain, in digits (such as 2:5020/1042.5), nor - to leave " +
+                       std::string(network.label) +
+                       " out of the network line; networks of other "
+                       "names are set in " +
+                       kNetworksVariable);
+}
+
+bbs::MessageResult<PlacedText> network_line_of_list(const std::string& list) {
     std::string line;
-    std::size_t used = 0;
-    for (const Network& network : networks) {
-        if (!network.shown()) continue;
-        line += network.label;
-        line += network.node;
-        used += network.node.size();
+    if (list != kNoNode) {
+        const auto entries = network_line_of(list);
+        if (!entries.ok()) {
+            const std::string_view entry = entries.error();
+            return bbs::error_message(refusal(
+                kNetworksVariable, list,
+                "is not a list of networks " + std::string(kNetworkListForm) +
+                    ", nor - for none: " +
+                    (entry.empty() ? std::string("it has an empty entry")
+                                   : "its entry " + quoted(entry) + " is not LABEL ADDRESS")));
+        }
+        line = *entries;
     }
-    if (line.size() > kNetworkLineLength) {
-        return bbs::error_message(
-            network_refusal(networks, kNetworkLineLength - (line.size() - used), used));
+    return placed(kNetworkLinePlace, line, refusal(kNetworksVariable, list, "does"));
+}
+
+bbs::MessageResult<PlacedText> network_line_of_named(const ContactEnvironment& environment) {
+    const std::array<NamedNetwork, 2> networks = {{
+        {kFidoNetVariable, kFidoNetLabel, environment.fidonet},
+        {kRaNetVariable, kRaNetLabel, environment.ranet},
+    }};
+    std::string line, variables, values;
+    int shown = 0;
+    for (const NamedNetwork& network : networks) {
+        if (!is_set(network.value) || *network.value == kNoNode) continue;
+        if (!is_node_address(*network.value)) return bbs::error_message(node_refusal(network));
+        line += network_line_entry(network.label, *network.value);
+        append_joined(variables, network.variable);
+        append_joined(values, quoted(*network.value));
+        ++shown;
     }
-    texts.network_line = FixedText<kNetworkLineLength>::from(line);
+    return placed(kNetworkLinePlace, line,
+                  variables + ": " + values + (shown == 1 ? " does" : " do"));
+}
+
+// The network line into `texts`, or the message of a refusal. Whichever form is set, the line
+// shows the sysop's networks alone.
+bbs::MessageStatus parse_networks(const ContactEnvironment& environment, ContactTexts& texts) {
+    const bool named = is_set(environment.fidonet) || is_set(environment.ranet);
+    if (is_set(environment.networks) && named)
+        return bbs::error_message(both_forms_refusal(environment));
+    BBS_TRY_LET(line, named ? network_line_of_named(environment)
+                            : network_line_of_list(*environment.networks));
+    texts.network_line = line;
     return {};
 }
 
 }  // namespace
 
-bool is_phone_number(std::string_view text) {
-    return split_phone_number(text).has_value();
-}
-
-bool is_node_address(std::string_view text) {
-    const auto zone = split_at(text, ':');
-    if (!zone) return false;
-    const auto net = split_at(zone->second, '/');
-    if (!net) return false;
-    const auto point = split_at(net->second, '.');
-    const std::string_view node = point ? point->first : net->second;
-    return all_digits(zone->first) && all_digits(net->first) && all_digits(node) &&
-           (!point || all_digits(point->second));
-}
-
 ContactSettings parse_contact_settings(const ContactEnvironment& environment) {
     ContactTexts texts = kBuiltInContact;
-    if (is_set(environment.phone)) BBS_TRY(parse_phone(*environment.phone, texts));
-    if (is_set(environment.fidonet) || is_set(environment.ranet))
+    if (is_set(environment.phone) || is_set(environment.phone_national))
+        BBS_TRY(parse_phone(environment, texts));
+    if (is_set(environment.networks) || is_set(environment.fidonet) || is_set(environment.ranet))
         BBS_TRY(parse_networks(environment, texts));
     return texts;
 }
 
 ContactEnvironment read_contact_environment() {
     return {environment_value(kPhoneVariable), environment_value(kFidoNetVariable),
-            environment_value(kRaNetVariable)};
+            environment_value(kRaNetVariable), environment_value(kPhoneNationalVariable),
+            environment_value(kNetworksVariable)};
 }
 
 }  // namespace advert

@@ -68,7 +68,7 @@ void framed_screen(pc::Machine& pc, AdvertState& state) {
     new_line(pc, console);
 
     set_text_colour(console, 140);
-    move_cursor(pc, console, 26, 17);
+    move_cursor(pc, console, state.contact.spaced_phone_number.column, 17);
     write_text(pc, console, state.contact.spaced_phone_number.view());
     new_line(pc, console);
 
@@ -116,7 +116,7 @@ void closing_line(pc::Machine& pc, AdvertState& state) {
     TextConsole& console = state.console;
     new_line(pc, console);
     set_text_colour(console, 140);
-    move_cursor(pc, console, 15, 12);
+    move_cursor(pc, console, state.contact.ring_now_line.column, 12);
     write_text(pc, console, state.contact.ring_now_line.view());
     new_line(pc, console);
 

@@ -29,10 +29,7 @@ std::string failure(const std::string& what, const CommandRun& run) {
     return what + " (exit " + std::to_string(run.exit_code) + "): " + run.output;
 }
 
-// The sanitizer runtime must accept faketime's library preloaded ahead of it.
-constexpr char kFaketime[] =
-    "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" "
-    "faketime '2026-03-14 21:30:00' ";
+const std::string kFaketime = faketime("2026-03-14 21:30:00");
 
 }  // namespace
 
@@ -92,22 +89,27 @@ std::string check_advert(const fs::path& bin_dir, const fs::path& dir) {
 std::string check_web_page(const fs::path& bin_dir, const fs::path& dir, const fs::path& bulletin,
                            const std::string& caller) {
     const fs::path page = dir / "page";
-    const auto make_page = [&](const std::string& phone) {
-        return run_command("ADVERT_PHONE=" + test_support::shell_quoted(phone) + " " +
-                           quoted(bin_dir / "quillmoor-web-page") + " " + quoted(page) + " " +
-                           quoted(bulletin));
+    // The board's contact settings, shell-quoted, go to the recording as they are.
+    const auto make_page = [&](const std::string& settings) {
+        return run_command(settings + " " + quoted(bin_dir / "quillmoor-web-page") + " " +
+                           quoted(page) + " " + quoted(bulletin));
     };
     // A number the advert refuses makes no page at all.
-    const CommandRun refused = make_page("not a number");
+    const CommandRun refused =
+        make_page("ADVERT_PHONE=" + test_support::shell_quoted("not a number"));
     if (refused.exit_code != 2 || refused.output.find("ADVERT_PHONE") == std::string::npos)
         return failure("quillmoor-web-page with a bad number", refused);
     if (fs::exists(page)) return "a refused number left a page behind";
-    const CommandRun run = make_page("+49 04321 123456");
+    const CommandRun run =
+        make_page("ADVERT_PHONE=" + test_support::shell_quoted("+49 4321 123456") +
+                  " ADVERT_PHONE_NATIONAL=" + test_support::shell_quoted("(04321) 123456") +
+                  " ADVERT_NETWORKS=" + test_support::shell_quoted("fsxNet 21:1/100"));
     if (run.exit_code != 0) return failure("quillmoor-web-page", run);
     for (const char* name :
          {"index.html", "board.css", "advert.cast", "advert-cast.js", "asciinema-player.min.js",
           "asciinema-player.css", "favicon.png", "live.html", "live.js", "live.css",
-          "telnet-client.js", "xterm.js", "xterm.css", "xterm-LICENSE.txt"}) {
+          "telnet-client.js", "xterm.js", "xterm.css", "xterm-LICENSE.txt", "xterm-addon-image.js",
+          "xterm-addon-image-LICENSE.txt", "quillmoor-vga.woff"}) {
         std::error_code error;
         const auto permissions = fs::status(page / name, error).permissions();
         if (error) return std::string("the page has no ") + name;
@@ -116,8 +118,11 @@ std::string check_web_page(const fs::path& bin_dir, const fs::path& dir, const f
     }
     if (file_text(page / "index.html").find(caller) == std::string::npos)
         return "the page does not list " + caller;
-    if (file_text(page / "advert.cast").find("04321 123456") == std::string::npos)
+    const std::string cast = file_text(page / "advert.cast");
+    if (cast.find("(04321) 123456") == std::string::npos)
         return "the recording does not show the board's phone number";
+    if (cast.find("fsxNet 21:1/100") == std::string::npos)
+        return "the recording does not show the board's network";
     return "";
 }
 

@@ -22,6 +22,7 @@ const { values: args } = parseArgs({
     "bulletin-html": { type: "string" },
     chromium: { type: "string" },
     source: { type: "string" },
+    font: { type: "string" },
   },
 });
 
@@ -33,14 +34,20 @@ const SNAPSHOT_MS = [1000, 4500, 4700, 6600, 12000, 21500, 26000];
 // The board's own contact data, and the cells its texts fill (row and column from 1) at the
 // moments above: the framed screen's spaced number, the contact screen's ring-now and network
 // lines, the closing line.
-const BOARD = { ADVERT_PHONE: "+1 555 123-4567", ADVERT_FIDONET: "1:234/5678", ADVERT_RANET: "2:250/99" };
+// Its national form and its networks are the sysop's own; the two lines, longer than the
+// built-in ones, stand centred where those do.
+const BOARD = {
+  ADVERT_PHONE: "+1 555 123-4567",
+  ADVERT_PHONE_NATIONAL: "(555) 123-4567",
+  ADVERT_NETWORKS: "fsxNet 21:1/100, Fido 2:5020/1042.5",
+};
 const SPACED_NUMBER = { row: 17, column: 26, text: "+ 1  5 5 5  1 2 3 - 4 5 6 7   " };
-const RING_NOW = " RING NOW - 555 123-4567 : The Quillmoor BBS";
+const RING_NOW = " RING NOW - (555) 123-4567 : The Quillmoor BBS";
 const BOARD_TEXTS = [
   { at: "4700", ...SPACED_NUMBER },
-  { at: "12000", row: 5, column: 15, text: RING_NOW },
-  { at: "12000", row: 16, column: 20, text: " Fido 1:234/5678 RANet 2:250/99   " },
-  { at: "end", row: 12, column: 15, text: RING_NOW },
+  { at: "12000", row: 5, column: 14, text: RING_NOW },
+  { at: "12000", row: 16, column: 20, text: " fsxNet 21:1/100 Fido 2:5020/1042.5" },
+  { at: "end", row: 12, column: 14, text: RING_NOW },
 ];
 
 // A phone's screen, the smallest width the page is made for, and a desktop's.
@@ -96,19 +103,19 @@ function recordAdvert(dir) {
   return shots;
 }
 
-// A board's value that the advert refuses stops the recording with its message: no file.
+// A board's settings that the advert refuses stop the recording with its message: no file.
 function checkRefusedRecording(dir) {
   const cast = path.join(dir, "refused.cast");
   let status = 0, message = "";
   try {
     execFileSync(path.join(args.source, "docs/web/record-cast"), [args.advert, cast], {
-      stdio: ["ignore", "ignore", "pipe"], env: { PATH: process.env.PATH, ADVERT_PHONE: "+1 5555 1234-5678" } });
+      stdio: ["ignore", "ignore", "pipe"], env: { PATH: process.env.PATH, ...BOARD, ADVERT_FIDONET: "2:5020/1042.5" } });
   } catch (error) {
     status = error.status;
     message = error.stderr.toString();
   }
-  check(status === 2 && message.includes("room for 12 characters"), `a refused phone number: exit ${status}, ${JSON.stringify(message)}`);
-  check(!fs.existsSync(cast), "a refused phone number left a recording");
+  check(status === 2 && message.startsWith("ADVERT_NETWORKS and ADVERT_FIDONET: set one form"), `refused networks: exit ${status}, ${JSON.stringify(message)}`);
+  check(!fs.existsSync(cast), "refused networks left a recording");
 }
 
 // The example bulletin with one more caller, in the bulletin's own bytes (code page 437).
@@ -127,7 +134,7 @@ const BOARD_TELNET = "bbs.quillmoor.example:2323";
 function buildPage(dir, bulletin) {
   const web = path.join(dir, "web");
   execFileSync(path.join(args.source, "docs/web/build-page"),
-    [web, bulletin, path.join(dir, "advert.cast"), args["bulletin-html"]],
+    [web, bulletin, path.join(dir, "advert.cast"), args["bulletin-html"], ...(args.font ? [args.font] : [])],
     { stdio: "inherit", env: { ...process.env, BOARD_TELNET } });
   return web;
 }
@@ -388,6 +395,8 @@ try {
   for (const viewport of VIEWPORTS) {
     await page.setViewport(viewport);
     await page.goto(address, { waitUntil: "load" });
+    // The page is laid out in its font once that is in.
+    await page.evaluate(() => document.fonts.ready);
     if (viewport === VIEWPORTS[0]) await checkPoster(page);
     await checkWidth(page, viewport);
   }
