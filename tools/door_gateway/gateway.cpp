@@ -136,7 +136,7 @@ class Gateway {
   public:
     Gateway(const Settings& settings, Address board) : settings_(settings), board_(board) {}
 
-    bbs::MessageStatus listen_on(const std::string& address);
+    bbs::MessageResult<> listen_on(const std::string& address);
     void run(const std::atomic<bool>& stop);
 
   private:
@@ -158,7 +158,7 @@ class Gateway {
     std::list<Call> calls_;
 };
 
-bbs::MessageStatus Gateway::listen_on(const std::string& address) {
+bbs::MessageResult<> Gateway::listen_on(const std::string& address) {
     BBS_TRY_LET(local, tcp_address(address, true));
     listener_ = FileDescriptor(socket(local.storage.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0));
     const int yes = 1;
@@ -464,7 +464,7 @@ bbs::MessageResult<Settings> read_settings(int argc, char** argv) {
     return settings;
 }
 
-bbs::MessageStatus run(const Settings& settings, const std::atomic<bool>& stop) {
+bbs::MessageResult<> run(const Settings& settings, const std::atomic<bool>& stop) {
     BBS_TRY_LET(board, board_address(settings.board));
     Gateway gateway(settings, board);
     BBS_TRY(gateway.listen_on(settings.listen));

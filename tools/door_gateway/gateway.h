@@ -27,7 +27,7 @@ bbs::MessageResult<Settings> read_settings(int argc, char** argv);
 
 // Runs until `stop` is set (from a signal handler); a failure to listen, or to find the board's
 // address, is an error.
-bbs::MessageStatus run(const Settings& settings, const std::atomic<bool>& stop);
+bbs::MessageResult<> run(const Settings& settings, const std::atomic<bool>& stop);
 
 // The line a caller beyond the limit gets.
 std::string busy_line(std::size_t callers);

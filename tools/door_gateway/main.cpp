@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
     signal(SIGPIPE, SIG_IGN);
-    const bbs::MessageStatus ran = door_gateway::run(*settings, stop_requested);
+    const bbs::MessageResult<> ran = door_gateway::run(*settings, stop_requested);
     if (!ran.ok()) {
         std::cerr << "door_gateway: " << ran.error().text << '\n';
         return 1;
