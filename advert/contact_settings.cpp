@@ -101,11 +101,11 @@ bbs::MessageStatus parse_phone(const ContactEnvironment& environment, ContactTex
     const std::string phone_subject = refusal(kPhoneVariable, phone, "does");
     BBS_TRY_LET(spaced, placed(kSpacedNumberPlace, spaced_phone_number(phone), phone_subject));
     const std::string national_subject = is_set(environment.phone_national)
-                                             ? refusal(kPhoneNationalVariable, *national, "does")
+                                             ? refusal(kPhoneNationalVariable, national, "does")
                                              : phone_subject;
-    BBS_TRY_LET(line, placed(kRingNowLinePlace, ring_now_text(*national), national_subject));
-    texts.spaced_phone_number = *spaced;
-    texts.ring_now_line = *line;
+    BBS_TRY_LET(line, placed(kRingNowLinePlace, ring_now_text(national), national_subject));
+    texts.spaced_phone_number = spaced;
+    texts.ring_now_line = line;
     return {};
 }
 
@@ -191,7 +191,7 @@ bbs::MessageStatus parse_networks(const ContactEnvironment& environment, Contact
         return bbs::error_message(both_forms_refusal(environment));
     BBS_TRY_LET(line, named ? network_line_of_named(environment)
                             : network_line_of_list(*environment.networks));
-    texts.network_line = *line;
+    texts.network_line = line;
     return {};
 }
 

@@ -115,7 +115,7 @@ DosResult<BulletinFile> BulletinFile::open(std::string_view path) {
     // follows those to the pipe, socket or terminal they stand for.
     const auto written_in_place = [&]() -> DosResult<BulletinFile> {
         BBS_TRY_LET(file, create_for_writing(path));
-        return in_place(std::move(*file));
+        return in_place(std::move(file));
     };
     if (name.empty()) return written_in_place();
 
@@ -128,7 +128,7 @@ DosResult<BulletinFile> BulletinFile::open(std::string_view path) {
         if (place.leaf_is_process_link) return written_in_place();
         const auto at_place = [&]() -> DosResult<BulletinFile> {
             BBS_TRY_LET(file, create_in_place(place));
-            return in_place(std::move(*file));
+            return in_place(std::move(file));
         };
         const auto replacing = [&](const std::optional<struct stat>& old,
                                    const FileDescriptor& old_file) -> DosResult<BulletinFile> {

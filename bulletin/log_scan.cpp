@@ -20,10 +20,6 @@ using log_format::kIncomingWord;
 constexpr std::size_t kIncStart =
     log_format::DayField::kMaxLength + log_format::CallLineFiller::kMaxLength;
 
-Unexpected<Failure> failed(const DosStatus& status, Location site) {
-    return Unexpected{Failure{status.error(), site}};
-}
-
 template <std::size_t N>
 void cut_field(ShortString<N>& field, const char* line, std::size_t length, std::size_t start) {
     // A whole field width is copied, a constant size the compiler turns into a few moves; only
@@ -47,9 +43,8 @@ template <class... Fields>
 RunStatus read_line(LogReader& log, Location site, Fields&... fields) {
     constexpr std::size_t kWidth = (Fields::kMaxLength + ...);
     char characters[kWidth] = {};
-    auto taken = log.read_line_start(characters, kWidth);
-    if (!taken) return failed(Unexpected{taken.error()}, site);
-    cut_fields(characters, *taken, fields...);
+    BBS_TRY_LET(taken, at_site(site, log.read_line_start(characters, kWidth)));
+    cut_fields(characters, taken, fields...);
     return {};
 }
 
@@ -72,8 +67,7 @@ RunStatus month_skip(LogReader& log, RunState& state) {
             std::min<std::size_t>(log_format::DayField::kMaxLength, line_start.size()));
         return !same_text(tom, state.month_key) && is_month(tom);
     };
-    if (auto skipped = log.skip_lines(prefix, go_on); !skipped)
-        return failed(skipped, sites::kReadMonthLine);
+    BBS_TRY(at_site(sites::kReadMonthLine, log.skip_lines(prefix, go_on)));
     const std::string_view last = prefix;
     state.day_field = last.substr(0, log_format::DayField::kMaxLength);
     state.month_field = last.substr(state.day_field.size());
@@ -116,10 +110,9 @@ RunStatus day_skip(LogReader& log, RunState& state) {
     // not day_key, and the next pass starts this skip again right behind it: such a line is passed
     // here. The fields it would leave in call_line_filler, incoming_word, call_label and
     // connect_text are overwritten by the next call read before any use.
-    if (auto skipped =
-            log.skip_lines_crossing(state.day_field, go_on, NoCallOfAnotherDay{state.day_key});
-        !skipped)
-        return failed(skipped, sites::kReadDaySkipLine);
+    BBS_TRY(at_site(
+        sites::kReadDaySkipLine,
+        log.skip_lines_crossing(state.day_field, go_on, NoCallOfAnotherDay{state.day_key})));
     if (!is_day(state.day_field)) state.day_field = state.day_key;
     return {};
 }
@@ -150,8 +143,8 @@ RunStatus read_incoming_call_line(LogReader& log, RunState& state, IncomingCallL
     // call unless incoming_word begins with the I of "Incoming": only those need a look of their
     // own.
     using DayLines = RunRule<log_format::DayField::kMaxLength, kIncStart, kIncomingWord[0]>;
-    if (auto read = log.skip_lines_in_runs<DayLines>(line, of_the_day_but_no_call); !read)
-        return failed(read, sites::kReadIncomingCallLine);
+    BBS_TRY(at_site(sites::kReadIncomingCallLine,
+                    log.skip_lines_in_runs<DayLines>(line, of_the_day_but_no_call)));
     cut_fields(line.data(), line.size(), state.day_field, state.call_line_filler,
                state.incoming_word, state.call_label, state.connect_text);
     return {};
@@ -169,9 +162,8 @@ enum class Search { Found, LogEnded };
 // Reads lines as SysOp lines until one carries sysop_marker; whatever lies between is passed over.
 RunResult<Search> sysop_search(LogReader& log, RunState& state) {
     for (;;) {
-        auto end = log.at_end();
-        if (!end) return failed(Unexpected{end.error()}, sites::kSysOpSearchEndTest);
-        if (*end) return Search::LogEnded;
+        BBS_TRY_LET(end, at_site(sites::kSysOpSearchEndTest, log.at_end()));
+        if (end) return Search::LogEnded;
         if (auto read = read_line(log, sites::kReadSysOpLine, state.day_field, state.date_filler,
                                   state.time_field, state.sysop_word, state.caller_text);
             !read)
@@ -199,7 +191,7 @@ RunStatus run_pass(LogReader& log, RunState& state, CallListing& listing, bool f
     if (!is_listed_kind(state.call_kind)) return {};
 
     BBS_TRY_LET(search, sysop_search(log, state));
-    if (*search == Search::LogEnded) return {};
+    if (search == Search::LogEnded) return {};
 
     text_cut(state.caller_text);
     // The System line's day field becomes the day key: its day rules the later day skips.
@@ -219,9 +211,8 @@ RunStatus run_pass(LogReader& log, RunState& state, CallListing& listing, bool f
 RunStatus scan_log(LogReader& log, RunState& state, CallListing& listing) {
     IncomingCallLine line;  // scratch of the read for a call, kept from pass to pass
     for (bool first_pass = true;; first_pass = false) {
-        auto end = log.at_end();
-        if (!end) return failed(Unexpected{end.error()}, sites::kLogEndTest);
-        if (*end) return {};
+        BBS_TRY_LET(end, at_site(sites::kLogEndTest, log.at_end()));
+        if (end) return {};
         BBS_TRY(run_pass(log, state, listing, first_pass, line));
     }
 }

@@ -25,10 +25,6 @@ namespace {
 // little the fastest. The reader's page-aligned buffer keeps the copies fast at every size.
 constexpr std::size_t kLogBufferSize = 256 * 1024;
 
-Unexpected<Failure> failed(DosError error, Location site) {
-    return Unexpected{Failure{error, site}};
-}
-
 RunStatus write_start_lines(TextWriter& console, const RunState& state) {
     BBS_TRY(console.begin_site(sites::kConsoleStartLines));
     BBS_TRY(console.write_number(state.day));
@@ -70,7 +66,7 @@ RunStatus write_bulletin(LogReader& log, TextWriter& bulletin, RunState& state) 
     BBS_TRY(scan_log(log, state, rows));
     BBS_TRY(write_footer(bulletin, state.calls_listed));
 
-    if (auto closed = log.close(); !closed) return failed(closed.error(), sites::kCloseLog);
+    BBS_TRY(at_site(sites::kCloseLog, log.close()));
     return bulletin.close(sites::kCloseBulletin);
 }
 
@@ -87,18 +83,16 @@ RunStatus run_bulletin(const RunDate& date, TextWriter& console, std::string_vie
     state.day_key = log_format::day_key(date);
     state.month_key = log_format::month_key(date);
 
-    auto control = read_control_file(control_file);
-    if (!control) return failed(control.error(), sites::kReadControlFile);
-    state.log_path = control->line1;
-    state.bulletin_path = control->line2;
+    BBS_TRY_LET(control, at_site(sites::kReadControlFile, read_control_file(control_file)));
+    state.log_path = control.line1;
+    state.bulletin_path = control.line2;
 
     // The log must open before the bulletin is touched: a missing log keeps the last bulletin.
-    auto log_file = open_for_reading(state.log_path);
-    if (!log_file) return failed(log_file.error(), sites::kOpenLog);
-    LogReader log(std::move(*log_file), kLogBufferSize);
-    auto replacement = BulletinFile::open(state.bulletin_path);
-    if (!replacement) return failed(replacement.error(), sites::kCreateBulletin);
-    FileDescriptor bulletin_output = replacement->take_file();
+    BBS_TRY_LET(log_file, at_site(sites::kOpenLog, open_for_reading(state.log_path)));
+    LogReader log(std::move(log_file), kLogBufferSize);
+    BBS_TRY_LET(replacement,
+                at_site(sites::kCreateBulletin, BulletinFile::open(state.bulletin_path)));
+    FileDescriptor bulletin_output = replacement.take_file();
     // Without a bulletin file the bulletin goes to the console, behind the start lines.
     std::optional<TextWriter> bulletin_file;
     if (!bulletin_output.is_standard_stream()) bulletin_file.emplace(std::move(bulletin_output));
@@ -108,12 +102,10 @@ RunStatus run_bulletin(const RunDate& date, TextWriter& console, std::string_vie
     // first, and a failure to store them is what the run reports. A failed run leaves the old
     // bulletin, unless it is written in place.
     if (auto written = hand_over_before(bulletin, write_bulletin(log, bulletin, state)); !written) {
-        if (bulletin_file && replacement->is_written_in_place()) keep_whole_lines(*bulletin_file);
+        if (bulletin_file && replacement.is_written_in_place()) keep_whole_lines(*bulletin_file);
         return written;
     }
-    if (auto placed = replacement->put_in_place(); !placed)
-        return failed(placed.error(), sites::kPutBulletinInPlace);
-    return {};
+    return at_site(sites::kPutBulletinInPlace, replacement.put_in_place());
 }
 
 }  // namespace bbs::zembran

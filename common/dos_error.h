@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "common/result.h"
 
@@ -49,6 +50,18 @@ struct Failure {
 template <class T>
 using RunResult = Result<T, Failure>;
 using RunStatus = Result<void, Failure>;
+
+// A failed operation's error with the place of the operation attached; a success as it is.
+inline RunStatus at_site(Location site, const DosStatus& status) {
+    if (status) return {};
+    return Unexpected{Failure{status.error(), site}};
+}
+
+template <class T>
+RunResult<T> at_site(Location site, DosResult<T> result) {
+    if (!result) return Unexpected{Failure{result.error(), site}};
+    return std::move(*result);
+}
 
 // "Runtime error 002 at 0001:0004." followed by CR LF.
 std::string runtime_error_message(const Failure& failure);

@@ -85,8 +85,14 @@ inline Unexpected<ErrorMessage> error_message(std::string text) {
             return ::bbs::error_of(bbs_try_outcome);                \
     } while (false)
 
-// Declares `name` as the result of a step that gives a value and, when the step failed, returns its
-// error from the calling function; after it, *name is the value.
-#define BBS_TRY_LET(name, step) \
-    auto name = (step);         \
-    if (!name.ok()) return ::bbs::error_of(name)
+// Runs a step that gives a value and, when it failed, returns its error from the calling function;
+// otherwise declares `name` as the value itself:
+//     BBS_TRY_LET(file, open_for_reading(path));
+//     TextReader reader(std::move(file), 512);
+#define BBS_TRY_LET(name, step) BBS_TRY_LET_AS(name, step, BBS_TRY_JOINED(bbs_try_let_, __LINE__))
+#define BBS_TRY_LET_AS(name, step, outcome)             \
+    auto outcome = (step);                              \
+    if (!outcome.ok()) return ::bbs::error_of(outcome); \
+    auto name = std::move(outcome.value())
+#define BBS_TRY_JOINED(a, b) BBS_TRY_JOINED_AGAIN(a, b)
+#define BBS_TRY_JOINED_AGAIN(a, b) a##b

@@ -58,7 +58,7 @@ DosResult<std::size_t> TextReader::read_field(char* out, std::size_t max) {
     std::size_t taken = 0;
     while (taken < max) {
         BBS_TRY_LET(more, refill());
-        if (!*more) break;
+        if (!more) break;
         const std::size_t wanted = std::min(max - taken, limit_ - position_);
         const char* start = buffer_.get() + position_;
         const void* cr = std::memchr(start, kCarriageReturn, wanted);
@@ -75,7 +75,7 @@ DosResult<std::size_t> TextReader::read_field(char* out, std::size_t max) {
 DosStatus TextReader::next_line() {
     for (;;) {
         BBS_TRY_LET(more, refill());
-        if (!*more) return {};
+        if (!more) return {};
         const char* start = buffer_.get() + position_;
         const void* cr = std::memchr(start, kCarriageReturn, limit_ - position_);
         if (!cr) {
@@ -86,13 +86,13 @@ DosStatus TextReader::next_line() {
         break;
     }
     BBS_TRY_LET(more, refill());
-    if (*more && buffer_[position_] == kLineFeed) ++position_;
+    if (more && buffer_[position_] == kLineFeed) ++position_;
     return {};
 }
 
 DosResult<bool> TextReader::at_end_after_refill() {
     BBS_TRY_LET(more, refill());
-    return !*more;
+    return !more;
 }
 
 DosResult<std::size_t> TextReader::read_line_start(char* out, std::size_t max) {

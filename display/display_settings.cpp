@@ -127,12 +127,12 @@ Result<std::vector<ScriptedKey>> parse_key_script(const std::string& text) {
     if (text.empty()) return keys;
     for (std::string_view entry : split_entries(text, true)) {
         BBS_TRY_LET(key, parse_key_entry(entry));
-        if (!keys.empty() && key.value().at_ms < keys.back().at_ms) {
+        if (!keys.empty() && key.at_ms < keys.back().at_ms) {
             return refused_setting(kKeysVariable,
                                    "time of " + quoted_value(entry) + " is before the time of " +
                                        "the key ahead of it (keep the keys in time order)");
         }
-        keys.push_back(key.value());
+        keys.push_back(key);
     }
     return keys;
 }
@@ -160,14 +160,14 @@ Result<std::vector<std::uint64_t>> parse_snapshot_times(const std::string& text)
 Result<DisplaySettings> parse_display_settings(const DisplayEnvironment& environment) {
     DisplaySettings settings;
     BBS_TRY_LET(kind, parse_display_kind(environment.display));
-    settings.kind = kind.value();
+    settings.kind = kind;
 
     BBS_TRY_LET(keys, parse_key_script(environment.keys.value_or("")));
-    settings.script.keys = std::move(keys.value());
+    settings.script.keys = std::move(keys);
     settings.script.keys_given = bbs::is_set(environment.keys);
 
     BBS_TRY_LET(times, parse_snapshot_times(environment.snapshots.value_or("")));
-    settings.script.snapshot_ms = std::move(times.value());
+    settings.script.snapshot_ms = std::move(times);
 
     if (bbs::is_set(environment.snapshot_dir))
         settings.script.snapshot_dir = *environment.snapshot_dir;

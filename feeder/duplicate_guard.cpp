@@ -19,19 +19,19 @@ LockedGuard lock_guard() {
 }
 
 RunResult<ReportedLogon> read_reported_logon(LockedGuard guard) {
-    BBS_TRY_LET(file, at(site::kOpenGuardForReading, std::move(guard.file)));
+    BBS_TRY_LET(file, at_site(sites::kOpenGuardForReading, std::move(guard.file)));
     GuardLock lock = std::move(guard.lock);
-    TextReader reader(std::move(*file), 512);
+    TextReader reader(std::move(file), 512);
     ShortString<5> reported_logon;
-    BBS_TRY(at(site::kReadGuard, reader.read(reported_logon)));
-    BBS_TRY(at(site::kReadGuard, reader.next_line()));
-    if (auto closed = at(site::kCloseGuardAfterReading, reader.close()); !closed)
+    BBS_TRY(at_site(sites::kReadGuard, reader.read(reported_logon)));
+    BBS_TRY(at_site(sites::kReadGuard, reader.next_line()));
+    if (auto closed = at_site(sites::kCloseGuardAfterReading, reader.close()); !closed)
         return error_of(closed);
     return ReportedLogon{reported_logon, std::move(lock)};
 }
 
 RunResult<FileDescriptor> open_guard_for_update() {
-    return at(site::kOpenGuardForWriting, open_for_writing(kGuardFileName));
+    return at_site(sites::kOpenGuardForWriting, open_for_writing(kGuardFileName));
 }
 
 namespace {
@@ -62,8 +62,8 @@ RunStatus store_reported_logon(FileDescriptor guard, const ShortString<5>& logon
     std::memcpy(contents, logon.view().data(), logon.size());
     std::memcpy(contents + logon.size(), kLineBreak.data(), kLineBreak.size());
     const std::string_view text(contents, logon.size() + kLineBreak.size());
-    BBS_TRY(at(site::kStoreLogon, replace_contents(guard, text)));
-    return at(site::kCloseGuard, guard.close());
+    BBS_TRY(at_site(sites::kStoreLogon, replace_contents(guard, text)));
+    return at_site(sites::kCloseGuard, guard.close());
 }
 
 }  // namespace bbs::feeder

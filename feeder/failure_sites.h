@@ -7,7 +7,7 @@
 
 namespace bbs::feeder {
 
-namespace site {
+namespace sites {
 // Unit 1: the control file and the console.
 inline constexpr Location kReadControlFile{0x0001, 0x0001};
 inline constexpr Location kShowCount{0x0001, 0x0002};
@@ -33,18 +33,6 @@ inline constexpr Location kOpenLog{0x0004, 0x0001};
 inline constexpr Location kCutLog{0x0004, 0x0002};
 inline constexpr Location kWriteBlock{0x0004, 0x0003};
 inline constexpr Location kCloseLog{0x0004, 0x0004};
-}  // namespace site
-
-// Attaches the place of the operation to its error.
-inline RunStatus at(Location where, const DosStatus& status) {
-    if (status) return {};
-    return Unexpected{Failure{status.error(), where}};
-}
-
-template <class T>
-RunResult<T> at(Location where, DosResult<T> result) {
-    if (!result) return Unexpected{Failure{result.error(), where}};
-    return std::move(*result);
-}
+}  // namespace sites
 
 }  // namespace bbs::feeder

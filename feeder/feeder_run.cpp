@@ -12,17 +12,17 @@ namespace bbs::feeder {
 namespace {
 
 RunStatus read_paths(FeederState& state) {
-    BBS_TRY_LET(control, at(site::kReadControlFile, read_control_file(kControlFileName)));
-    state.last_caller_path = control->line1;
-    state.log_path = control->line2;
+    BBS_TRY_LET(control, at_site(sites::kReadControlFile, read_control_file(kControlFileName)));
+    state.last_caller_path = control.line1;
+    state.log_path = control.line2;
     return {};
 }
 
 RunStatus show_count(FeederState& state, TextWriter& console) {
     state.records_read = 0;
-    BBS_TRY_LET(count, at(site::kCountRecords, state.last_caller_file.count()));
-    state.record_count = *count;
-    BBS_TRY(console.begin_site(site::kShowCount));
+    BBS_TRY_LET(count, at_site(sites::kCountRecords, state.last_caller_file.count()));
+    state.record_count = count;
+    BBS_TRY(console.begin_site(sites::kShowCount));
     BBS_TRY(console.write_number(state.record_count));
     return console.write(kLineBreak);
 }
@@ -31,9 +31,9 @@ RunStatus show_count(FeederState& state, TextWriter& console) {
 // equals the count, the last whole record, is reported.
 RunStatus walk_records(FeederState& state, TextWriter& console, RecordLines& lines) {
     for (;;) {
-        BBS_TRY_LET(end, at(site::kEndTest, state.last_caller_file.at_end()));
-        if (*end) return {};
-        BBS_TRY(at(site::kReadRecord, state.last_caller_file.read_next(state.last_record)));
+        BBS_TRY_LET(end, at_site(sites::kEndTest, state.last_caller_file.at_end()));
+        if (end) return {};
+        BBS_TRY(at_site(sites::kReadRecord, state.last_caller_file.read_next(state.last_record)));
         ++state.records_read;
         BBS_TRY(lines.add());
         if (state.records_read == state.record_count) {
@@ -46,7 +46,7 @@ RunStatus walk_records(FeederState& state, TextWriter& console, RecordLines& lin
 RunStatus pass_over_records(FeederState& state, TextWriter& console) {
     // The count is handed to the console before the first record is read: a console that cannot
     // show it stops the run there.
-    BBS_TRY(console.begin_site(site::kShowRecordLine));
+    BBS_TRY(console.begin_site(sites::kShowRecordLine));
     RecordLines lines(console);
     const RunStatus walked = walk_records(state, console, lines);
     // The lines of the records read come before whatever follows, a failure message included.
@@ -61,12 +61,13 @@ RunStatus feed(const RunDate& today, TextWriter& console) {
     // Runs on other nodes wait here until this one is done: each run counts and reads the records
     // only once the runs before it have stored what they reported.
     state.guard = lock_guard();
-    BBS_TRY(at(site::kOpenLastCallerFile, state.last_caller_file.open(state.last_caller_path)));
+    BBS_TRY(
+        at_site(sites::kOpenLastCallerFile, state.last_caller_file.open(state.last_caller_path)));
     state.day_key = log_format::day_key(today);
     state.month_key = log_format::month_key(today);
     BBS_TRY(show_count(state, console));
     BBS_TRY(pass_over_records(state, console));
-    BBS_TRY(at(site::kCloseLastCallerFile, state.last_caller_file.close()));
+    BBS_TRY(at_site(sites::kCloseLastCallerFile, state.last_caller_file.close()));
     return console.flush();
 }
 

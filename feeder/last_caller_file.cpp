@@ -16,10 +16,10 @@ LastCallerFile::LastCallerFile(std::size_t buffer_records)
 DosStatus LastCallerFile::open(std::string_view path) {
     BBS_TRY_LET(opened, open_for_reading_and_writing(path));
     struct stat info {};
-    if (::fstat(opened->get(), &info) != 0)
+    if (::fstat(opened.get(), &info) != 0)
         return Unexpected{dos_error_from_errno(errno, FileOperation::Open)};
-    if (!opened->is_standard_stream() && S_ISFIFO(info.st_mode)) return Unexpected{kAccessDenied};
-    return open(std::move(*opened));
+    if (!opened.is_standard_stream() && S_ISFIFO(info.st_mode)) return Unexpected{kAccessDenied};
+    return open(std::move(opened));
 }
 
 DosStatus LastCallerFile::open(FileDescriptor file) {
@@ -29,7 +29,7 @@ DosStatus LastCallerFile::open(FileDescriptor file) {
         return Unexpected{dos_error_from_errno(errno, FileOperation::Open)};
     if (file_.is_standard_stream() || !S_ISREG(info.st_mode)) {
         BBS_TRY_LET(snapshot, read_stream_to_end(file_.get(), capacity_ / kLastCallSize));
-        stream_ = std::move(*snapshot);
+        stream_ = std::move(snapshot);
         length_seen_ = stream_->length;
         return {};
     }

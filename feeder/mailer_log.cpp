@@ -11,7 +11,7 @@ namespace bbs::feeder {
 namespace {
 
 RunStatus append_to_console(std::string_view block, TextWriter& console) {
-    BBS_TRY(console.begin_site(site::kWriteBlock));
+    BBS_TRY(console.begin_site(sites::kWriteBlock));
     BBS_TRY(console.write(block));
     return console.flush();
 }
@@ -21,11 +21,11 @@ RunStatus append_to_console(std::string_view block, TextWriter& console) {
 RunStatus append_to_log(std::string_view log_path, std::string_view block, TextWriter& console) {
     if (file_name_of(log_path).empty()) return append_to_console(block, console);
 
-    BBS_TRY_LET(file, at(site::kOpenLog, open_for_reading_and_appending(log_path)));
-    BBS_TRY(at(site::kCutLog, cut_at_end_of_file_mark(*file)));
+    BBS_TRY_LET(file, at_site(sites::kOpenLog, open_for_reading_and_appending(log_path)));
+    BBS_TRY(at_site(sites::kCutLog, cut_at_end_of_file_mark(file)));
 
-    BBS_TRY(at(site::kWriteBlock, append_whole(*file, block)));
-    return at(site::kCloseLog, file->close());
+    BBS_TRY(at_site(sites::kWriteBlock, append_whole(file, block)));
+    return at_site(sites::kCloseLog, file.close());
 }
 
 }  // namespace bbs::feeder

@@ -25,7 +25,7 @@ RunStatus RecordLines::write_waiting() {
     const std::size_t count = waiting_;
     waiting_ = 0;
     if (count == 0) return {};
-    BBS_TRY(console_.begin_site(site::kShowRecordLine));
+    BBS_TRY(console_.begin_site(sites::kShowRecordLine));
     return console_.write(std::string_view(kLineBreaks.data(), count * kLineBreak.size()));
 }
 

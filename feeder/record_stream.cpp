@@ -36,7 +36,7 @@ DosResult<StreamSnapshot> read_stream_to_end(int fd, std::size_t buffer_records)
     StreamSnapshot snapshot;
     for (;;) {
         BBS_TRY_LET(filled, fill(fd, buffer.get(), capacity));
-        const std::size_t used = *filled;
+        const std::size_t used = filled;
         snapshot.length += used;
         if (const std::size_t whole = used / kLastCallSize; whole > 0) {
             snapshot.last_record.emplace();

@@ -14,7 +14,7 @@ RunStatus report_last_call(FeederState& state, TextWriter& console) {
     BBS_TRY(console.flush());
     // Held to the end of the step: until the guard is rewritten, other runs wait to read it.
     BBS_TRY_LET(reported, read_reported_logon(std::move(state.guard)));
-    state.reported_logon = reported->reported_logon;
+    state.reported_logon = reported.reported_logon;
     // The guard holds LOGON as the log has it: a byte that ends a line or the file, stored as it
     // is, would make the guard's first line differ from LOGON on every later run.
     const ShortString<5> logon_time = log_text(state.last_record.logon_time);
@@ -25,7 +25,7 @@ RunStatus report_last_call(FeederState& state, TextWriter& console) {
     BBS_TRY_LET(guard, open_guard_for_update());
     const ReportBlock block = build_report_block(state.day_key, state.month_key, state.last_record);
     BBS_TRY(append_to_log(state.log_path, block.view(), console));
-    return store_reported_logon(std::move(*guard), logon_time);
+    return store_reported_logon(std::move(guard), logon_time);
 }
 
 }  // namespace bbs::feeder

@@ -88,7 +88,7 @@ Result<std::unique_ptr<GifRecorder>> GifRecorder::open(const std::filesystem::pa
                                                        Font8x16 font) {
     // Opened here rather than by giflib, which would make the file readable by its owner alone.
     BBS_TRY_LET(opened, open_recording(path));
-    const int file = *opened;
+    const int file = opened;
     int error = 0;
     GifFileType* gif = EGifOpenFileHandle(file, &error);
     if (gif == nullptr) {

@@ -57,9 +57,9 @@ std::string asciicast_header(DisplayKind kind, cells::CharacterSet characters) {
 Result<std::unique_ptr<AsciicastRecorder>> AsciicastRecorder::open(
     const std::filesystem::path& path, DisplayKind kind, cells::CharacterSet characters) {
     BBS_TRY_LET(opened, open_recording(path));
-    std::FILE* file = ::fdopen(*opened, "wb");
+    std::FILE* file = ::fdopen(opened, "wb");
     if (file == nullptr) {
-        ::close(*opened);
+        ::close(opened);
         return bbs::error_message("cannot create the recording " +
                                   bbs::quoted_value(path.string()));
     }

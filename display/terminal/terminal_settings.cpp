@@ -56,23 +56,23 @@ bool is_terminal_display(const DisplaySettings& shared) {
 Result<TerminalSettings> parse_terminal_settings(const TerminalEnvironment& environment) {
     TerminalSettings settings;
     BBS_TRY_LET(charset, parse_charset(environment.charset));
-    settings.charset = *charset;
+    settings.charset = charset;
     BBS_TRY_LET(telnet, parse_telnet(environment.telnet));
-    settings.telnet = *telnet;
+    settings.telnet = telnet;
     BBS_TRY_LET(idle, parse_idle(environment.idle));
-    settings.idle_seconds = *idle;
+    settings.idle_seconds = idle;
     return settings;
 }
 
 Result<PixelsChoice> parse_terminal_pixels(const std::optional<std::string>& name,
                                            const DisplaySettings& shared) {
     BBS_TRY_LET(pixels, parse_pixels(name));
-    if (*pixels != PixelsChoice::Detect && !is_terminal_display(shared)) {
+    if (pixels != PixelsChoice::Detect && !is_terminal_display(shared)) {
         return refused_setting(kPixelsVariable,
                                "only the terminal and ANSI displays send pictures (set " +
                                    std::string(kDisplayVariable) + "=terminal or ansi)");
     }
-    return *pixels;
+    return pixels;
 }
 
 Result<std::optional<std::string>> parse_terminal_drop_file(const std::optional<std::string>& path,

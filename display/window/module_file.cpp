@@ -136,7 +136,7 @@ Result<bbs::FileDescriptor> open_module_file(const std::filesystem::path& path) 
 
 Status check_module_extents(const bbs::FileDescriptor& file, std::uint64_t size) {
     BBS_TRY_LET(elf, read_elf_header(file));
-    const ElfHeader& header = *elf;
+    const ElfHeader& header = elf;
     std::uint64_t needed = sizeof(ElfHeader);
     const auto place = [&needed](std::uint64_t offset, std::uint64_t extent) {
         // An extent whose end overflows needs more than any file holds.
@@ -169,7 +169,7 @@ Result<std::string> module_version(const bbs::FileDescriptor& file) {
     std::string version;
     std::array<char, kMaxNoteSection> notes;
     const bool read = for_each_header<SectionHeader>(
-        file, header->e_shoff, section_count(file, *header), [&](const SectionHeader& section) {
+        file, header.e_shoff, section_count(file, header), [&](const SectionHeader& section) {
             if (section.sh_type != SHT_NOTE || section.sh_size > notes.size()) return true;
             if (!read_exactly(file, notes.data(), section.sh_size, section.sh_offset)) return false;
             version = version_in_notes(std::string_view(notes.data(), section.sh_size),

@@ -17,7 +17,7 @@ Result<Aspect> parse_aspect(const std::optional<std::string>& text) {
 
 Result<WindowSettings> parse_window_settings(const WindowEnvironment& environment) {
     BBS_TRY_LET(aspect, parse_aspect(environment.aspect));
-    return WindowSettings{*aspect};
+    return WindowSettings{aspect};
 }
 
 }  // namespace display::window

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <memory>
 
 namespace bbs {
 namespace {
@@ -36,6 +37,25 @@ TEST(ErrnoMapping, SameErrnoMeansWhatTheOperationMakesOfIt) {
         EXPECT_EQ(dos_error_from_errno(c.error_number, c.operation), c.expected)
             << "errno " << c.error_number;
     }
+}
+
+TEST(FailureSite, IsAttachedToAFailedOperationOnlyAndItsValueGoesOn) {
+    constexpr Location kSite{0x0003, 0x0002};
+    const RunStatus done = at_site(kSite, DosStatus{});
+    EXPECT_TRUE(done.ok());
+    const RunStatus denied = at_site(kSite, DosStatus{Unexpected{kAccessDenied}});
+    ASSERT_FALSE(denied.ok());
+    EXPECT_EQ(denied.error().error, kAccessDenied);
+    EXPECT_EQ(denied.error().where, kSite);
+
+    RunResult<std::unique_ptr<int>> boxed =
+        at_site(kSite, DosResult<std::unique_ptr<int>>{std::make_unique<int>(7)});
+    ASSERT_TRUE(boxed.ok());
+    EXPECT_EQ(**boxed, 7);
+    const RunResult<int> short_read = at_site(kSite, DosResult<int>{Unexpected{kDiskReadError}});
+    ASSERT_FALSE(short_read.ok());
+    EXPECT_EQ(short_read.error().error, kDiskReadError);
+    EXPECT_EQ(short_read.error().where, kSite);
 }
 
 }  // namespace

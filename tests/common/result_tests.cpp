@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace bbs {
@@ -35,7 +37,21 @@ MessageStatus three_steps(Steps& ran, int failing) {
 MessageResult<std::string> count_then_step(Steps& ran, bool count_fails, bool step_fails) {
     BBS_TRY_LET(count, counted(ran, count_fails));
     BBS_TRY(step(ran, "after", step_fails));
-    return std::to_string(*count);
+    return std::to_string(count);
+}
+
+MessageResult<std::unique_ptr<int>> boxed(Steps& ran, int value, bool fails) {
+    ran.push_back("box " + std::to_string(value));
+    if (fails) return error_message("box failed");
+    return std::make_unique<int>(value);
+}
+
+// Two values taken in one function, the second from the first: each name is the value itself.
+MessageResult<int> sum_of_boxes(Steps& ran, int failing) {
+    BBS_TRY_LET(first, boxed(ran, 1, failing == 1));
+    static_assert(std::is_same_v<decltype(first), std::unique_ptr<int>>);
+    BBS_TRY_LET(second, boxed(ran, *first + 1, failing == 2));
+    return *first + *second;
 }
 
 TEST(EarlyReturn, StopsAtTheFirstFailedStepWithItsError) {
@@ -77,6 +93,25 @@ TEST(EarlyReturn, GivesAStepsValueOnOrItsErrorInAnotherResult) {
     const auto late = count_then_step(ran, false, true);
     ASSERT_FALSE(late.ok());
     EXPECT_EQ(late.error().text, "after failed");
+}
+
+TEST(EarlyReturn, NamesAStepsValueItselfAMoveOnlyOneToo) {
+    struct Case {
+        int failing;
+        Steps ran;
+        std::string outcome;
+    };
+    const Case cases[] = {
+        {0, {"box 1", "box 2"}, "3"},
+        {1, {"box 1"}, "box failed"},
+        {2, {"box 1", "box 2"}, "box failed"},
+    };
+    for (const Case& c : cases) {
+        Steps ran;
+        const MessageResult<int> sum = sum_of_boxes(ran, c.failing);
+        EXPECT_EQ(ran, c.ran) << c.failing;
+        EXPECT_EQ(sum.ok() ? std::to_string(*sum) : sum.error().text, c.outcome) << c.failing;
+    }
 }
 
 }  // namespace

@@ -342,18 +342,18 @@ MessageStatus publish(std::string_view page, std::string_view staged, std::strin
     // at again once this one's turn has come, as the other may have switched it.
     BBS_TRY_LET(before, find_page(page));
     FileDescriptor lock(
-        openat(before->resolved.directory.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        openat(before.resolved.directory.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!lock.is_open()) return error_message(failed("cannot open the folder of", page, errno));
     take_turn(lock.get());
     BBS_TRY_LET(found, find_page(page));
-    const int parent = found->resolved.directory.get();
-    const std::string& leaf = found->resolved.leaf;
+    const int parent = found.resolved.directory.get();
+    const std::string& leaf = found.resolved.leaf;
 
     Build build;
     BBS_TRY(make_build(parent, leaf, build));
     BBS_TRY_LET(names, entries(staged_folder.get(), staged));
     std::set<std::string> page_files;
-    for (const std::string& name : *names) {
+    for (const std::string& name : names) {
         struct stat status {};
         if (name[0] == '.' ||
             fstatat(staged_folder.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
@@ -362,18 +362,18 @@ MessageStatus publish(std::string_view page, std::string_view staged, std::strin
         BBS_TRY(copy_file(staged_folder.get(), build.folder.get(), name));
         page_files.insert(name);
     }
-    take_old_permissions(build, *found);
+    take_old_permissions(build, found);
     if (fsync(build.folder.get()) != 0)
         return error_message(failed("cannot write", build.name, errno));
     BBS_TRY(make_link(build, leaf));
 
-    if (found->place == Place::Folder) {
+    if (found.place == Place::Folder) {
         BBS_TRY(switch_from_folder(build, leaf, page_files, notes));
     } else {
         if (renameat(parent, build.link.c_str(), parent, leaf.c_str()) != 0)
             return error_message(failed("cannot switch", page, errno));
         build.switched = true;
-        if (found->place == Place::OwnLink) remove_build(parent, found->old_build);
+        if (found.place == Place::OwnLink) remove_build(parent, found.old_build);
     }
     fsync(lock.get());
     return {};

@@ -89,12 +89,12 @@ class DropFileLines {
     Result<std::uint64_t> number_up_to(std::size_t line_number, const char* meaning,
                                        std::uint64_t most) const {
         BBS_TRY_LET(value, number(line_number, meaning));
-        if (*value > most) {
+        if (value > most) {
             return refused(line_is(line_number, meaning) + " " +
                            quoted_value(field_at(line_number)) + ", not a number from 0 to " +
                            std::to_string(most));
         }
-        return *value;
+        return value;
     }
 
     std::string_view field_at(std::size_t line_number) const {
@@ -118,10 +118,10 @@ Result<DropFile> parse_door32_sys(const DropFileLines& lines) {
     BBS_TRY_LET(emulation, lines.number(10, "emulation"));
     BBS_TRY_LET(node, lines.number(11, "node"));
     constexpr std::uint64_t kTelnet = 2;
-    if (*comm_type == kTelnet) drop.socket_handle = static_cast<int>(*handle);
-    drop.seconds_left = *minutes * 60;
-    drop.emulation = *emulation == 0 ? CallerEmulation::Ascii : CallerEmulation::Ansi;
-    drop.node = *node;
+    if (comm_type == kTelnet) drop.socket_handle = static_cast<int>(handle);
+    drop.seconds_left = minutes * 60;
+    drop.emulation = emulation == 0 ? CallerEmulation::Ascii : CallerEmulation::Ansi;
+    drop.node = node;
     return drop;
 }
 
@@ -141,9 +141,9 @@ Result<DropFile> parse_door_sys(const DropFileLines& lines) {
     BBS_TRY_LET(seconds, lines.number(18, "seconds left"));
     BBS_TRY(lines.number(19, "minutes left"));
     BBS_TRY_LET(emulation, door_sys_graphics(lines));
-    drop.node = *node;
-    drop.seconds_left = *seconds;
-    drop.emulation = *emulation;
+    drop.node = node;
+    drop.seconds_left = seconds;
+    drop.emulation = emulation;
     return drop;
 }
 
@@ -151,8 +151,8 @@ Result<DropFile> parse_dorinfo(const DropFileLines& lines) {
     DropFile drop{.kind = DropFileKind::DorInfo};
     BBS_TRY_LET(graphics, lines.number(10, "graphics"));
     BBS_TRY_LET(minutes, lines.number(12, "minutes left"));
-    drop.emulation = *graphics == 0 ? CallerEmulation::Ascii : CallerEmulation::Ansi;
-    drop.seconds_left = *minutes * 60;
+    drop.emulation = graphics == 0 ? CallerEmulation::Ascii : CallerEmulation::Ansi;
+    drop.seconds_left = minutes * 60;
     return drop;
 }
 

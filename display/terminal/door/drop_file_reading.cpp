@@ -51,7 +51,7 @@ Result<std::string> read_contents(const std::string& path) {
 
 Result<DropFile> read_drop_file(const std::string& path) {
     BBS_TRY_LET(contents, read_contents(path));
-    return parse_drop_file(path, *contents);
+    return parse_drop_file(path, contents);
 }
 
 }  // namespace display::terminal::door
