@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,32 +22,46 @@ std::string read_source(std::string_view name) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The guide's text of one package's entry, from "- **NAME**" to the next entry or paragraph.
+std::string with_replaced(std::string text, std::string_view from, std::string_view to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// A guide's text with each line break and the indent after it as one blank, as a reader takes a
+// line broken in two.
+std::string joined(std::string_view text) {
+    std::string one_line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\n') {
+            one_line += text[i];
+            continue;
+        }
+        one_line += ' ';
+        while (i + 1 < text.size() && text[i + 1] == ' ')
+            ++i;
+    }
+    return one_line;
+}
+
+// The text between `open` and the next `close` after it, from `from` on; empty when there is none.
+std::string_view between(std::string_view text, std::string_view open, std::string_view close,
+                         std::size_t from = 0) {
+    const std::size_t start = text.find(open, from);
+    if (start == std::string_view::npos) return {};
+    const std::size_t end = text.find(close, start + open.size());
+    if (end == std::string_view::npos) return {};
+    return text.substr(start + open.size(), end - start - open.size());
+}
+
+// The guide's text of one package's entry, from "- **NAME**" to the next entry or paragraph, on
+// one line.
 std::string package_entry(const std::string& guide, std::string_view package) {
     const std::size_t at = guide.find("- **" + std::string(package) + "**");
     if (at == std::string::npos) return "";
-    const std::size_t end = guide.find("\n\n", at);
-    const std::size_t next = guide.find("\n- **", at + 1);
-    return guide.substr(at, std::min(end, next) - at);
-}
-
-// A guide's text with its line breaks as blanks, as a reader takes a line broken in two.
-std::string joined(std::string text) {
-    return std::regex_replace(text, std::regex("\n *"), " ");
-}
-
-// The example refusal of the guide: `ADVERT_DROPFILE: "PATH" line ...`, as the path and the rest.
-struct Refusal {
-    std::string path;
-    std::string rest;
-};
-
-Refusal guide_refusal(const std::string& guide) {
-    std::smatch found;
-    const std::string text = joined(guide);
-    if (!std::regex_search(text, found, std::regex(R"re(`ADVERT_DROPFILE: "([^"]+)" ([^`]+)`)re")))
-        return {};
-    return {found[1], found[2]};
+    const std::size_t end = std::min(guide.find("\n\n", at), guide.find("\n- **", at + 1));
+    return joined(std::string_view(guide).substr(at, end - at));
 }
 
 // A DOOR32.SYS whose line 10, the emulation, is "ANSI": the guide's example.
@@ -73,69 +86,63 @@ ShellRun run_shell(const test_support::TempDir& dir, const std::string& command)
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, dir.read("errors.txt")};
 }
 
+// The refusal the guide shows, for a file at `path`.
+std::string guide_refusal_for(const std::string& guide, const std::string& path) {
+    const std::string example(between(joined(guide), "`ADVERT_DROPFILE: ", "`"));
+    const std::string_view quoted_path = between(example, "\"", "\"");
+    return with_replaced(example, quoted_path, path);
+}
+
 TEST(DoorGuide, EachPackagesCommandLineRunsTheDoorOnItsDropFile) {
     const std::string guide = read_source("docs/door.md");
-    const Refusal refusal = guide_refusal(guide);
-    ASSERT_FALSE(refusal.path.empty()) << "the guide's example refusal";
-    ASSERT_EQ(refusal.rest, "line 10 (emulation) is \"ANSI\", not a number");
-    // Where each package's line names its drop file, and the words of the line to run.
-    struct Package {
-        const char* name;
-        const char* placeholder;  // what the package puts into the line for the drop file
-    };
-    const Package packages[] = {
+    ASSERT_NE(guide_refusal_for(guide, "x").find(R"("x" line 10 (emulation) is "ANSI")"),
+              std::string::npos)
+        << "the guide's example refusal: " << guide_refusal_for(guide, "x");
+    // What each package puts into its line for the drop file.
+    const std::pair<const char*, const char*> packages[] = {
         {"Synchronet", "%f"},
         {"Mystic", "/mystic/temp%N/door32.sys"},
         {"Talisman", "/talisman/temp/$1/door32.sys"},
         {"WWIV", "%E"},
     };
-    for (const Package& package : packages) {
-        const std::string entry = joined(package_entry(guide, package.name));
-        std::smatch found;
-        ASSERT_TRUE(std::regex_search(entry, found,
-                                      std::regex(R"(`((?:exec )?env ADVERT_DISPLAY=ansi )"
-                                                 R"(ADVERT_DROPFILE=(\S+) /usr/bin/advert)`)")))
-            << package.name << ": " << entry;
-        EXPECT_EQ(found[2], package.placeholder) << package.name;
+    for (const auto& [package, placeholder] : packages) {
+        const std::string entry = package_entry(guide, package);
+        const std::string line(between(entry, "env ADVERT_DISPLAY=ansi ADVERT_DROPFILE=", "`"));
+        ASSERT_TRUE(line.ends_with(" /usr/bin/advert")) << package << ": " << entry;
+        EXPECT_EQ(line.substr(0, line.find(' ')), placeholder) << package;
         test_support::TempDir dir;
         const std::string path = dir.write("door32.sys", door32_sys_with_a_word_for_emulation());
-        std::string command = found[1];
-        command = std::regex_replace(command, std::regex("^exec "), "");
-        command = std::regex_replace(command, std::regex("ADVERT_DROPFILE=\\S+"),
-                                     "ADVERT_DROPFILE=" + test_support::shell_quoted(path));
-        command = std::regex_replace(command, std::regex("/usr/bin/advert"), ADVERT_BINARY);
+        const std::string command =
+            "env ADVERT_DISPLAY=ansi ADVERT_DROPFILE=" + test_support::shell_quoted(path) + " " +
+            with_replaced(line.substr(line.find(' ') + 1), "/usr/bin/advert", ADVERT_BINARY);
         const ShellRun run = run_shell(dir, command);
-        EXPECT_EQ(run.exit_code, 2) << package.name;
-        EXPECT_EQ(run.errors, "ADVERT_DROPFILE: \"" + path + "\" " + refusal.rest + "\n")
-            << package.name;
+        EXPECT_EQ(run.exit_code, 2) << package;
+        EXPECT_EQ(run.errors, "ADVERT_DROPFILE: " + guide_refusal_for(guide, path) + "\n")
+            << package;
     }
 }
 
 TEST(DoorGuide, TheEnigmaEntryPassesTheDropFileAsAnArgumentOfEnv) {
-    const std::string entry = joined(package_entry(read_source("docs/door.md"), "ENiGMA½"));
-    std::smatch found;
-    ASSERT_TRUE(std::regex_search(
-        entry, found, std::regex(R"re(cmd: /usr/bin/env, args: \[ ?((?:"[^"]*",? ?)+)\])re")))
-        << entry;
-    EXPECT_NE(entry.find("dropFileType: DOOR32"), std::string::npos);
+    const std::string guide = read_source("docs/door.md");
+    const std::string entry = package_entry(guide, "ENiGMA½");
+    EXPECT_NE(entry.find("dropFileType: DOOR32"), std::string::npos) << entry;
+    const std::string_view arguments = between(entry, "cmd: /usr/bin/env, args: [", "]");
+    ASSERT_FALSE(arguments.empty()) << entry;
     // The arguments as ENiGMA½ passes them, {dropFilePath} filled in.
     test_support::TempDir dir;
     const std::string path = dir.write("DOOR32.SYS", door32_sys_with_a_word_for_emulation());
     std::string command = "/usr/bin/env";
-    const std::string arguments = found[1];
-    const std::regex quoted(R"re("([^"]*)")re");
-    for (std::sregex_iterator it(arguments.begin(), arguments.end(), quoted), end; it != end;
-         ++it) {
-        std::string argument = (*it)[1];
-        argument = std::regex_replace(argument, std::regex("\\{dropFilePath\\}"), path);
-        argument = std::regex_replace(argument, std::regex("/usr/bin/advert"), ADVERT_BINARY);
+    for (std::size_t at = arguments.find('"'); at != std::string_view::npos;
+         at = arguments.find('"', arguments.find('"', at + 1) + 1)) {
+        std::string argument(between(arguments, "\"", "\"", at));
+        argument = with_replaced(argument, "{dropFilePath}", path);
+        argument = with_replaced(argument, "/usr/bin/advert", ADVERT_BINARY);
         command.push_back(' ');
         command.append(test_support::shell_quoted(argument));
     }
     const ShellRun run = run_shell(dir, command);
-    EXPECT_EQ(run.exit_code, 2);
-    EXPECT_EQ(run.errors,
-              "ADVERT_DROPFILE: \"" + path + "\" line 10 (emulation) is \"ANSI\", not a number\n");
+    EXPECT_EQ(run.exit_code, 2) << command;
+    EXPECT_EQ(run.errors, "ADVERT_DROPFILE: " + guide_refusal_for(guide, path) + "\n");
 }
 
 }  // namespace
