@@ -43,22 +43,25 @@ function doorAddress() {
   return { address: address.href };
 }
 
+// The board's own font (board.css): the VGA's character set, cells of 8 x 16 pixels at 16 px.
+const VGA_FONT = "'Quillmoor VGA'";
 const terminal = new Terminal({
   cols: 80,
   rows: 25,
   scrollback: 0,
   theme: PC_THEME,
-  fontFamily: "'DejaVu Sans Mono', 'Liberation Mono', monospace",
+  fontFamily: `${VGA_FONT}, 'DejaVu Sans Mono', monospace`,
   fontSize: 16,
   cursorBlink: false,
 });
 const terminalBox = document.getElementById("door-terminal");
-terminal.open(terminalBox);
 
 // On a screen narrower than the 80 columns the letters get smaller, down to a size still read
-// with a zoom, so the PC's whole screen shows; a monospace cell is about 0.6 of the font's size.
-const LARGEST_FONT_PX = 16, SMALLEST_FONT_PX = 6, CELL_WIDTH_EM = 0.61;
+// with a zoom, so the PC's whole screen shows. A cell of the VGA font is half its size wide, one of
+// another monospace font about 0.6.
+const LARGEST_FONT_PX = 16, SMALLEST_FONT_PX = 6;
 function fitFont() {
+  const CELL_WIDTH_EM = document.fonts.check(`16px ${VGA_FONT}`) ? 0.5 : 0.61;
   const style = getComputedStyle(terminalBox);
   const frame = ["paddingLeft", "paddingRight", "borderLeftWidth", "borderRightWidth"]
     .reduce((sum, side) => sum + parseFloat(style[side]), 0);
@@ -66,7 +69,6 @@ function fitFont() {
   const size = Math.floor(room / (terminal.cols * CELL_WIDTH_EM));
   terminal.options.fontSize = Math.max(SMALLEST_FONT_PX, Math.min(LARGEST_FONT_PX, size));
 }
-fitFont();
 window.addEventListener("resize", fitFont);
 
 const statusText = document.getElementById("call-status-text");
@@ -150,4 +152,14 @@ terminalBox.addEventListener("click", () => {
 });
 window.addEventListener("pagehide", () => call?.socket.close());
 window.doorTerminal = terminal;
-startCall();
+// The terminal measures its cells when it opens, so it opens once the font is there (or has
+// failed to come, when the page was built without it).
+document.fonts.load(`16px ${VGA_FONT}`).catch(() => []).then(() => {
+  terminal.open(terminalBox);
+  // The image add-on takes sixel pictures and makes the terminal say so: sixel among its device
+  // attributes, its cell size in pixels (window size reports on) and its sixel area. The door
+  // then draws the VGA scroller as pictures, as for a sixel caller on telnet.
+  terminal.loadAddon(new ImageAddon.ImageAddon({ sixelSupport: true, iipSupport: false }));
+  fitFont();
+  startCall();
+});

@@ -29,10 +29,7 @@ std::string failure(const std::string& what, const CommandRun& run) {
     return what + " (exit " + std::to_string(run.exit_code) + "): " + run.output;
 }
 
-// The sanitizer runtime must accept faketime's library preloaded ahead of it.
-constexpr char kFaketime[] =
-    "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" "
-    "faketime '2026-03-14 21:30:00' ";
+const std::string kFaketime = faketime("2026-03-14 21:30:00");
 
 }  // namespace
 
@@ -111,7 +108,8 @@ std::string check_web_page(const fs::path& bin_dir, const fs::path& dir, const f
     for (const char* name :
          {"index.html", "board.css", "advert.cast", "advert-cast.js", "asciinema-player.min.js",
           "asciinema-player.css", "favicon.png", "live.html", "live.js", "live.css",
-          "telnet-client.js", "xterm.js", "xterm.css", "xterm-LICENSE.txt"}) {
+          "telnet-client.js", "xterm.js", "xterm.css", "xterm-LICENSE.txt", "xterm-addon-image.js",
+          "xterm-addon-image-LICENSE.txt", "quillmoor-vga.woff"}) {
         std::error_code error;
         const auto permissions = fs::status(page / name, error).permissions();
         if (error) return std::string("the page has no ") + name;

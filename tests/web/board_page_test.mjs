@@ -22,6 +22,7 @@ const { values: args } = parseArgs({
     "bulletin-html": { type: "string" },
     chromium: { type: "string" },
     source: { type: "string" },
+    font: { type: "string" },
   },
 });
 
@@ -133,7 +134,7 @@ const BOARD_TELNET = "bbs.quillmoor.example:2323";
 function buildPage(dir, bulletin) {
   const web = path.join(dir, "web");
   execFileSync(path.join(args.source, "docs/web/build-page"),
-    [web, bulletin, path.join(dir, "advert.cast"), args["bulletin-html"]],
+    [web, bulletin, path.join(dir, "advert.cast"), args["bulletin-html"], ...(args.font ? [args.font] : [])],
     { stdio: "inherit", env: { ...process.env, BOARD_TELNET } });
   return web;
 }
@@ -394,6 +395,8 @@ try {
   for (const viewport of VIEWPORTS) {
     await page.setViewport(viewport);
     await page.goto(address, { waitUntil: "load" });
+    // The page is laid out in its font once that is in.
+    await page.evaluate(() => document.fonts.ready);
     if (viewport === VIEWPORTS[0]) await checkPoster(page);
     await checkWidth(page, viewport);
   }

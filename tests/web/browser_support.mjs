@@ -28,7 +28,7 @@ export function finish(success) {
 // Serves the folder on 127.0.0.1 only, at a port the system picks.
 export function serve(root) {
   const types = { ".html": "text/html", ".css": "text/css", ".js": "text/javascript",
-                  ".cast": "application/x-asciicast" };
+                  ".cast": "application/x-asciicast", ".woff": "font/woff" };
   const server = http.createServer((request, response) => {
     const name = path.normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
     const file = path.join(root, name === "/" ? "index.html" : name);

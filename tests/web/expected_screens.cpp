@@ -9,9 +9,13 @@
 //                                      PC colour number of each cell's foreground and background
 //                                      (a blank's foreground is its background), given the page as
 //                                      a BBS caller's code page 437 terminal gets and draws it
+//   expected_screens glyphs            each of the 256 codes of the VGA's 8 x 16 character set that
+//                                      the advert runs with (ADVERT_VGA_ROM or SeaBIOS's): the
+//                                      character a UTF-8 terminal is sent for it, and its 16 rows
+//                                      (bit 7 the leftmost pixel)
 //
 // The page is drawn by libvterm, not by the converter the web page is made with, so that the two
-// are checked against each other.
+// are checked against each other; the glyphs come from the ROM, not from the web font made of it.
 
 #include <cstdint>
 #include <fstream>
@@ -152,12 +156,36 @@ int page(const char* path) {
     return 0;
 }
 
+int glyphs() {
+    auto load = pc::load_vga_rom(pc::vga_rom_path_from_environment());
+    if (!load.ok()) {
+        std::cerr << "expected_screens: " << load.error().text << '\n';
+        return 1;
+    }
+    std::string json = "{\"glyphs\": [";
+    for (int code = 0; code < 256; ++code) {
+        const auto c = static_cast<std::uint8_t>(code);
+        json += code > 0 ? ", {\"character\": " : "{\"character\": ";
+        append_json_string(json, utf8_of(c));
+        json += ", \"rows\": [";
+        const auto rows = load->glyph_8x16(c);
+        for (std::size_t row = 0; row < rows.size(); ++row) {
+            if (row > 0) json += ',';
+            json += std::to_string(rows[row]);
+        }
+        json += "]}";
+    }
+    std::cout << json << "]}\n";
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string_view mode = argc > 1 ? argv[1] : "";
     if (mode == "screen" && argc == 4) return screen(argv[2], argv[3]);
     if (mode == "page" && argc == 3) return page(argv[2]);
-    std::cerr << "usage: expected_screens screen T.vga MS|end | page FILE.ans\n";
+    if (mode == "glyphs" && argc == 2) return glyphs();
+    std::cerr << "usage: expected_screens screen T.vga MS|end | page FILE.ans | glyphs\n";
     return 2;
 }

@@ -4,8 +4,9 @@
 // must be one that xterm.js is known to answer, and be answered, or to leave unanswered without
 // keeping the door waiting. The visitor's terminal must get the door's screens in UTF-8 at once,
 // its keys must move the advert on, the contact screen's texts must stand at the PC's cells, the
-// end of the call must be said on the page with an offer to call again, and a visitor who closes
-// the page must end the door as a caller who hangs up does. An address of another kind is never
+// wave scroller must come as sixel pictures, a screenshot showing one of its frames in its colours
+// in their places, the end of the call must be said on the page with an offer to call again, and
+// a visitor who closes the page must end the door as a caller who hangs up does. An address of another kind is never
 // called, and a phone shows the whole screen.
 
 import { execFileSync, spawn } from "node:child_process";
@@ -21,6 +22,7 @@ const { values: args } = parseArgs({
   options: {
     advert: { type: "string" },
     page: { type: "string" },
+    "scroller-match": { type: "string" },
     chromium: { type: "string" },
     websockify: { type: "string" },
     socat: { type: "string" },
@@ -35,22 +37,24 @@ const RING_NOW = " RING NOW - 04521 123456 : The Quillmoor BBS";
 const NETWORK = " Fido 2:240/123 RANet 88:4402/777 ";
 // The framed screen's top row: the image's shading, light, medium, dark and back.
 const SHADING = "░".repeat(14) + "▒".repeat(16) + "▓".repeat(20) + "▒".repeat(16) + "░".repeat(14);
-// The door's questions before its first screen, and what xterm.js answers to each (the colours
-// are the page's PC palette); null where it stays silent, which keeps no one waiting: the door's
-// wait ends at the device attributes, or at a round's last cursor position.
+// The door's questions before its first screen, and what xterm.js with its image add-on answers to
+// each (the colours are the page's PC palette; sixel among the device attributes, cells of 8 x 16
+// pixels in the VGA font at 16 px, the sixel area of the whole screen); null where it stays silent,
+// which keeps no one waiting: the door's wait ends at the device attributes, or at a round's last
+// cursor position.
 const XTERM_ANSWERS = [
   { name: "the cursor position", question: "\x1b[6n", answer: /\x1b\[\d+;\d+R/g },
   { name: "CTerm's device attributes", question: "\x1b[<c", answer: null },
-  { name: "the device attributes", question: "\x1b[c", answer: /\x1b\[\?1;2c/g },
+  { name: "the device attributes", question: "\x1b[c", answer: /\x1b\[\?62;4;9;22c/g },
   // One answer a colour; the last, white, tells that all came.
   { name: "the palette's 16 colours",
     question: `\x1b]4;${[...Array(16).keys()].map((colour) => `${colour};?`).join(";")}\x1b\\`,
     answer: /\x1b\]4;15;rgb:ffff\/ffff\/ffff\x1b\\/g },
   { name: "kitty graphics", question: "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\", answer: null },
   { name: "left and right margins", question: "\x1b[?69$p", answer: /\x1b\[\?69;0\$y/g },
-  { name: "the cell size", question: "\x1b[16t", answer: null },
-  { name: "the window size", question: "\x1b[14t", answer: null },
-  { name: "the sixel area", question: "\x1b[?2;1;0S", answer: null },
+  { name: "the cell size", question: "\x1b[16t", answer: /\x1b\[6;16;8t/g },
+  { name: "the window size", question: "\x1b[14t", answer: /\x1b\[4;400;640t/g },
+  { name: "the sixel area", question: "\x1b[?2;1;0S", answer: /\x1b\[\?2;0;640;400S/g },
 ];
 // What a question to a terminal looks like: a report or attributes request, a window or mode
 // query, a graphics attributes query, a colour query, a kitty graphics query.
@@ -200,12 +204,19 @@ async function wholeCall(page, dir, ended, calls) {
   check(at(contactRows, 16, 20, NETWORK.length) === NETWORK,
         `row 16 from column 20: ${JSON.stringify(contactRows[15])}`);
 
-  // A letter ends the contact screen; the scroller's letters come 2 s and two fades after the
+  // A letter ends the contact screen; the scroller's pictures come 2 s and two fades after the
   // screen is cleared, and Esc, a lone ESC byte from the terminal, ends it.
   await page.keyboard.press("q");
   const cleared = await whenShown(page, (rows) => rows.every((row) => row.trim() === ""), 15000);
-  const scroller = cleared && await whenShown(page, (rows) => rows.some((row) => row.trim() !== ""), 15000);
-  check(scroller, "the scroller did not follow the contact screen's key");
+  check(cleared !== null, "the contact screen's key did not clear the screen");
+  const pictures = await scrollerPictures(page, dir);
+  check(pictures.lit_share >= 0.9 && pictures.picture_share >= 0.97,
+        `the scroller's pictures: best frame ${pictures.frame}, ${pictures.lit_share} of its lit pixels ` +
+        `and ${pictures.picture_share} of all in their colours`);
+  console.log(`the scroller as sixel pictures: frame ${pictures.frame}, ${pictures.lit_share} of its ` +
+              `lit pixels and ${pictures.picture_share} of all in their colours`);
+  const sent = Buffer.concat(calls[0]?.fromDoor ?? []).toString("latin1");
+  check(sent.includes("\x1bP0;1;0q"), "the door sent the browser no sixel picture");
   await page.keyboard.press("Escape");
   const closed = await whenShown(page, (rows) => rows[11].includes("RING NOW"), 15000);
   check(closed !== null, "no closing line came after the scroller's key");
@@ -221,6 +232,23 @@ async function wholeCall(page, dir, ended, calls) {
         `after the door ended the page says ${JSON.stringify(line)}`);
   const exit = await nextDoorExit(dir, ended, 5000);
   check(exit === "0", `the door that ran the whole advert ended with ${exit}`);
+}
+
+// Screenshots of the terminal during the scroller, each judged against the scroller's frames,
+// until one shows a frame (or 20 s have gone): the best match.
+async function scrollerPictures(page, dir) {
+  const screen = await page.evaluate(() =>
+    document.querySelector("#door-terminal .xterm-screen").getBoundingClientRect().toJSON());
+  const shot = path.join(dir, "scroller.png");
+  let best = { frame: -1, lit_share: 0, picture_share: 0 };
+  for (const until = Date.now() + 20000; Date.now() < until;) {
+    await page.screenshot({ path: shot, clip: { x: screen.x, y: screen.y, width: screen.width, height: screen.height } });
+    const match = JSON.parse(execFileSync(args["scroller-match"], [shot], { encoding: "utf8" }));
+    if (match.lit_share > best.lit_share) best = match;
+    if (match.lit_share >= 0.9 && match.picture_share >= 0.97) break;
+    await new Promise((resolve) => setTimeout(resolve, 250));
+  }
+  return best;
 }
 
 // Calls again from the same page, ends the framed screen with Enter, then closes the page on the
@@ -312,6 +340,8 @@ async function fitsPhone(browser, pageUrl) {
   const page = await checkedPage(browser);
   await page.setViewport({ width: 360, height: 740, isMobile: true, hasTouch: true });
   await page.goto(`${pageUrl}?ws=${encodeURIComponent("ws://127.0.0.1:1/")}`, { waitUntil: "load" });
+  // The terminal opens once its font is in.
+  await page.waitForSelector("#door-terminal .xterm-screen");
   const shown = await page.evaluate(() => ({
     pageWidth: document.documentElement.scrollWidth,
     viewWidth: document.documentElement.clientWidth,
