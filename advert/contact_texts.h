@@ -26,11 +26,18 @@ struct TextRoom {
     int last_column;
 };
 
+// The cells a longer text may take on each side of the screen's own text.
+constexpr int cells_to_the_left(const TextRoom& room) {
+    return room.column - room.first_column;
+}
+constexpr int cells_to_the_right(const TextRoom& room) {
+    return room.last_column - (room.column + static_cast<int>(room.length) - 1);
+}
+
 // The longest text the room holds with the centre of the screen's own text kept: as many cells to
 // the left as to the right, and one more to the side that has it.
 constexpr std::size_t longest_text(const TextRoom& room) {
-    const int left = room.column - room.first_column;
-    const int right = room.last_column - (room.column + static_cast<int>(room.length) - 1);
+    const int left = cells_to_the_left(room), right = cells_to_the_right(room);
     return room.length + 2 * static_cast<std::size_t>(std::min(left, right)) +
            (left != right ? 1 : 0);
 }
@@ -61,9 +68,9 @@ constexpr std::optional<PlacedText> place_text(const TextRoom& room, std::string
     placed.length = static_cast<std::uint8_t>(std::max(text.size(), room.length));
     for (std::size_t i = 0; i < placed.length; ++i)
         placed.characters[i] = i < text.size() ? text[i] : ' ';
+    // An odd cell goes to the roomier side.
     const int extra = placed.length - static_cast<int>(room.length);
-    const bool left_roomier = room.column - room.first_column >=
-                              room.last_column - (room.column + static_cast<int>(room.length) - 1);
+    const bool left_roomier = cells_to_the_left(room) >= cells_to_the_right(room);
     const int to_the_left = left_roomier ? (extra + 1) / 2 : extra / 2;
     placed.column = static_cast<std::uint8_t>(room.column - to_the_left);
     return placed;

@@ -96,14 +96,21 @@ FileDescriptor create_temporary(const ResolvedName& place, const std::optional<s
 
 // The bulletin written in place at the name the links were followed to; a link put there meanwhile
 // is not followed.
+// The open does not wait: a FIFO that no one reads fails at once (access denied), and another
+// user's FIFO in a shared directory is refused (common/protected_path.h).
 DosResult<FileDescriptor> create_in_place(const ResolvedName& place) {
     FileDescriptor file(::openat(place.directory.get(), place.leaf.c_str(),
-                                 O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
+                                 O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                                 0666));
     if (!file.is_open()) return Unexpected{dos_error_from_errno(errno, FileOperation::Open)};
+    if (!may_write_what_was_created(file.get(), place.directory.get()))
+        return Unexpected{kAccessDenied};
     struct stat info {};
     if (::fstat(file.get(), &info) != 0)
         return Unexpected{dos_error_from_errno(errno, FileOperation::Open)};
     if (S_ISDIR(info.st_mode)) return Unexpected{kAccessDenied};
+    if (!S_ISREG(info.st_mode) && !wait_on_reads_and_writes(file.get()))
+        return Unexpected{dos_error_from_errno(errno, FileOperation::Open)};
     return file;
 }
 

@@ -25,14 +25,20 @@ DosError open_error(int error_number, const std::string& name) {
     return dos_error_from_errno(error_number, FileOperation::Open);
 }
 
+// A FIFO or a device at the name must not hold the open up: a FIFO no one writes to (or reads)
+// would make the run wait for ever, and so would a serial line without a carrier. The open does not
+// wait; a FIFO opened for writing that no one reads fails there. What was opened then reads and
+// writes as usual.
 DosResult<FileDescriptor> open_named(const std::string& name, int flags) {
-    const int fd = open_protected(name, flags);
+    const int fd = open_protected(name, flags | O_NONBLOCK);
     if (fd < 0) return Unexpected{open_error(errno, name)};
     FileDescriptor file(fd);
     struct stat info {};
     if (::fstat(fd, &info) != 0)
         return Unexpected{dos_error_from_errno(errno, FileOperation::Open)};
     if (S_ISDIR(info.st_mode)) return Unexpected{kAccessDenied};
+    if (!S_ISREG(info.st_mode) && !wait_on_reads_and_writes(fd))
+        return Unexpected{dos_error_from_errno(errno, FileOperation::Open)};
     return file;
 }
 
@@ -66,6 +72,11 @@ DosResult<FileDescriptor> open_for_reading_and_appending(std::string_view path) 
 
 DosResult<FileDescriptor> open_for_writing(std::string_view path) {
     return open_file(path, O_WRONLY | O_CREAT, FileDescriptor::standard_output());
+}
+
+bool wait_on_reads_and_writes(int fd) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
 }
 
 }  // namespace bbs

@@ -136,6 +136,17 @@ bool may_follow_link(const struct stat& link, const struct stat& directory) {
     return !shared || link.st_uid == ::geteuid() || link.st_uid == directory.st_uid;
 }
 
+bool may_write_what_was_created(int opened, int directory) {
+    struct stat file {};
+    struct stat directory_status {};
+    if (::fstat(opened, &file) != 0 || !S_ISFIFO(file.st_mode)) return true;
+    // A FIFO is held to the same rule as a link in such a directory.
+    if (::fstat(directory, &directory_status) == 0 && may_follow_link(file, directory_status))
+        return true;
+    errno = EACCES;
+    return false;
+}
+
 int resolve_name(std::string_view name, LastLink last, ResolvedName& resolved) {
     if (name.empty()) return ENOENT;
     return NameWalk(name, last).run(resolved);
@@ -153,6 +164,12 @@ int open_protected(std::string_view name, int flags, mode_t mode) {
         const int follow = resolved.leaf_is_process_link ? 0 : O_NOFOLLOW;
         const int fd = ::openat(resolved.directory.get(), resolved.leaf.c_str(),
                                 flags | follow | O_CLOEXEC, mode);
+        if (fd >= 0 && (flags & O_CREAT) != 0 &&
+            !may_write_what_was_created(fd, resolved.directory.get())) {
+            ::close(fd);
+            errno = EACCES;
+            return -1;
+        }
         if (fd < 0 && errno == ENXIO && resolved.leaf_is_process_link)
             return own_descriptor_copy(resolved, flags);
         if (fd >= 0 || errno != ELOOP || resolved.leaf_is_process_link) return fd;

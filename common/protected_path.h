@@ -55,4 +55,12 @@ std::FILE* open_protected_stream(std::string_view name, std::string_view mode);
 // holds it.
 bool may_follow_link(const struct stat& link, const struct stat& directory);
 
+// The kernel's protection of FIFOs in shared directories (fs.protected_fifos), whatever that
+// setting is: a FIFO that an open meant to create a file finds in a sticky directory anyone may
+// write in is refused unless it belongs to this process's user or to the directory's owner. Another
+// user could otherwise plant one at the name of a file root writes and read what is written there,
+// or make the open wait for ever. Given the file an open with O_CREAT opened and the directory it
+// is in: false, with errno EACCES, when it is such a FIFO.
+bool may_write_what_was_created(int opened, int directory);
+
 }  // namespace bbs

@@ -46,6 +46,14 @@ Result<ScriptedKey> parse_key_entry(std::string_view entry) {
                                                   " in " + quoted_value(entry) +
                                                   " (milliseconds, digits only)");
     }
+    // The run goes on until the last key, on the virtual clock: a key a year away would make a
+    // run that never ends.
+    if (*at_ms > kLatestKeyMs) {
+        return refused_setting(kKeysVariable, "bad time " + quoted_value(entry.substr(0, colon)) +
+                                                  " in " + quoted_value(entry) +
+                                                  " (milliseconds up to " +
+                                                  std::to_string(kLatestKeyMs) + ", a day)");
+    }
     const std::string_view name = entry.substr(colon + 1);
     const auto key = pc::key_from_name(name);
     if (!key)

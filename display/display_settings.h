@@ -25,6 +25,8 @@ namespace display {
 
 inline constexpr char kDisplayVariable[] = "ADVERT_DISPLAY";
 inline constexpr char kKeysVariable[] = "ADVERT_KEYS";
+// The latest machine time a scripted key may be pressed at: a day.
+inline constexpr std::uint64_t kLatestKeyMs = 24ull * 60 * 60 * 1000;
 inline constexpr char kSnapshotsVariable[] = "ADVERT_SNAPSHOTS";
 inline constexpr char kSnapshotDirVariable[] = "ADVERT_SNAPSHOT_DIR";
 inline constexpr char kRecordVariable[] = "ADVERT_RECORD";

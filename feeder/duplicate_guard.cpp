@@ -21,10 +21,11 @@ LockedGuard lock_guard() {
 RunResult<ReportedLogon> read_reported_logon(LockedGuard guard) {
     BBS_TRY_LET(file, at_site(sites::kOpenGuardForReading, std::move(guard.file)));
     GuardLock lock = std::move(guard.lock);
-    TextReader reader(std::move(file), 512);
+    // Only the first five characters are used, and only they are read: the rest of the line is
+    // never looked at, however long the file (a sparse file of gigabytes, a device) may be.
     ShortString<5> reported_logon;
+    TextReader reader(std::move(file), reported_logon.kMaxLength);
     BBS_TRY(at_site(sites::kReadGuard, reader.read(reported_logon)));
-    BBS_TRY(at_site(sites::kReadGuard, reader.next_line()));
     if (auto closed = at_site(sites::kCloseGuardAfterReading, reader.close()); !closed)
         return error_of(closed);
     return ReportedLogon{reported_logon, std::move(lock)};

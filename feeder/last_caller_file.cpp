@@ -18,7 +18,7 @@ DosStatus LastCallerFile::open(std::string_view path) {
     struct stat info {};
     if (::fstat(opened.get(), &info) != 0)
         return Unexpected{dos_error_from_errno(errno, FileOperation::Open)};
-    if (!opened.is_standard_stream() && S_ISFIFO(info.st_mode)) return Unexpected{kAccessDenied};
+    if (!opened.is_standard_stream() && !S_ISREG(info.st_mode)) return Unexpected{kAccessDenied};
     return open(std::move(opened));
 }
 

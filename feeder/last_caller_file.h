@@ -28,8 +28,10 @@ class LastCallerFile {
     explicit LastCallerFile(std::size_t buffer_records = kDefaultBufferRecords);
 
     // Opens the existing file for reading and writing (the BBS package expects its readers to ask
-    // for both, although nothing is written); an empty path is the standard input. A named pipe is
-    // refused: held open for writing by the feeder itself, it would never end.
+    // for both, although nothing is written); an empty path is the standard input. A name that
+    // leads to anything but a regular file is refused with access denied, as a directory is: a
+    // named pipe, held open for writing by the feeder itself, would never end, and a device has no
+    // length and may never end either (/dev/zero).
     DosStatus open(std::string_view path);
     // Takes a file already open: a disk file, or a stream that is read to its end now.
     DosStatus open(FileDescriptor file);

@@ -40,9 +40,11 @@ std::optional<std::size_t> find_table(std::span<const std::uint8_t> image,
 }
 
 // Closes the file when the load is over, however it ends. The image is reached as every file of the
-// programs, following links only as the protection of shared directories allows.
+// programs, following links only as the protection of shared directories allows. The open does not
+// wait on a FIFO, which is then refused as no regular file.
 struct OpenFile {
-    explicit OpenFile(const std::string& path) : descriptor(bbs::open_protected(path, O_RDONLY)) {}
+    explicit OpenFile(const std::string& path)
+        : descriptor(bbs::open_protected(path, O_RDONLY | O_NONBLOCK)) {}
     ~OpenFile() {
         if (descriptor >= 0) close(descriptor);
     }

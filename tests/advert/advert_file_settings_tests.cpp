@@ -1,7 +1,8 @@
 // The files the advert's settings name, the recording (ADVERT_RECORD), the snapshot folder
 // (ADVERT_SNAPSHOT_DIR) and the ROM image (ADVERT_VGA_ROM), as the built advert opens them:
 // reached name by name under the protection of shared directories, whatever the machine's
-// fs.protected_symlinks says; a recording only in a regular file or a new one; and their names
+// fs.protected_symlinks says; a recording only in a regular file or a new one, the ROM image only
+// in a regular file, refused at once where a FIFO would hold the open up; and their names
 // quoted in every message.
 
 #include <sys/stat.h>
@@ -99,6 +100,22 @@ TEST(AdvertRecording, IsRefusedAtOnceWhereItIsNoRegularFile) {
         EXPECT_EQ(run.errors, std::string("ADVERT_RECORD: \"") + name +
                                   "\" is not a regular file (a recording is written to a regular "
                                   "file or a new one)\n");
+    }
+}
+
+TEST(AdvertRomImage, IsRefusedAtOnceWhereItIsNoRegularFile) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("rom.bin").c_str(), 0600), 0);
+    for (const char* name : {"rom.bin", "/dev/zero"}) {
+        SCOPED_TRACE(name);
+        const auto start = std::chrono::steady_clock::now();
+        const AdvertRun run = run_advert(dir, std::string("ADVERT_VGA_ROM=") + name);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        EXPECT_EQ(run.exit_code, 2);
+        EXPECT_NE(run.errors.find(std::string("image \"") + name + "\": not a regular file"),
+                  std::string::npos)
+            << run.errors;
+        EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << "one line: " << run.errors;
     }
 }
 

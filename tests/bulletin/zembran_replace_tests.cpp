@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -22,6 +23,7 @@
 
 #include "bulletin_files.h"
 #include "support/fault_injection.h"
+#include "support/planted_links.h"
 #include "support/unprivileged_user.h"
 #include "temp_dir.h"
 #include "zembran_runs.h"
@@ -164,6 +166,61 @@ TEST_F(ZembranReplace, WritesAFifoInPlace) {
     EXPECT_EQ(testing::run_zembran(dir).exit_code, 0);
     reader.join();
     EXPECT_EQ(received, new_bulletin());
+}
+
+// A run that would wait for ever is stopped, and fails the test.
+testing::RunOptions stopped_after_a_while() {
+    testing::RunOptions options;
+    options.wrapper = "timeout 20 ";
+    return options;
+}
+
+// A FIFO no one reads would hold the open up for ever; the run ends at once instead (access denied:
+// nobody takes the bulletin), and the FIFO stays as it was.
+TEST_F(ZembranReplace, EndsAtOnceAtAFifoNoOneReads) {
+    ASSERT_EQ(::mkfifo(dir.file("callers.fifo").c_str(), 0666), 0);
+    bulletin_is("callers.fifo");
+    const auto start = std::chrono::steady_clock::now();
+    const auto outcome = testing::run_zembran(dir, stopped_after_a_while());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(outcome.exit_code, 5);
+    EXPECT_EQ(outcome.console,
+              testing::start_lines("23-6-1997") + "Runtime error 005 at 0001:0004.\r\n");
+    EXPECT_TRUE(S_ISFIFO(status_of("callers.fifo").st_mode));
+}
+
+// Another user's FIFO planted at the bulletin's name in a directory anyone may write in is refused
+// as the kernel's fs.protected_fifos refuses it, whatever the machine's setting: root's run would
+// otherwise write the callers' bulletin to whoever reads the FIFO, or wait for ever.
+TEST_F(ZembranReplace, RefusesAStrangersFifoInASharedDirectory) {
+    if (auto why = test_support::why_no_links_can_be_planted()) GTEST_SKIP() << *why;
+    test_support::make_shared_directory(dir.path() / "shared");
+    ASSERT_TRUE(test_support::plant_fifo_as_nobody(dir.path() / "shared" / "callers.ans"));
+    bulletin_is("shared/callers.ans");
+    std::atomic<bool> done{false};
+    std::string received;
+    // A reader as the stranger would have one: the open must be refused all the same.
+    std::thread reader([&] {
+        const int fifo =
+            ::open(dir.file("shared/callers.ans").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        char block[4096];
+        while (!done) {
+            const ssize_t count = ::read(fifo, block, sizeof block);
+            if (count > 0) received.append(block, static_cast<std::size_t>(count));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ::close(fifo);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const auto outcome = testing::run_zembran(dir, stopped_after_a_while());
+    done = true;
+    reader.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(outcome.exit_code, 5);
+    EXPECT_EQ(outcome.console,
+              testing::start_lines("23-6-1997") + "Runtime error 005 at 0001:0004.\r\n");
+    EXPECT_EQ(received, "");
+    EXPECT_TRUE(S_ISFIFO(status_of("shared/callers.ans").st_mode));
 }
 
 // Eight nodes put their bulletins in place at once while a caller reads the bulletin again and

@@ -41,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
         GoodKeysCase{"9:f1,10:f10,11:ctrl-c", {{9, 0x3B00}, {10, 0x4400}, {11, 0x2E03}}},
         GoodKeysCase{"100:,", {{100, 0x332C}}},                       // a comma as the key
         GoodKeysCase{"100:,,200:1", {{100, 0x332C}, {200, 0x0231}}},  // ... before another key
-        GoodKeysCase{"100::", {{100, 0x273A}}}, GoodKeysCase{"007:x", {{7, 0x2D78}}}));
+        GoodKeysCase{"100::", {{100, 0x273A}}}, GoodKeysCase{"007:x", {{7, 0x2D78}}},
+        GoodKeysCase{"86400000:q", {{86400000, 0x1071}}}));  // a day: the latest time
 
 struct BadCase {
     std::string text;
@@ -80,7 +81,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"100:a,,200:b", "\"\""}, BadCase{"100:,200:b", "\"100:\""},
                       BadCase{"200:a,100:b", "\"100:b\""},
                       BadCase{"99999999999999999999:a", "\"99999999999999999999\""},
-                      BadCase{"18446744073709552:a", "\"18446744073709552\""}));
+                      BadCase{"18446744073709552:a", "\"18446744073709552\""},
+                      // Past a day of machine time a run would never end.
+                      BadCase{"86400001:a",
+                              "\"86400001\" in \"86400001:a\" (milliseconds up to "
+                              "86400000, a day)"},
+                      BadCase{"18446744073709551:a", "\"18446744073709551\""}));
 
 struct GoodTimesCase {
     std::string text;

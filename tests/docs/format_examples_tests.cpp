@@ -7,15 +7,21 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
+#include "support/shell_command.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged_user.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // The sanitizer runtime must accept faketime's library preloaded ahead of it.
 constexpr char kOnTheExamplesDay[] =
@@ -46,14 +52,15 @@ std::vector<std::string> lines_after(std::string_view text, std::string_view mar
     return lines;
 }
 
-// A manual page's example as it shows: "\-" a minus, "\e" a backslash.
+// A manual page's example as it shows: "\-" a minus, "\e" a backslash, "\(aq" a quote.
 std::vector<std::string> man_example(std::string_view page, std::string_view marker) {
     std::vector<std::string> lines = lines_after(read_source(page), marker, ".EX", ".EE");
     for (std::string& line : lines) {
-        for (const auto& [escape, shown] : {std::pair{"\\-", "-"}, std::pair{"\\e", "\\"}}) {
+        for (const auto& [escape, shown] :
+             {std::pair{"\\-", "-"}, std::pair{"\\e", "\\"}, std::pair{"\\(aq", "'"}}) {
             for (std::size_t i = line.find(escape); i != std::string::npos;
                  i = line.find(escape, i + 1))
-                line.replace(i, 2, shown);
+                line.replace(i, std::string_view(escape).size(), shown);
         }
     }
     return lines;
@@ -112,6 +119,65 @@ TEST(FormatExamples, TheReportBlockExampleIsWhatZemfeedAppendsForItsRecord) {
                   0)
             << where;
         EXPECT_EQ(dir.read("mailer.log"), before + "\r\n" + dos_lines(example)) << where;
+    }
+}
+
+TEST(FormatExamples, TheCrLfRecipeGivesEveryLineOneCrLfEndAndMayRunAgain) {
+    for (const auto& [where, example, control_file] :
+         {std::tuple{"zembran(1)", man_example("docs/man/zembran.1", "Convert one with"),
+                     "zembran.ctl"},
+          std::tuple{"zemfeed(1)", man_example("docs/man/zemfeed.1", "Convert one with"),
+                     "zemfeed.ctl"},
+          std::tuple{"sysop's guide", readme_example("or convert one with"), "zembran.ctl"}}) {
+        ASSERT_EQ(example.size(), 1u) << where;
+        ASSERT_NE(example[0].find(control_file), std::string::npos) << where << ": " << example[0];
+        // Unix line ends, DOS ones (as the shipped control files have), and a mix.
+        for (const std::string written :
+             {"first path\nsecond path\n", "first path\r\nsecond path\r\n",
+              "first path\r\r\nsecond path\n"}) {
+            test_support::TempDir dir;
+            dir.write(control_file, written);
+            for (int run = 1; run <= 2; ++run) {
+                ASSERT_EQ(run_in(dir, example[0]), 0) << where;
+                EXPECT_EQ(dir.read(control_file), "first path\r\nsecond path\r\n")
+                    << where << ", run " << run << ", on " << testing::PrintToString(written);
+            }
+        }
+    }
+}
+
+TEST(FormatExamples, TheRoadOfACallOnTheSamplesRunsAsTheDocsTellIt) {
+    const std::string samples = "/usr/share/doc/quillmoor-bbs-tools/examples";
+    for (const auto& [where, example] :
+         {std::pair{"README",
+                    lines_after(read_source("README.md"), "## Setting up a board", "```", "```")},
+          std::pair{"sysop's guide", readme_example("To try the road of a call first")},
+          std::pair{"quillmoor-board-init(1)",
+                    man_example("docs/man/quillmoor-board-init.1", "Try the road of a call")}}) {
+        ASSERT_EQ(example.size(), 5u) << where;
+        std::string script;
+        for (std::string line : example) {
+            for (std::size_t at = line.find(samples); at != std::string::npos;
+                 at = line.find(samples, at))
+                line.replace(at, samples.size(), SAMPLES_DIR);
+            script += line + "\n";
+        }
+        test_support::TempDir dir;
+        fs::create_directory(dir.path() / "home");
+        // The programs of the build, and a logger of the test's own for the system log.
+        fs::create_directory(dir.path() / "fake");
+        dir.write("fake/logger", "#!/bin/sh\necho \"$*\" >>\"$(dirname \"$0\")/log\"\n");
+        dir.set_mode("fake/logger", 0755);
+        const auto run = test_support::run_shell(
+            "HOME=" + test_support::shell_quoted(dir.file("home")) +
+            " PATH=" + test_support::shell_quoted(PROGRAM_DIRS ":" + dir.file("fake")) +
+            ":/usr/bin:/bin " + kOnTheExamplesDay + "sh -c " + test_support::shell_quoted(script));
+        EXPECT_EQ(run.exit_code, 0) << where << ":\n" << script << run.output;
+        EXPECT_NE(run.output.find("Edmund Farthingale"), std::string::npos) << where;
+        EXPECT_NE(run.output.find("TOTAL CALLS TODAY = 1"), std::string::npos) << where;
+        EXPECT_EQ(dir.read("fake/log"), "") << where;
+        EXPECT_NE(dir.read("home/board/bulletin.asc").find("Edmund Farthingale"), std::string::npos)
+            << where;
     }
 }
 

@@ -62,18 +62,29 @@ void BusyMailer::append_lines() {
 
 namespace {
 
-// The lines of the text, each without its line break; the last one may have none.
+// The lines of the text as the log's readers take them, each without its line end: a line ends at a
+// CR, and an LF right after it belongs to the line end. The last line may have none.
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
     std::size_t start = 0;
-    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+    for (std::size_t end; (end = text.find('\r', start)) != std::string::npos;) {
         lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+        if (start < text.size() && text[start] == '\n') ++start;
+    }
     if (start < text.size()) lines.push_back(text.substr(start));
     return lines;
 }
 
 bool only_blanks(const std::string& line) {
     return !line.empty() && line.find_first_not_of(' ') == std::string::npos;
+}
+
+// Whether the line is what a write that came short stored of the mailer's last line (which may end
+// in its CR), followed by whatever came behind it.
+bool is_torn_line_of(const std::string& line, const std::string& torn) {
+    const std::string text = torn.substr(0, torn.find('\r'));
+    return !text.empty() && line.starts_with(text);
 }
 
 }  // namespace
@@ -94,7 +105,7 @@ AppendedLines appended_lines(const std::string& before, const std::string& after
             ++found.block_lines;
         } else if (only_blanks(line)) {
             ++found.blanked;
-        } else if (!line.empty() && (mailer.torn().empty() || !line.starts_with(mailer.torn()))) {
+        } else if (!line.empty() && !is_torn_line_of(line, mailer.torn())) {
             ++found.glued;
             ADD_FAILURE() << "a line glued or torn: \"" << line << "\"";
         }

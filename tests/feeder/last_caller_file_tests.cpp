@@ -165,7 +165,8 @@ TEST(LastCallerFile, OpenFailuresGiveTheirDosNumbers) {
     for (const auto& [path, error] :
          {OpenCase{dir.file("missing.bbs"), kFileNotFound},
           OpenCase{dir.file("nowhere/LASTCALL.BBS"), kPathNotFound},
-          OpenCase{dir.file("folder"), kAccessDenied}, OpenCase{dir.file("pipe"), kAccessDenied}}) {
+          OpenCase{dir.file("folder"), kAccessDenied}, OpenCase{dir.file("pipe"), kAccessDenied},
+          OpenCase{"/dev/null", kAccessDenied}}) {
         LastCallerFile file;
         const DosStatus opened = file.open(path);
         ASSERT_FALSE(opened.ok()) << path;

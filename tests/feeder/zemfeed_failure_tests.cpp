@@ -47,7 +47,9 @@ TEST_P(ZemfeedFailure, StopsWithItsErrorAndLeavesTheFilesAsStated) {
     Files expected = dir.files();
     failure.changes(expected);
 
-    const RunOutcome outcome = run({.unprivileged = failure.unprivileged});
+    // A run that would wait for ever is stopped, and fails the test.
+    const RunOutcome outcome =
+        run({.unprivileged = failure.unprivileged, .wrapper = "timeout 20 "});
     EXPECT_EQ(outcome.exit_code, failure.exit_code);
     EXPECT_EQ(outcome.console, failure.console);
     EXPECT_EQ(dir.files(), expected);
@@ -77,6 +79,13 @@ INSTANTIATE_TEST_SUITE_P(
                         name_files(dir, "RA", "mailer.log");
                     },
                     5, "Runtime error 005 at 0002:0001.\r\n"},
+        // A device never ends and has no length: refused at the open, as a directory is.
+        FailureCase{"LastCallerFileIsADevice",
+                    [](const TempDir& dir) { name_files(dir, "/dev/zero", "mailer.log"); }, 5,
+                    "Runtime error 005 at 0002:0001.\r\n", [](Files&) {}, true},
+        FailureCase{"LastCallerFileIsTheNullDevice",
+                    [](const TempDir& dir) { name_files(dir, "/dev/null", "mailer.log"); }, 5,
+                    "Runtime error 005 at 0002:0001.\r\n", [](Files&) {}, true},
         FailureCase{"LastCallerFileReadOnly",
                     [](const TempDir& dir) { dir.set_mode("LASTCALL.BBS", 0444); }, 5,
                     "Runtime error 005 at 0002:0001.\r\n", [](Files&) {}, true},

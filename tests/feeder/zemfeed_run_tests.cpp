@@ -1,7 +1,11 @@
 // Whole runs of the built zemfeed that end normally.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <ostream>
 #include <string>
@@ -133,6 +137,28 @@ INSTANTIATE_TEST_SUITE_P(
                                 "6",
                                 "18:46", true}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// Only the first characters of "dupe.dat" are ever used: a guard made huge (a sparse file of 64
+// GiB) costs the run no more than a small one.
+TEST_F(ZemfeedRun, ReadsOnlyTheStartOfAHugeGuard) {
+    struct HugeCase {
+        std::string start;
+        bool reported;
+    };
+    for (const HugeCase& c : {HugeCase{"", true}, HugeCase{"18:46", false}}) {
+        SCOPED_TRACE(c.start);
+        set_up({Call{}}, c.start);
+        ASSERT_EQ(::truncate(dir.file("dupe.dat").c_str(), 64LL << 30), 0);
+        const auto start = std::chrono::steady_clock::now();
+        const RunOutcome outcome = run({.wrapper = "timeout 20 "});
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        EXPECT_EQ(outcome.exit_code, 0);
+        EXPECT_EQ(dir.read("mailer.log"), kMailerLog + (c.reported ? kExampleBlock : ""));
+        struct stat guard {};
+        ASSERT_EQ(::stat(dir.file("dupe.dat").c_str(), &guard), 0);
+        EXPECT_EQ(guard.st_size, c.reported ? 7 : 64LL << 30);
+    }
+}
 
 struct LogCase {
     const char* name;

@@ -29,10 +29,7 @@ std::string failure(const std::string& what, const CommandRun& run) {
     return what + " (exit " + std::to_string(run.exit_code) + "): " + run.output;
 }
 
-// The sanitizer runtime must accept faketime's library preloaded ahead of it.
-constexpr char kFaketime[] =
-    "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" "
-    "faketime '2026-03-14 21:30:00' ";
+const std::string kFaketime = faketime("2026-03-14 21:30:00");
 
 }  // namespace
 

@@ -15,6 +15,13 @@ inline CommandRun run_command(const std::string& command) {
     return test_support::run_shell(command);
 }
 
+// The shell words that run a command at `date` (faketime), in a sanitized build too: the sanitizer
+// runtime must accept faketime's library preloaded ahead of it.
+inline std::string faketime(const std::string& date) {
+    return "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" faketime '" +
+           date + "' ";
+}
+
 // What one run of each installed program in bin_dir left behind, in a fresh directory under dir:
 // zemfeed reports a caller into the mailer's log, zembran writes the bulletin with that caller,
 // quillmoor-bulletin-copies its copies for ASCII and UTF-8 callers,

@@ -42,6 +42,7 @@ std::set<std::string> files_below(const fs::path& root) {
 
 const std::set<std::string> kToolsFiles = {
     "usr/bin/advert",
+    "usr/bin/quillmoor-board-init",
     "usr/bin/quillmoor-bulletin-copies",
     "usr/bin/quillmoor-web-page",
     "usr/bin/zembran",
@@ -58,8 +59,11 @@ const std::set<std::string> kToolsFiles = {
     "usr/share/doc/quillmoor-bbs-tools/docs/sysop.md",
     "usr/share/doc/quillmoor-bbs-tools/docs/web.md",
     "usr/share/doc/quillmoor-bbs-tools/examples/aftercall.sh",
+    "usr/share/doc/quillmoor-bbs-tools/examples/lastcall.bbs",
+    "usr/share/doc/quillmoor-bbs-tools/examples/mailer.log",
     "usr/share/doc/quillmoor-bbs-tools/examples/zembran.ctl",
     "usr/share/doc/quillmoor-bbs-tools/examples/zemfeed.ctl",
+    "usr/share/man/man1/quillmoor-board-init.1.gz",
     "usr/share/man/man1/quillmoor-bulletin-copies.1.gz",
     "usr/share/man/man1/quillmoor-web-page.1.gz",
     "usr/share/man/man1/zembran.1.gz",
@@ -160,7 +164,8 @@ TEST_P(ManPage, RendersWithoutWarningsAndNamesItsProgram) {
 
 INSTANTIATE_TEST_SUITE_P(Pages, ManPage,
                          ::testing::Values("zembran.1", "zemfeed.1", "advert.6",
-                                           "quillmoor-web-page.1", "quillmoor-bulletin-copies.1"),
+                                           "quillmoor-web-page.1", "quillmoor-bulletin-copies.1",
+                                           "quillmoor-board-init.1"),
                          [](const ::testing::TestParamInfo<const char*>& page) {
                              std::string name = fs::path(page.param).stem().string();
                              std::replace(name.begin(), name.end(), '-', '_');

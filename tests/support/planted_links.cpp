@@ -36,6 +36,13 @@ bool plant_link_as_nobody(const std::string& target, const std::filesystem::path
     return std::system(command.c_str()) == 0;
 }
 
+bool plant_fifo_as_nobody(const std::filesystem::path& path) {
+    const std::string command =
+        "setpriv --reuid=65534 --regid=65534 --clear-groups mkfifo -m 0666 " +
+        shell_quoted(path.string());
+    return std::system(command.c_str()) == 0;
+}
+
 bool show_link_protection_as_off() {
     static const bool shown = [] {
         std::ifstream setting(kLinkProtection);

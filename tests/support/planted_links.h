@@ -21,6 +21,9 @@ void make_shared_directory(const std::filesystem::path& directory);
 // A symbolic link at `link` to `target`, made by nobody; false when it could not be made.
 bool plant_link_as_nobody(const std::string& target, const std::filesystem::path& link);
 
+// A FIFO at `path`, made by nobody; false when it could not be made.
+bool plant_fifo_as_nobody(const std::filesystem::path& path);
+
 // Shows the kernel's fs.protected_symlinks as 0 to this process and to the programs it starts (a
 // private mount namespace with a 0 bound over the setting): only the programs' own rule can then
 // be what refuses a planted link, whatever the machine's setting. False when that cannot be done
