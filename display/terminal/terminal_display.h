@@ -26,8 +26,8 @@
 #include "display/terminal/connection/terminal_link.h"
 #include "display/terminal/output/terminal_encoder.h"
 #include "display/terminal/output/terminal_features.h"
-#include "display/terminal/output_record.h"
 #include "display/terminal/pixels/pixel_frame_encoder.h"
+#include "display/terminal/recording/output_record.h"
 #include "pc/display.h"
 #include "pc/stop_run.h"
 
