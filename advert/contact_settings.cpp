@@ -5,7 +5,7 @@
 #include "advert/network_list.h"
 #include "advert/phone_number.h"
 #include "common/environment_value.h"
-#include "display/quoted_value.h"
+#include "common/quoted_value.h"
 
 namespace advert {
 namespace {
@@ -25,7 +25,7 @@ static_assert(2 * (1 + kMaxPhoneDigits + 12) + 2 <= longest_text(kSpacedNumberRo
 static_assert(kRingNowStart.size() + 28 + kRingNowEnd.size() <= longest_text(kRingNowLineRoom));
 
 std::string quoted(std::string_view value) {
-    return display::quoted_value(value);
+    return bbs::quoted_value(value);
 }
 
 std::string refusal(const char* variable, std::string_view value, std::string_view reason) {
@@ -78,7 +78,7 @@ bbs::MessageResult<std::string> national_form(const ContactEnvironment& environm
 }
 
 // The phone number's texts into `texts`, or the message of a refusal.
-bbs::MessageStatus parse_phone(const ContactEnvironment& environment, ContactTexts& texts) {
+bbs::MessageResult<> parse_phone(const ContactEnvironment& environment, ContactTexts& texts) {
     if (!is_set(environment.phone)) {
         return bbs::error_message(
             std::string(kPhoneNationalVariable) +
@@ -185,7 +185,7 @@ bbs::MessageResult<PlacedText> network_line_of_named(const ContactEnvironment& e
 
 // The network line into `texts`, or the message of a refusal. Whichever form is set, the line
 // shows the sysop's networks alone.
-bbs::MessageStatus parse_networks(const ContactEnvironment& environment, ContactTexts& texts) {
+bbs::MessageResult<> parse_networks(const ContactEnvironment& environment, ContactTexts& texts) {
     const bool named = is_set(environment.fidonet) || is_set(environment.ranet);
     if (is_set(environment.networks) && named)
         return bbs::error_message(both_forms_refusal(environment));
@@ -197,7 +197,7 @@ bbs::MessageStatus parse_networks(const ContactEnvironment& environment, Contact
 
 }  // namespace
 
-ContactSettings parse_contact_settings(const ContactEnvironment& environment) {
+bbs::MessageResult<ContactTexts> parse_contact_settings(const ContactEnvironment& environment) {
     ContactTexts texts = kBuiltInContact;
     if (is_set(environment.phone) || is_set(environment.phone_national))
         BBS_TRY(parse_phone(environment, texts));

@@ -33,9 +33,7 @@ struct ContactEnvironment {
 };
 
 // The texts the screens show, or the one-line message.
-using ContactSettings = bbs::MessageResult<ContactTexts>;
-
-ContactSettings parse_contact_settings(const ContactEnvironment& environment);
+bbs::MessageResult<ContactTexts> parse_contact_settings(const ContactEnvironment& environment);
 ContactEnvironment read_contact_environment();
 
 }  // namespace advert

@@ -10,7 +10,7 @@
 #include "display/launcher/launch.h"
 
 int main() {
-    const advert::ContactSettings contact =
+    const bbs::MessageResult<advert::ContactTexts> contact =
         advert::parse_contact_settings(advert::read_contact_environment());
     if (!contact.ok()) {
         std::cerr << contact.error().text << '\n';

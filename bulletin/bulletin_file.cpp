@@ -194,7 +194,7 @@ bool BulletinFile::place_is_what_the_name_reaches() const {
            same_file(then_directory, now_directory);
 }
 
-DosStatus BulletinFile::put_in_place() {
+DosResult<> BulletinFile::put_in_place() {
     if (temporary_.empty()) return {};
     if (!place_is_what_the_name_reaches()) return Unexpected{kAccessDenied};
     if (::renameat(place_.directory.get(), temporary_.c_str(), place_.directory.get(),

@@ -41,7 +41,7 @@ class BulletinFile {
     FileDescriptor take_file() { return std::move(file_); }
     // Once the new bulletin is written and its file closed: puts it in the old one's place. Access
     // denied when the bulletin's name no longer leads to the place of the file it is to replace.
-    DosStatus put_in_place();
+    DosResult<> put_in_place();
 
   private:
     BulletinFile(FileDescriptor file, ResolvedName place, std::string temporary, std::string name)

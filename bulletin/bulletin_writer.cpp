@@ -43,17 +43,17 @@ class Pieces {
     }
     Pieces& separator() { return *this << kBlue << kHorizontalLine << kLineBreak; }
 
-    RunStatus status() const { return status_; }
+    RunResult<> status() const { return status_; }
 
   private:
     TextWriter& bulletin_;
-    RunStatus status_;
+    RunResult<> status_;
 };
 
 }  // namespace
 
-RunStatus write_header(TextWriter& bulletin, std::uint16_t day, std::uint16_t month,
-                       std::uint16_t year) {
+RunResult<> write_header(TextWriter& bulletin, std::uint16_t day, std::uint16_t month,
+                         std::uint16_t year) {
     Pieces out(bulletin, sites::kWriteHeader);
     out << "\x1b[?7h\x1b[40m\x1b[2J\x1b[40m" << kLineBreak;
     out << kYellow << "                          TODAYS INCOMING CALLERS" << kLineBreak;
@@ -67,7 +67,7 @@ RunStatus write_header(TextWriter& bulletin, std::uint16_t day, std::uint16_t mo
     return out.status();
 }
 
-RunStatus write_row(TextWriter& bulletin, const CallRow& row) {
+RunResult<> write_row(TextWriter& bulletin, const CallRow& row) {
     const std::size_t fill = row.caller_text.size() < kCallerColumnBlanks.size()
                                  ? kCallerColumnBlanks.size() - row.caller_text.size()
                                  : 1;
@@ -86,7 +86,7 @@ RunStatus write_row(TextWriter& bulletin, const CallRow& row) {
     return out.status();
 }
 
-RunStatus write_footer(TextWriter& bulletin, std::int32_t calls_listed) {
+RunResult<> write_footer(TextWriter& bulletin, std::int32_t calls_listed) {
     Pieces out(bulletin, sites::kWriteFooter);
     out << kLineBreak;
     out << kRed << "                            TOTAL CALLS TODAY = " << long{calls_listed}

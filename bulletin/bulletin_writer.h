@@ -15,12 +15,12 @@ namespace bbs::zembran {
 // The BBS named in the credit line, and its number (15 characters).
 inline constexpr std::string_view kCreditTelephone = "+44 1632 960789";
 
-RunStatus write_header(TextWriter& bulletin, std::uint16_t day, std::uint16_t month,
-                       std::uint16_t year);
+RunResult<> write_header(TextWriter& bulletin, std::uint16_t day, std::uint16_t month,
+                         std::uint16_t year);
 
 // Each byte of the row's texts that a terminal acts on is written as a blank (shown_text.h).
-RunStatus write_row(TextWriter& bulletin, const CallRow& row);
+RunResult<> write_row(TextWriter& bulletin, const CallRow& row);
 
-RunStatus write_footer(TextWriter& bulletin, std::int32_t calls_listed);
+RunResult<> write_footer(TextWriter& bulletin, std::int32_t calls_listed);
 
 }  // namespace bbs::zembran

@@ -14,6 +14,9 @@
 #if defined(__SSE2__)
 #include <immintrin.h>
 #define BBS_LINE_RUN_SEARCH 1
+#if __has_include(<sys/platform/x86.h>)
+#include <sys/platform/x86.h>
+#endif
 #endif
 
 namespace bbs::zembran {
@@ -302,9 +305,16 @@ BBS_AVX2 __attribute__((flatten)) RunEnd last_alike_line_end_avx2(const char* by
 
 #undef BBS_AVX2
 
+// The C library has looked at the processor already, for its own string functions: asking it
+// costs a load, where the compiler's own check would run CPUID a dozen times at start-up, which a
+// virtual machine makes cost more than the rest of a short run.
 inline bool has_avx2() {
+#if __has_include(<sys/platform/x86.h>)
+    return CPU_FEATURE_ACTIVE(AVX2) && CPU_FEATURE_ACTIVE(BMI1);
+#else
     static const bool available = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi");
     return available;
+#endif
 }
 #endif
 

@@ -46,14 +46,14 @@ class LogReader : public TextReader {
     // that start with the same N characters as the last one go_on passed are passed without
     // asking again, a whole run of them at once: go_on must depend on the field alone.
     template <std::size_t N, class GoOn>
-    DosStatus skip_lines(ShortString<N>& field, GoOn go_on) {
+    DosResult<> skip_lines(ShortString<N>& field, GoOn go_on) {
         return skip_lines_by<FieldRule<N>>(field, go_on, NoCrossing{});
     }
 
     // skip_lines with the runs that Rule tells, for a go_on that looks at more than the start of
     // a line.
     template <class Rule, std::size_t N, class GoOn>
-    DosStatus skip_lines_in_runs(ShortString<N>& field, GoOn go_on) {
+    DosResult<> skip_lines_in_runs(ShortString<N>& field, GoOn go_on) {
         return skip_lines_by<Rule>(field, go_on, NoCrossing{});
     }
 
@@ -70,7 +70,7 @@ class LogReader : public TextReader {
     // that go_on passed and has another byte in that column (or ends before it), and is not asked
     // about those lines.
     template <std::size_t N, class GoOn, class Crosses>
-    DosStatus skip_lines_crossing(ShortString<N>& field, GoOn go_on, Crosses crosses) {
+    DosResult<> skip_lines_crossing(ShortString<N>& field, GoOn go_on, Crosses crosses) {
         return skip_lines_by<FieldRule<N>>(field, go_on, crosses);
     }
 
@@ -81,7 +81,7 @@ class LogReader : public TextReader {
     using FieldRule = RunRule<(N <= kMaxRunPrefix ? N : 0)>;
 
     template <class Rule, std::size_t N, class GoOn, class Crosses>
-    DosStatus skip_lines_by(ShortString<N>& field, GoOn go_on, Crosses crosses);
+    DosResult<> skip_lines_by(ShortString<N>& field, GoOn go_on, Crosses crosses);
     // Takes what a run search found out about the mark.
     void take_mark_check(const RunEnd& end);
     // Looks for the mark block by block until the limit reaches `end`, or what was read or the
@@ -116,7 +116,7 @@ class LogReader : public TextReader {
 };
 
 template <class Rule, std::size_t N, class GoOn, class Crosses>
-DosStatus LogReader::skip_lines_by(ShortString<N>& field, GoOn go_on, Crosses crosses) {
+DosResult<> LogReader::skip_lines_by(ShortString<N>& field, GoOn go_on, Crosses crosses) {
     char passed[Rule::kKey > 0 ? Rule::kKey : 1];
     std::size_t passed_length = 0;
     for (;;) {

@@ -40,7 +40,7 @@ void cut_fields(const char* line, std::size_t length, Fields&... fields) {
 // take consecutive characters and all stop at the line end, so one read as wide as all the fields
 // together, cut into the fields, gives the same.
 template <class... Fields>
-RunStatus read_line(LogReader& log, Location site, Fields&... fields) {
+RunResult<> read_line(LogReader& log, Location site, Fields&... fields) {
     constexpr std::size_t kWidth = (Fields::kMaxLength + ...);
     char characters[kWidth] = {};
     BBS_TRY_LET(taken, at_site(site, log.read_line_start(characters, kWidth)));
@@ -58,7 +58,7 @@ bool is_month(std::string_view field) {
 
 // Reads month lines until one of the current month or one that is not dated; that line is used
 // up. The day field of each line goes to day_field, its month field to month_field.
-RunStatus month_skip(LogReader& log, RunState& state) {
+RunResult<> month_skip(LogReader& log, RunState& state) {
     using MonthLineStart =
         ShortString<log_format::DayField::kMaxLength + log_format::MonthField::kMaxLength>;
     MonthLineStart prefix;
@@ -100,7 +100,7 @@ struct NoCallOfAnotherDay {
 // Reads lines until one of the day in day_key or one that is not of a day at all; that line is used
 // up. Only the day field of each line is kept, in day_field; after a line that is not of a day
 // day_field is day_key.
-RunStatus day_skip(LogReader& log, RunState& state) {
+RunResult<> day_skip(LogReader& log, RunState& state) {
     if (same_text(state.day_field, state.day_key)) return {};
     const auto go_on = [&](const log_format::DayField& day) {
         return !same_text(day, state.day_key) && is_day(day);
@@ -129,7 +129,7 @@ using IncomingCallLine = ShortString<kIncomingCallLineWidth>;
 // has nothing to do, reads the line after it here again: such lines are passed in one go, and the
 // first line that is not one of them is the incoming-call line. Nothing of the lines passed is
 // kept: that line's read overwrites all their fields, as it would in the pass that read it.
-RunStatus read_incoming_call_line(LogReader& log, RunState& state, IncomingCallLine& line) {
+RunResult<> read_incoming_call_line(LogReader& log, RunState& state, IncomingCallLine& line) {
     constexpr std::size_t kWidth = kIncomingCallLineWidth;
     const auto of_the_day_but_no_call = [&](const ShortString<kWidth>& line_start) {
         const std::string_view text = line_start;
@@ -173,8 +173,8 @@ RunResult<Search> sysop_search(LogReader& log, RunState& state) {
 }
 
 // One pass: the skips, then at most one call from its incoming-call line to its System line.
-RunStatus run_pass(LogReader& log, RunState& state, CallListing& listing, bool first_pass,
-                   IncomingCallLine& line) {
+RunResult<> run_pass(LogReader& log, RunState& state, CallListing& listing, bool first_pass,
+                     IncomingCallLine& line) {
     if (first_pass) {
         BBS_TRY(month_skip(log, state));
     }
@@ -208,7 +208,7 @@ RunStatus run_pass(LogReader& log, RunState& state, CallListing& listing, bool f
 
 }  // namespace
 
-RunStatus scan_log(LogReader& log, RunState& state, CallListing& listing) {
+RunResult<> scan_log(LogReader& log, RunState& state, CallListing& listing) {
     IncomingCallLine line;  // scratch of the read for a call, kept from pass to pass
     for (bool first_pass = true;; first_pass = false) {
         BBS_TRY_LET(end, at_site(sites::kLogEndTest, log.at_end()));

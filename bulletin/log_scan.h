@@ -14,7 +14,7 @@ namespace bbs::zembran {
 class CallListing {
   public:
     // A failure carries its own site.
-    virtual RunStatus list_call(const CallRow& row) = 0;
+    virtual RunResult<> list_call(const CallRow& row) = 0;
 
   protected:
     ~CallListing() = default;
@@ -22,6 +22,6 @@ class CallListing {
 
 // Expects day_key, month_key and sysop_marker set and the log at its start; counts the listed calls
 // in calls_listed and returns at the end of the log.
-RunStatus scan_log(LogReader& log, RunState& state, CallListing& listing);
+RunResult<> scan_log(LogReader& log, RunState& state, CallListing& listing);
 
 }  // namespace bbs::zembran

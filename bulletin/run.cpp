@@ -25,7 +25,7 @@ namespace {
 // little the fastest. The reader's page-aligned buffer keeps the copies fast at every size.
 constexpr std::size_t kLogBufferSize = 256 * 1024;
 
-RunStatus write_start_lines(TextWriter& console, const RunState& state) {
+RunResult<> write_start_lines(TextWriter& console, const RunState& state) {
     BBS_TRY(console.begin_site(sites::kConsoleStartLines));
     BBS_TRY(console.write_number(state.day));
     BBS_TRY(console.write("-"));
@@ -42,7 +42,7 @@ RunStatus write_start_lines(TextWriter& console, const RunState& state) {
 class BulletinRows final : public CallListing {
   public:
     explicit BulletinRows(TextWriter& bulletin) : bulletin_(bulletin) {}
-    RunStatus list_call(const CallRow& row) override { return write_row(bulletin_, row); }
+    RunResult<> list_call(const CallRow& row) override { return write_row(bulletin_, row); }
 
   private:
     TextWriter& bulletin_;
@@ -57,7 +57,7 @@ void keep_whole_lines(const TextWriter& bulletin) {
 }
 
 // The steps from the header to the closed files, with the bulletin open.
-RunStatus write_bulletin(LogReader& log, TextWriter& bulletin, RunState& state) {
+RunResult<> write_bulletin(LogReader& log, TextWriter& bulletin, RunState& state) {
     state.sysop_marker = log_format::kSysOpWord;
     state.calls_listed = 0;
 
@@ -72,7 +72,7 @@ RunStatus write_bulletin(LogReader& log, TextWriter& bulletin, RunState& state) 
 
 }  // namespace
 
-RunStatus run_bulletin(const RunDate& date, TextWriter& console, std::string_view control_file) {
+RunResult<> run_bulletin(const RunDate& date, TextWriter& console, std::string_view control_file) {
     RunState state;
     state.year = date.year;
     state.month = date.month;

@@ -14,7 +14,7 @@ inline constexpr std::string_view kControlFileName = "zembran.ctl";
 
 // The console carries the start lines and, when the control file names no bulletin file, the
 // bulletin too, in that order. A failure stops the run where it happened; nothing is undone.
-RunStatus run_bulletin(const RunDate& date, TextWriter& console,
-                       std::string_view control_file = kControlFileName);
+RunResult<> run_bulletin(const RunDate& date, TextWriter& console,
+                         std::string_view control_file = kControlFileName);
 
 }  // namespace bbs::zembran

@@ -23,9 +23,9 @@ inline constexpr DosError kInvalidHandle{6};
 inline constexpr DosError kDiskReadError{100};   // a read came short, or the device failed
 inline constexpr DosError kDiskWriteError{101};  // a write came short: a full disk, a failed device
 
-template <class T>
+// An operation on a file: its value (none for DosResult<>) or the DOS error it failed with.
+template <class T = void>
 using DosResult = Result<T, DosError>;
-using DosStatus = Result<void, DosError>;
 
 // What kind of operation met the system error: the same errno means different things to an open,
 // a read and a write.
@@ -47,12 +47,12 @@ struct Failure {
     Location where;
 };
 
-template <class T>
+// A step of a run: its value (none for RunResult<>) or the failure that stops the run.
+template <class T = void>
 using RunResult = Result<T, Failure>;
-using RunStatus = Result<void, Failure>;
 
 // A failed operation's error with the place of the operation attached; a success as it is.
-inline RunStatus at_site(Location site, const DosStatus& status) {
+inline RunResult<> at_site(Location site, const DosResult<>& status) {
     if (status) return {};
     return Unexpected{Failure{status.error(), site}};
 }

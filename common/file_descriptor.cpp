@@ -21,7 +21,7 @@ FileDescriptor::~FileDescriptor() {
     (void)close();
 }
 
-DosStatus FileDescriptor::close() {
+DosResult<> FileDescriptor::close() {
     const int fd = fd_;
     const bool owned = owned_;
     fd_ = -1;

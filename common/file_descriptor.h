@@ -22,7 +22,7 @@ class FileDescriptor {
     bool is_open() const { return fd_ >= 0; }
     bool is_standard_stream() const { return fd_ >= 0 && !owned_; }
     // Closes now and reports what the system says about it (a late write error, for instance).
-    DosStatus close();
+    DosResult<> close();
 
     static FileDescriptor standard_input() { return FileDescriptor(0, false); }
     static FileDescriptor standard_output() { return FileDescriptor(1, false); }

@@ -59,9 +59,8 @@ struct ErrorMessage {
     std::string text;
 };
 
-template <class T>
+template <class T = void>
 using MessageResult = Result<T, ErrorMessage>;
-using MessageStatus = Result<void, ErrorMessage>;
 
 // The error of a failed result, to be given on as the error of another.
 template <class T, class E>

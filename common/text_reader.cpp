@@ -72,7 +72,7 @@ DosResult<std::size_t> TextReader::read_field(char* out, std::size_t max) {
     return taken;
 }
 
-DosStatus TextReader::next_line() {
+DosResult<> TextReader::next_line() {
     for (;;) {
         BBS_TRY_LET(more, refill());
         if (!more) return {};

@@ -34,7 +34,7 @@ class TextReader {
     // the file it takes nothing and does not move.
     DosResult<std::size_t> read_field(char* out, std::size_t max);
     template <std::size_t N>
-    DosStatus read(ShortString<N>& field) {
+    DosResult<> read(ShortString<N>& field) {
         auto taken = read_field(field.data(), N);
         if (!taken) return Unexpected{taken.error()};
         field.set_length(*taken);
@@ -43,7 +43,7 @@ class TextReader {
 
     // Skips everything up to and including the next CR and one LF right after it; at the end of the
     // file it does nothing.
-    DosStatus next_line();
+    DosResult<> next_line();
 
     // True at the physical end or at the end-of-file mark.
     DosResult<bool> at_end() {
@@ -56,7 +56,7 @@ class TextReader {
     // in the buffer.
     DosResult<std::size_t> read_line_start(char* out, std::size_t max);
 
-    DosStatus close() { return file_.close(); }
+    DosResult<> close() { return file_.close(); }
 
   protected:
     // Makes at least one unread byte available unless the file has ended; false at the end.

@@ -13,7 +13,7 @@ TextWriter::TextWriter(FileDescriptor file, std::size_t buffer_size)
       buffer_(std::make_unique_for_overwrite<char[]>(buffer_size)),
       capacity_(buffer_size) {}
 
-RunStatus TextWriter::write_out(const char* data, std::size_t size) {
+RunResult<> TextWriter::write_out(const char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t count = ::write(file_.get(), data, size);
         if (count < 0) {
@@ -32,13 +32,13 @@ RunStatus TextWriter::write_out(const char* data, std::size_t size) {
     return {};
 }
 
-RunStatus TextWriter::flush() {
+RunResult<> TextWriter::flush() {
     const std::size_t size = used_;
     used_ = 0;
     return write_out(buffer_.get(), size);
 }
 
-RunStatus TextWriter::write_through(std::string_view text) {
+RunResult<> TextWriter::write_through(std::string_view text) {
     BBS_TRY(flush());
     if (text.size() >= capacity_) return write_out(text.data(), text.size());
     std::memcpy(buffer_.get(), text.data(), text.size());
@@ -46,25 +46,25 @@ RunStatus TextWriter::write_through(std::string_view text) {
     return {};
 }
 
-RunStatus TextWriter::write_line(std::string_view text) {
+RunResult<> TextWriter::write_line(std::string_view text) {
     BBS_TRY(write(text));
     return write(kLineBreak);
 }
 
-RunStatus TextWriter::write_number(long value) {
+RunResult<> TextWriter::write_number(long value) {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     return write(std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
-RunStatus TextWriter::close(Location close_site) {
+RunResult<> TextWriter::close(Location close_site) {
     BBS_TRY(flush());
     if (auto closed = file_.close(); !closed)
         return Unexpected{Failure{closed.error(), close_site}};
     return {};
 }
 
-RunStatus hand_over_before(TextWriter& out, RunStatus outcome) {
+RunResult<> hand_over_before(TextWriter& out, RunResult<> outcome) {
     if (outcome) return outcome;
     BBS_TRY(out.flush());
     return outcome;

@@ -26,14 +26,14 @@ class TextWriter {
     // one before are handed to the system first, so that the buffer only ever holds the bytes of
     // one site and a failed write is reported where it was made. A run changes sites a few times,
     // so this costs a system call or two.
-    RunStatus begin_site(Location site) {
+    RunResult<> begin_site(Location site) {
         if (site == site_) return {};
-        RunStatus handed = flush();
+        RunResult<> handed = flush();
         site_ = site;
         return handed;
     }
 
-    RunStatus write(std::string_view text) {
+    RunResult<> write(std::string_view text) {
         // Most writes are a few characters that fit behind what is buffered: copied in place, with
         // no call.
         if (text.size() <= capacity_ - used_) {
@@ -43,13 +43,13 @@ class TextWriter {
         }
         return write_through(text);
     }
-    RunStatus write_line(std::string_view text = {});  // text, then CR LF
-    RunStatus write_number(long value);                // decimal, minus sign when negative
+    RunResult<> write_line(std::string_view text = {});  // text, then CR LF
+    RunResult<> write_number(long value);                // decimal, minus sign when negative
     // Hands what is buffered to the system.
-    RunStatus flush();
+    RunResult<> flush();
     // Flushes, then closes the file (a standard stream stays open); a failure of the close itself
     // is reported at `close_site`.
-    RunStatus close(Location close_site);
+    RunResult<> close(Location close_site);
 
     const FileDescriptor& file() const { return file_; }
     // How many of the bytes handed to the system so far end with a line end: what stays of the
@@ -58,8 +58,8 @@ class TextWriter {
 
   private:
     // A write that does not fit: hands the buffer to the system first.
-    RunStatus write_through(std::string_view text);
-    RunStatus write_out(const char* data, std::size_t size);
+    RunResult<> write_through(std::string_view text);
+    RunResult<> write_out(const char* data, std::size_t size);
 
     FileDescriptor file_;
     std::unique_ptr<char[]> buffer_;
@@ -73,6 +73,6 @@ class TextWriter {
 // The earliest failure wins. Before a failure is reported, the bytes that earlier writes left in
 // the buffer are handed to the system; if that fails, the write failure came first and is the one
 // reported. `outcome` is given back when it is no failure.
-RunStatus hand_over_before(TextWriter& out, RunStatus outcome);
+RunResult<> hand_over_before(TextWriter& out, RunResult<> outcome);
 
 }  // namespace bbs

@@ -11,7 +11,7 @@
 
 #include "common/environment_value.h"
 #include "common/protected_path.h"
-#include "display/quoted_value.h"
+#include "common/quoted_value.h"
 #include "pc/key_names.h"
 
 namespace display {
@@ -35,42 +35,43 @@ std::vector<std::string_view> split_entries(std::string_view text, bool comma_ma
     }
 }
 
-Result<ScriptedKey> parse_key_entry(std::string_view entry) {
+bbs::MessageResult<ScriptedKey> parse_key_entry(std::string_view entry) {
     const std::size_t colon = entry.find(':');
     if (colon == std::string_view::npos) {
-        return refused_setting(kKeysVariable, "entry " + quoted_value(entry) + " is not MS:KEY");
+        return refused_setting(kKeysVariable,
+                               "entry " + bbs::quoted_value(entry) + " is not MS:KEY");
     }
     const auto at_ms = parse_whole_number(entry.substr(0, colon));
     if (!at_ms) {
-        return refused_setting(kKeysVariable, "bad time " + quoted_value(entry.substr(0, colon)) +
-                                                  " in " + quoted_value(entry) +
-                                                  " (milliseconds, digits only)");
+        return refused_setting(kKeysVariable,
+                               "bad time " + bbs::quoted_value(entry.substr(0, colon)) + " in " +
+                                   bbs::quoted_value(entry) + " (milliseconds, digits only)");
     }
     // The run goes on until the last key, on the virtual clock: a key a year away would make a
     // run that never ends.
     if (*at_ms > kLatestKeyMs) {
-        return refused_setting(kKeysVariable, "bad time " + quoted_value(entry.substr(0, colon)) +
-                                                  " in " + quoted_value(entry) +
-                                                  " (milliseconds up to " +
-                                                  std::to_string(kLatestKeyMs) + ", a day)");
+        return refused_setting(kKeysVariable,
+                               "bad time " + bbs::quoted_value(entry.substr(0, colon)) + " in " +
+                                   bbs::quoted_value(entry) + " (milliseconds up to " +
+                                   std::to_string(kLatestKeyMs) + ", a day)");
     }
     const std::string_view name = entry.substr(colon + 1);
     const auto key = pc::key_from_name(name);
     if (!key)
-        return refused_setting(kKeysVariable,
-                               "unknown key " + quoted_value(name) + " in " + quoted_value(entry));
+        return refused_setting(kKeysVariable, "unknown key " + bbs::quoted_value(name) + " in " +
+                                                  bbs::quoted_value(entry));
     return ScriptedKey{*at_ms, *key};
 }
 
 // The headless display records a GIF; the terminal displays record their output as an asciicast,
 // which only a run on the virtual clock makes repeatable and complete.
-Status check_recording(const DisplaySettings& settings, const std::string& path) {
+bbs::MessageResult<> check_recording(const DisplaySettings& settings, const std::string& path) {
     const bool asciicast = names_asciicast(std::filesystem::path(path));
     switch (settings.kind) {
         case DisplayKind::Headless:
             if (!asciicast) return {};
             return refused_setting(kRecordVariable,
-                                   quoted_value(path) + ": the headless display records a " +
+                                   bbs::quoted_value(path) + ": the headless display records a " +
                                        "GIF; a .cast file is recorded by the terminal " +
                                        "and ansi displays");
         case DisplayKind::Window:
@@ -85,7 +86,7 @@ Status check_recording(const DisplaySettings& settings, const std::string& path)
     }
     if (!asciicast) {
         return refused_setting(kRecordVariable,
-                               quoted_value(path) + ": the terminal and ansi displays " +
+                               bbs::quoted_value(path) + ": the terminal and ansi displays " +
                                    "record an asciicast, FILE.cast (a GIF is recorded " + "by " +
                                    std::string(kDisplayVariable) + "=headless)");
     }
@@ -116,7 +117,7 @@ std::optional<std::uint64_t> parse_whole_number(std::string_view text) {
     return value;
 }
 
-Result<DisplayKind> parse_display_kind(const std::optional<std::string>& name) {
+bbs::MessageResult<DisplayKind> parse_display_kind(const std::optional<std::string>& name) {
     static constexpr std::array<NamedChoice<DisplayKind>, 4> kNames = {{
         {"terminal", DisplayKind::Terminal},
         {"ansi", DisplayKind::Ansi},
@@ -130,33 +131,33 @@ bool names_asciicast(const std::filesystem::path& path) {
     return path.native().ends_with(kAsciicastSuffix);
 }
 
-Result<std::vector<ScriptedKey>> parse_key_script(const std::string& text) {
+bbs::MessageResult<std::vector<ScriptedKey>> parse_key_script(const std::string& text) {
     std::vector<ScriptedKey> keys;
     if (text.empty()) return keys;
     for (std::string_view entry : split_entries(text, true)) {
         BBS_TRY_LET(key, parse_key_entry(entry));
         if (!keys.empty() && key.at_ms < keys.back().at_ms) {
-            return refused_setting(kKeysVariable,
-                                   "time of " + quoted_value(entry) + " is before the time of " +
-                                       "the key ahead of it (keep the keys in time order)");
+            return refused_setting(
+                kKeysVariable, "time of " + bbs::quoted_value(entry) + " is before the time of " +
+                                   "the key ahead of it (keep the keys in time order)");
         }
         keys.push_back(key);
     }
     return keys;
 }
 
-Result<std::vector<std::uint64_t>> parse_snapshot_times(const std::string& text) {
+bbs::MessageResult<std::vector<std::uint64_t>> parse_snapshot_times(const std::string& text) {
     std::vector<std::uint64_t> times;
     if (text.empty()) return times;
     for (std::string_view entry : split_entries(text, false)) {
         const auto ms = parse_whole_number(entry);
         if (!ms) {
-            return refused_setting(kSnapshotsVariable, "bad time " + quoted_value(entry) +
+            return refused_setting(kSnapshotsVariable, "bad time " + bbs::quoted_value(entry) +
                                                            " (milliseconds, digits only)");
         }
         if (!times.empty() && *ms <= times.back()) {
             return refused_setting(kSnapshotsVariable,
-                                   "time " + quoted_value(entry) +
+                                   "time " + bbs::quoted_value(entry) +
                                        " does not come after the one ahead of it " +
                                        "(list each time once, in increasing order)");
         }
@@ -165,7 +166,7 @@ Result<std::vector<std::uint64_t>> parse_snapshot_times(const std::string& text)
     return times;
 }
 
-Result<DisplaySettings> parse_display_settings(const DisplayEnvironment& environment) {
+bbs::MessageResult<DisplaySettings> parse_display_settings(const DisplayEnvironment& environment) {
     DisplaySettings settings;
     BBS_TRY_LET(kind, parse_display_kind(environment.display));
     settings.kind = kind;
@@ -222,34 +223,35 @@ Reached reach(const std::filesystem::path& path) {
 
 }  // namespace
 
-Status check_snapshot_dir(const std::filesystem::path& dir) {
+bbs::MessageResult<> check_snapshot_dir(const std::filesystem::path& dir) {
     const Reached reached = reach(dir);
     if (!reached.problem.empty() && !reached.way_missing)
         return refused_setting(kSnapshotDirVariable,
-                               quoted_value(dir.string()) + " " + reached.problem);
+                               bbs::quoted_value(dir.string()) + " " + reached.problem);
     if (!reached.problem.empty() || reached.missing || !S_ISDIR(reached.status.st_mode))
         return refused_setting(kSnapshotDirVariable,
-                               quoted_value(dir.string()) + " is not a directory");
+                               bbs::quoted_value(dir.string()) + " is not a directory");
     return {};
 }
 
-Status check_record_path(const std::filesystem::path& path) {
+bbs::MessageResult<> check_record_path(const std::filesystem::path& path) {
     if (path.empty()) return {};
     const Reached reached = reach(path);
     if (reached.way_missing) {
         const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : ".";
-        return refused_setting(kRecordVariable, "the directory " + quoted_value(dir.string()) +
+        return refused_setting(kRecordVariable, "the directory " + bbs::quoted_value(dir.string()) +
                                                     " of the recording is not there");
     }
     if (!reached.problem.empty())
         return refused_setting(kRecordVariable,
-                               quoted_value(path.string()) + " " + reached.problem);
+                               bbs::quoted_value(path.string()) + " " + reached.problem);
     if (reached.missing) return {};
     if (S_ISDIR(reached.status.st_mode))
-        return refused_setting(kRecordVariable, quoted_value(path.string()) + " is a directory");
+        return refused_setting(kRecordVariable,
+                               bbs::quoted_value(path.string()) + " is a directory");
     if (!S_ISREG(reached.status.st_mode)) {
         return refused_setting(kRecordVariable,
-                               quoted_value(path.string()) +
+                               bbs::quoted_value(path.string()) +
                                    " is not a regular file (a recording is written to a "
                                    "regular file or a new one)");
     }

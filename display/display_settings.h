@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "display/quoted_value.h"
-#include "display/status.h"
+#include "common/quoted_value.h"
+#include "common/result.h"
 
 namespace display {
 
@@ -76,12 +76,12 @@ struct DisplaySettings {
 
 // ADVERT_KEYS: "MS:KEY,MS:KEY,..." with times that never decrease; KEY is a name of key_names.h
 // or one printable character (a comma too: "100:,").
-Result<std::vector<ScriptedKey>> parse_key_script(const std::string& text);
+bbs::MessageResult<std::vector<ScriptedKey>> parse_key_script(const std::string& text);
 // ADVERT_SNAPSHOTS: "MS,MS,..." strictly increasing.
-Result<std::vector<std::uint64_t>> parse_snapshot_times(const std::string& text);
+bbs::MessageResult<std::vector<std::uint64_t>> parse_snapshot_times(const std::string& text);
 // ADVERT_DISPLAY: "terminal", "ansi", "window" or "headless"; unset, Automatic.
-Result<DisplayKind> parse_display_kind(const std::optional<std::string>& name);
-Result<DisplaySettings> parse_display_settings(const DisplayEnvironment& environment);
+bbs::MessageResult<DisplayKind> parse_display_kind(const std::optional<std::string>& name);
+bbs::MessageResult<DisplaySettings> parse_display_settings(const DisplayEnvironment& environment);
 
 // For the displays' own settings: the one-line message of a refused value, and a number of
 // decimal digits only (no sign, no blanks) small enough to be counted in microseconds.
@@ -96,17 +96,18 @@ struct NamedChoice {
     Choice choice;
 };
 template <typename Choice, std::size_t N>
-Result<Choice> parse_named_choice(const char* variable, const std::optional<std::string>& value,
-                                  Choice unset, std::string_view what,
-                                  const std::array<NamedChoice<Choice>, N>& names) {
+bbs::MessageResult<Choice> parse_named_choice(const char* variable,
+                                              const std::optional<std::string>& value, Choice unset,
+                                              std::string_view what,
+                                              const std::array<NamedChoice<Choice>, N>& names) {
     if (!value || value->empty()) return unset;
     std::string known;
     for (const NamedChoice<Choice>& named : names) {
         if (*value == named.name) return named.choice;
         known += (known.empty() ? "" : ", ") + std::string(named.name);
     }
-    return refused_setting(variable, "unknown " + std::string(what) + " " + quoted_value(*value) +
-                                         " (known: " + known + ")");
+    return refused_setting(variable, "unknown " + std::string(what) + " " +
+                                         bbs::quoted_value(*value) + " (known: " + known + ")");
 }
 inline constexpr std::uint64_t kMaxWholeNumber = std::numeric_limits<std::uint64_t>::max() / 1000;
 
@@ -116,7 +117,7 @@ bool names_asciicast(const std::filesystem::path& path);
 
 // The checks that need the file system: the snapshot directory must exist and be a directory; a
 // recording must go into an existing directory and must not be one itself.
-Status check_snapshot_dir(const std::filesystem::path& dir);
-Status check_record_path(const std::filesystem::path& path);
+bbs::MessageResult<> check_snapshot_dir(const std::filesystem::path& dir);
+bbs::MessageResult<> check_record_path(const std::filesystem::path& path);
 
 }  // namespace display

@@ -13,7 +13,7 @@
 
 namespace display {
 
-Result<int> open_recording(const std::filesystem::path& path) {
+bbs::MessageResult<int> open_recording(const std::filesystem::path& path) {
     const std::string name = bbs::quoted_value(path.string());
     // Without waiting: a FIFO put at the name since the settings were checked fails at once.
     const int fd = bbs::open_protected(path.native(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK);

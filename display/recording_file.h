@@ -6,11 +6,11 @@
 
 #include <filesystem>
 
-#include "display/status.h"
+#include "common/result.h"
 
 namespace display {
 
 // The open descriptor, which the caller closes; the message quotes the name.
-Result<int> open_recording(const std::filesystem::path& path);
+bbs::MessageResult<int> open_recording(const std::filesystem::path& path);
 
 }  // namespace display

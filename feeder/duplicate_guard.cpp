@@ -39,7 +39,7 @@ namespace {
 
 // The new contents go over the old from the first byte, and the file is then cut after them: at
 // no moment does the guard lose the first line it had before the new one is there.
-DosStatus replace_contents(const FileDescriptor& guard, std::string_view contents) {
+DosResult<> replace_contents(const FileDescriptor& guard, std::string_view contents) {
     std::size_t written = 0;
     while (written < contents.size()) {
         const ssize_t count = ::pwrite(guard.get(), contents.data() + written,
@@ -58,7 +58,7 @@ DosStatus replace_contents(const FileDescriptor& guard, std::string_view content
 
 }  // namespace
 
-RunStatus store_reported_logon(FileDescriptor guard, const ShortString<5>& logon) {
+RunResult<> store_reported_logon(FileDescriptor guard, const ShortString<5>& logon) {
     char contents[ShortString<5>::kMaxLength + kLineBreak.size()];
     std::memcpy(contents, logon.view().data(), logon.size());
     std::memcpy(contents + logon.size(), kLineBreak.data(), kLineBreak.size());

@@ -45,6 +45,6 @@ RunResult<ReportedLogon> read_reported_logon(LockedGuard guard);
 RunResult<FileDescriptor> open_guard_for_update();
 
 // Replaces the guard's contents with the LOGON and a line break, and closes it.
-RunStatus store_reported_logon(FileDescriptor guard, const ShortString<5>& logon);
+RunResult<> store_reported_logon(FileDescriptor guard, const ShortString<5>& logon);
 
 }  // namespace bbs::feeder

@@ -17,7 +17,7 @@ std::optional<std::size_t> first_end_of_file_mark(std::string_view tail) {
     return mark;
 }
 
-DosStatus cut_at_end_of_file_mark(const FileDescriptor& log) {
+DosResult<> cut_at_end_of_file_mark(const FileDescriptor& log) {
     struct stat info {};
     if (::fstat(log.get(), &info) != 0)
         return Unexpected{dos_error_from_errno(errno, FileOperation::Read)};

@@ -20,6 +20,6 @@ std::optional<std::size_t> first_end_of_file_mark(std::string_view tail);
 
 // Cuts a disk file, open for reading and appending, at the first end-of-file mark within its last
 // 128 bytes. Anything that is not a disk file (a device, a pipe) is left as it is.
-DosStatus cut_at_end_of_file_mark(const FileDescriptor& log);
+DosResult<> cut_at_end_of_file_mark(const FileDescriptor& log);
 
 }  // namespace bbs::feeder

@@ -11,14 +11,14 @@ namespace bbs::feeder {
 
 namespace {
 
-RunStatus read_paths(FeederState& state) {
+RunResult<> read_paths(FeederState& state) {
     BBS_TRY_LET(control, at_site(sites::kReadControlFile, read_control_file(kControlFileName)));
     state.last_caller_path = control.line1;
     state.log_path = control.line2;
     return {};
 }
 
-RunStatus show_count(FeederState& state, TextWriter& console) {
+RunResult<> show_count(FeederState& state, TextWriter& console) {
     state.records_read = 0;
     BBS_TRY_LET(count, at_site(sites::kCountRecords, state.last_caller_file.count()));
     state.record_count = count;
@@ -29,7 +29,7 @@ RunStatus show_count(FeederState& state, TextWriter& console) {
 
 // Every record is read, in file order, and shows as one empty console line; the one whose ordinal
 // equals the count, the last whole record, is reported.
-RunStatus walk_records(FeederState& state, TextWriter& console, RecordLines& lines) {
+RunResult<> walk_records(FeederState& state, TextWriter& console, RecordLines& lines) {
     for (;;) {
         BBS_TRY_LET(end, at_site(sites::kEndTest, state.last_caller_file.at_end()));
         if (end) return {};
@@ -43,19 +43,19 @@ RunStatus walk_records(FeederState& state, TextWriter& console, RecordLines& lin
     }
 }
 
-RunStatus pass_over_records(FeederState& state, TextWriter& console) {
+RunResult<> pass_over_records(FeederState& state, TextWriter& console) {
     // The count is handed to the console before the first record is read: a console that cannot
     // show it stops the run there.
     BBS_TRY(console.begin_site(sites::kShowRecordLine));
     RecordLines lines(console);
-    const RunStatus walked = walk_records(state, console, lines);
+    const RunResult<> walked = walk_records(state, console, lines);
     // The lines of the records read come before whatever follows, a failure message included.
-    const RunStatus shown = lines.write_waiting();
+    const RunResult<> shown = lines.write_waiting();
     if (!walked) return walked;
     return shown;
 }
 
-RunStatus feed(const RunDate& today, TextWriter& console) {
+RunResult<> feed(const RunDate& today, TextWriter& console) {
     FeederState state;
     BBS_TRY(read_paths(state));
     // Runs on other nodes wait here until this one is done: each run counts and reads the records
@@ -73,7 +73,7 @@ RunStatus feed(const RunDate& today, TextWriter& console) {
 
 }  // namespace
 
-RunStatus run_feeder(const RunDate& today, TextWriter& console) {
+RunResult<> run_feeder(const RunDate& today, TextWriter& console) {
     // What the console was given before a failure is shown before its message, and a console that
     // could not take it failed first.
     return hand_over_before(console, feed(today, console));

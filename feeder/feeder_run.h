@@ -11,6 +11,6 @@ namespace bbs::feeder {
 
 inline constexpr const char* kControlFileName = "zemfeed.ctl";
 
-RunStatus run_feeder(const RunDate& today, TextWriter& console);
+RunResult<> run_feeder(const RunDate& today, TextWriter& console);
 
 }  // namespace bbs::feeder

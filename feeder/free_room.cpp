@@ -62,7 +62,7 @@ bool may_take_reserved_blocks() {
     return in_initial_user_namespace() && (::geteuid() == 0 || has_resource_capability());
 }
 
-DosStatus check_free_room(const FileDescriptor& file, std::size_t length) {
+DosResult<> check_free_room(const FileDescriptor& file, std::size_t length) {
     const FreeRoom room = free_room_of(file);
     if (!room.known || block_fits(room, length, may_take_reserved_blocks())) return {};
     return Unexpected{kDiskWriteError};

@@ -34,6 +34,6 @@ bool may_take_reserved_blocks();
 
 // 101, nothing written, when the block would not fit; a file system that does not tell its room
 // leaves it to the write.
-DosStatus check_free_room(const FileDescriptor& file, std::size_t length);
+DosResult<> check_free_room(const FileDescriptor& file, std::size_t length);
 
 }  // namespace bbs::feeder

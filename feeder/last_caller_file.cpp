@@ -13,7 +13,7 @@ namespace bbs::feeder {
 LastCallerFile::LastCallerFile(std::size_t buffer_records)
     : capacity_((buffer_records > 0 ? buffer_records : 1) * kLastCallSize) {}
 
-DosStatus LastCallerFile::open(std::string_view path) {
+DosResult<> LastCallerFile::open(std::string_view path) {
     BBS_TRY_LET(opened, open_for_reading_and_writing(path));
     struct stat info {};
     if (::fstat(opened.get(), &info) != 0)
@@ -22,7 +22,7 @@ DosStatus LastCallerFile::open(std::string_view path) {
     return open(std::move(opened));
 }
 
-DosStatus LastCallerFile::open(FileDescriptor file) {
+DosResult<> LastCallerFile::open(FileDescriptor file) {
     file_ = std::move(file);
     struct stat info {};
     if (::fstat(file_.get(), &info) != 0)
@@ -38,7 +38,7 @@ DosStatus LastCallerFile::open(FileDescriptor file) {
     return {};
 }
 
-DosStatus LastCallerFile::refresh_length() {
+DosResult<> LastCallerFile::refresh_length() {
     if (stream_) return {};
     struct stat info {};
     if (::fstat(file_.get(), &info) != 0)
@@ -57,7 +57,7 @@ DosResult<bool> LastCallerFile::at_end_of_current_length() {
     return position_ >= length_seen_;
 }
 
-DosStatus LastCallerFile::fill_buffer() {
+DosResult<> LastCallerFile::fill_buffer() {
     const std::size_t left = buffer_end_ - buffer_start_;
     std::memmove(buffer_.get(), buffer_.get() + buffer_start_, left);
     buffer_start_ = 0;
@@ -75,7 +75,7 @@ DosStatus LastCallerFile::fill_buffer() {
     return {};
 }
 
-DosStatus LastCallerFile::read_next_from_stream(LastCall& record) {
+DosResult<> LastCallerFile::read_next_from_stream(LastCall& record) {
     if (position_ > stream_->length || stream_->length - position_ < kLastCallSize)
         return Unexpected{kDiskReadError};
     position_ += kLastCallSize;
@@ -89,14 +89,14 @@ DosStatus LastCallerFile::read_next_from_stream(LastCall& record) {
     return {};
 }
 
-DosStatus LastCallerFile::read_next_refilling(LastCall& record) {
+DosResult<> LastCallerFile::read_next_refilling(LastCall& record) {
     if (stream_) return read_next_from_stream(record);
     BBS_TRY(fill_buffer());
     take_buffered_record(record);
     return {};
 }
 
-DosStatus LastCallerFile::close() {
+DosResult<> LastCallerFile::close() {
     buffer_.reset();
     return file_.close();
 }

@@ -32,9 +32,9 @@ class LastCallerFile {
     // leads to anything but a regular file is refused with access denied, as a directory is: a
     // named pipe, held open for writing by the feeder itself, would never end, and a device has no
     // length and may never end either (/dev/zero).
-    DosStatus open(std::string_view path);
+    DosResult<> open(std::string_view path);
     // Takes a file already open: a disk file, or a stream that is read to its end now.
-    DosStatus open(FileDescriptor file);
+    DosResult<> open(FileDescriptor file);
     // The number of whole records in the file now; a partial record at the end is left out.
     DosResult<std::uint32_t> count();
     // True when the position is at or beyond the file's current length. The length is asked for
@@ -44,26 +44,26 @@ class LastCallerFile {
         return at_end_of_current_length();
     }
     // Reads the next 118 bytes into record; fewer left in the file is error 100.
-    DosStatus read_next(LastCall& record) {
+    DosResult<> read_next(LastCall& record) {
         if (stream_ || buffer_end_ - buffer_start_ < kLastCallSize)
             return read_next_refilling(record);
         take_buffered_record(record);
         return {};
     }
-    DosStatus close();
+    DosResult<> close();
 
   private:
     DosResult<bool> at_end_of_current_length();
-    DosStatus refresh_length();
-    DosStatus read_next_refilling(LastCall& record);
-    DosStatus read_next_from_stream(LastCall& record);
+    DosResult<> refresh_length();
+    DosResult<> read_next_refilling(LastCall& record);
+    DosResult<> read_next_from_stream(LastCall& record);
     void take_buffered_record(LastCall& record) {
         read_last_call(LastCallBytes(buffer_.get() + buffer_start_, kLastCallSize), record);
         buffer_start_ += kLastCallSize;
         position_ += kLastCallSize;
     }
     // Makes at least one whole record available in the buffer, or reports a short record.
-    DosStatus fill_buffer();
+    DosResult<> fill_buffer();
 
     FileDescriptor file_;
     std::size_t capacity_;

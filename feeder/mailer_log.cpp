@@ -10,7 +10,7 @@ namespace bbs::feeder {
 
 namespace {
 
-RunStatus append_to_console(std::string_view block, TextWriter& console) {
+RunResult<> append_to_console(std::string_view block, TextWriter& console) {
     BBS_TRY(console.begin_site(sites::kWriteBlock));
     BBS_TRY(console.write(block));
     return console.flush();
@@ -18,7 +18,7 @@ RunStatus append_to_console(std::string_view block, TextWriter& console) {
 
 }  // namespace
 
-RunStatus append_to_log(std::string_view log_path, std::string_view block, TextWriter& console) {
+RunResult<> append_to_log(std::string_view log_path, std::string_view block, TextWriter& console) {
     if (file_name_of(log_path).empty()) return append_to_console(block, console);
 
     BBS_TRY_LET(file, at_site(sites::kOpenLog, open_for_reading_and_appending(log_path)));

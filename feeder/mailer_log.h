@@ -12,6 +12,6 @@
 
 namespace bbs::feeder {
 
-RunStatus append_to_log(std::string_view log_path, std::string_view block, TextWriter& console);
+RunResult<> append_to_log(std::string_view log_path, std::string_view block, TextWriter& console);
 
 }  // namespace bbs::feeder

@@ -14,7 +14,7 @@ int main() {
     std::signal(SIGPIPE, SIG_IGN);
 
     bbs::TextWriter console(bbs::FileDescriptor::standard_output());
-    const bbs::RunStatus run = bbs::feeder::run_feeder(bbs::local_date_today(), console);
+    const bbs::RunResult<> run = bbs::feeder::run_feeder(bbs::local_date_today(), console);
     if (run) return 0;
 
     // What was shown before the failure comes first, then the message.

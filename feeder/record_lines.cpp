@@ -20,7 +20,7 @@ constexpr auto kLineBreaks = [] {
 
 }  // namespace
 
-RunStatus RecordLines::write_waiting() {
+RunResult<> RecordLines::write_waiting() {
     static_assert(kLineBreaks.size() == kRun * kLineBreak.size());
     const std::size_t count = waiting_;
     waiting_ = 0;

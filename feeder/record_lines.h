@@ -14,11 +14,11 @@ class RecordLines {
   public:
     explicit RecordLines(TextWriter& console) : console_(console) {}
 
-    RunStatus add() {
+    RunResult<> add() {
         if (++waiting_ < kRun) return {};
         return write_waiting();
     }
-    RunStatus write_waiting();
+    RunResult<> write_waiting();
 
   private:
     static constexpr std::size_t kRun = 1024;

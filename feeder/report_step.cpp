@@ -7,7 +7,7 @@
 
 namespace bbs::feeder {
 
-RunStatus report_last_call(FeederState& state, TextWriter& console) {
+RunResult<> report_last_call(FeederState& state, TextWriter& console) {
     // The console's lines go out before any file is touched: a console that cannot take them
     // stops the run before the guard or the log is opened, and is also out of the way of a log
     // that is the console's own device.

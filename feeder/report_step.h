@@ -8,6 +8,6 @@
 
 namespace bbs::feeder {
 
-RunStatus report_last_call(FeederState& state, TextWriter& console);
+RunResult<> report_last_call(FeederState& state, TextWriter& console);
 
 }  // namespace bbs::feeder

@@ -22,7 +22,7 @@ namespace {
 // the files this process writes that the block would cross is refused, and the disk's room for it
 // behind the end is reserved; a disk that has no room is the short write's failure, with nothing
 // written. Where the file system reserves no room, the room its user may take must hold the block.
-DosStatus reserve_room(const FileDescriptor& log, std::size_t length) {
+DosResult<> reserve_room(const FileDescriptor& log, std::size_t length) {
     struct stat info {};
     if (::fstat(log.get(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
     const auto end = static_cast<std::uint64_t>(info.st_size);
@@ -64,7 +64,7 @@ std::size_t torn_bytes_to_keep(std::size_t torn) {
     return torn >= 2 * kLineBreak.size() ? kLineBreak.size() : torn - kLineBreak.size();
 }
 
-DosStatus write_at(const FileDescriptor& file, std::string_view bytes, off_t at) {
+DosResult<> write_at(const FileDescriptor& file, std::string_view bytes, off_t at) {
     while (!bytes.empty()) {
         const ssize_t count = ::pwrite(file.get(), bytes.data(), bytes.size(), at);
         if (count < 0 && errno == EINTR) continue;
@@ -76,7 +76,7 @@ DosStatus write_at(const FileDescriptor& file, std::string_view bytes, off_t at)
 }
 
 // Blanks from `start` to `end`, the last two bytes a line break.
-DosStatus write_blank_line(const FileDescriptor& file, off_t start, off_t end) {
+DosResult<> write_blank_line(const FileDescriptor& file, off_t start, off_t end) {
     static constexpr std::string_view kBlanks =
         "                                                                ";
     const off_t line_break_at = end - static_cast<off_t>(kLineBreak.size());
@@ -111,7 +111,7 @@ class WritingInPlace {
 
 }  // namespace
 
-DosStatus append_whole(const FileDescriptor& log, std::string_view bytes) {
+DosResult<> append_whole(const FileDescriptor& log, std::string_view bytes) {
     if (auto reserved = reserve_room(log, bytes.size()); !reserved) return reserved;
     ssize_t count;
     {

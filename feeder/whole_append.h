@@ -26,7 +26,7 @@ namespace bbs::feeder {
 // Appends the bytes with one write to a file opened for appending. Fails with 101 when there is no
 // room for them, with the write's error, or with 101 when it came short, after the torn bytes were
 // blanked.
-DosStatus append_whole(const FileDescriptor& log, std::string_view bytes);
+DosResult<> append_whole(const FileDescriptor& log, std::string_view bytes);
 
 // After an append of which only `torn` bytes landed, ending at byte `end` of the file: blanks them
 // in place as above, keeping a line break they begin with. Leaves a file that is no disk file, or

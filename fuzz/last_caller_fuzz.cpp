@@ -99,7 +99,7 @@ Walk walk(bbs::feeder::LastCallerFile& file, std::span<const std::uint8_t> bytes
         if (!end) std::abort();
         if (*end) break;
         LastCall record;
-        const bbs::DosStatus read = file.read_next(record);
+        const bbs::DosResult<> read = file.read_next(record);
         if (!read) {
             if (read.error() != bbs::kDiskReadError) std::abort();
             walked.short_read = true;

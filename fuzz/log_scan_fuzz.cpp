@@ -26,7 +26,7 @@ namespace {
 // Each listed call, by its fields and by the bulletin row written for it.
 class RecordedRows final : public bbs::zembran::CallListing {
   public:
-    bbs::RunStatus list_call(const bbs::zembran::CallRow& row) override {
+    bbs::RunResult<> list_call(const bbs::zembran::CallRow& row) override {
         rows.push_back(std::string(row.time_field) + "|" + std::string(row.connect_speed) + "|" +
                        std::string(row.caller_text) + "|" + std::string(row.location_text));
         bulletin_.hold({});

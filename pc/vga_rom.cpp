@@ -79,7 +79,7 @@ std::span<const std::uint8_t, 16> VgaRom::glyph_8x16(std::uint8_t code) const {
         image_.data() + font_8x16_offset_ + code * kFont8x16BytesPerCharacter, 16);
 }
 
-VgaRomLoad load_vga_rom(const std::string& path) {
+bbs::MessageResult<VgaRom> load_vga_rom(const std::string& path) {
     const auto failure = [&path](const std::string& reason) {
         return bbs::error_message("cannot use the VGA BIOS ROM image " + bbs::quoted_value(path) +
                                   ": " + reason);

@@ -44,12 +44,10 @@ class VgaRom {
     std::uint16_t font_8x16_offset_;
 };
 
-// Either a usable ROM or a one-line reason (naming the file) why there is none.
-using VgaRomLoad = bbs::MessageResult<VgaRom>;
-
 // Reads and checks the ROM image at path: it must exist, be readable, fit the 64 KiB of segment
-// C000, and hold both character tables.
-VgaRomLoad load_vga_rom(const std::string& path);
+// C000, and hold both character tables. Either a usable ROM or a one-line reason (naming the file)
+// why there is none.
+bbs::MessageResult<VgaRom> load_vga_rom(const std::string& path);
 
 // The path the environment asks for (ADVERT_VGA_ROM when set and not empty), else the default.
 std::string vga_rom_path_from_environment();

@@ -49,7 +49,6 @@ struct Problem {
     int line = 0;
     std::string message;
 };
-using Checked = bbs::Result<void, Problem>;
 
 bbs::Unexpected<Problem> problem_at(int line, std::string message) {
     return bbs::Unexpected{Problem{line, std::move(message)}};
@@ -136,7 +135,8 @@ std::vector<Entry> read_entries(std::istream& in) {
 }
 
 // Applies one "COLUMNS CC/AA" or "COLUMNS "TEXT"/AA" item to a row, marking the columns it sets.
-Checked apply_item(std::string_view item, Row& row, std::array<int, kColumns>& times_set) {
+bbs::Result<void, Problem> apply_item(std::string_view item, Row& row,
+                                      std::array<int, kColumns>& times_set) {
     const auto blank = item.find(' ');
     const auto slash = item.rfind('/');
     if (blank == std::string_view::npos || slash == std::string_view::npos || slash < blank)
@@ -167,7 +167,7 @@ Checked apply_item(std::string_view item, Row& row, std::array<int, kColumns>& t
 }
 
 // Builds the row of one entry ("ROWS: ITEMS") and stores it in every row of its range.
-Checked apply_entry(const Entry& entry, Picture& picture) {
+bbs::Result<void, Problem> apply_entry(const Entry& entry, Picture& picture) {
     const auto colon = entry.text.find(':');
     if (colon == std::string::npos) return problem_at(entry.line, "expected ROWS: ITEMS");
     const auto rows = parse_range(trim(std::string_view(entry.text).substr(0, colon)), kRows);
@@ -186,7 +186,7 @@ Checked apply_entry(const Entry& entry, Picture& picture) {
         items.erase(items.begin());
     }
     for (std::string_view item : items) {
-        if (const Checked applied = apply_item(item, row, times_set); !applied)
+        if (const bbs::Result<void, Problem> applied = apply_item(item, row, times_set); !applied)
             return problem_at(entry.line, applied.error().message);
     }
     for (int column = 1; column <= kColumns; ++column) {
@@ -204,7 +204,7 @@ Checked apply_entry(const Entry& entry, Picture& picture) {
     return {};
 }
 
-Checked build_picture(const std::vector<Entry>& entries, Picture& picture) {
+bbs::Result<void, Problem> build_picture(const std::vector<Entry>& entries, Picture& picture) {
     for (const Entry& entry : entries) {
         BBS_TRY(apply_entry(entry, picture));
     }
@@ -248,7 +248,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     Picture picture;
-    if (const Checked built = build_picture(read_entries(in), picture); !built) {
+    if (const bbs::Result<void, Problem> built = build_picture(read_entries(in), picture); !built) {
         std::cerr << argv[1] << ':' << built.error().line << ": " << built.error().message << '\n';
         return 1;
     }

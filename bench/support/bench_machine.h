@@ -20,7 +20,7 @@ class NoDisplay final : public pc::Display {
 
 // The ROM the environment names, or the installed one; a missing ROM ends the benchmark.
 inline pc::VgaRom loaded_rom_or_exit() {
-    pc::VgaRomLoad load = pc::load_vga_rom(pc::vga_rom_path_from_environment());
+    bbs::MessageResult<pc::VgaRom> load = pc::load_vga_rom(pc::vga_rom_path_from_environment());
     if (!load.ok()) {
         std::fprintf(stderr, "%s\n", load.error().text.c_str());
         std::exit(1);

@@ -2,9 +2,10 @@
 // 1990, each day opened by the mailer's date banner and filled with mail sessions, events,
 // refused and human calls, and the five-line blocks that the feeder appends for BBS callers. Stops
 // after the first whole day that brings the log to the size asked for, and prints that day's date
-// (YYYY-MM-DD), the date to run zembran on.
+// (YYYY-MM-DD), the date to run zembran on. The days' contents do not depend on their dates, so a
+// log of the same size that ends on another day (today, say) begins that many days earlier.
 //
-//   generate_log OUTPUT BYTES
+//   generate_log OUTPUT BYTES [FIRST-DAY]    (FIRST-DAY as YYYY-MM-DD; 1990-01-01 unless given)
 
 #include <cstdint>
 #include <cstdio>
@@ -221,8 +222,10 @@ class Day {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s OUTPUT BYTES\n", argv[0]);
+    Date date{1990, 1, 1};
+    if ((argc != 3 && argc != 4) ||
+        (argc == 4 && std::sscanf(argv[3], "%d-%d-%d", &date.year, &date.month, &date.day) != 3)) {
+        std::fprintf(stderr, "usage: %s OUTPUT BYTES [FIRST-DAY as YYYY-MM-DD]\n", argv[0]);
         return 2;
     }
     std::FILE* file = std::fopen(argv[1], "wb");
@@ -232,7 +235,6 @@ int main(int argc, char** argv) {
     }
     const std::uint64_t wanted = std::strtoull(argv[2], nullptr, 10);
     Random random;
-    Date date{1990, 1, 1};
     {
         Output out(file);
         for (;;) {

@@ -39,7 +39,7 @@ void HeadlessDisplay::finish(const pc::VisibleState& final_state) {
     if (recorder_) check_recording(recorder_->finish(shown));
 }
 
-void HeadlessDisplay::check_recording(const Status& status) {
+void HeadlessDisplay::check_recording(const bbs::MessageResult<>& status) {
     if (status.ok()) return;
     // A recording that failed once is given up, so that the end does not report it again.
     recorder_.reset();
@@ -47,7 +47,7 @@ void HeadlessDisplay::check_recording(const Status& status) {
 }
 
 void HeadlessDisplay::write_files(const std::string& name, const pc::VisibleState& state) {
-    if (Status status = writer_.write(name, state); !status.ok()) {
+    if (bbs::MessageResult<> status = writer_.write(name, state); !status.ok()) {
         throw pc::StopRun{kExitFailed, "headless display: " + status.error().text};
     }
 }

@@ -40,7 +40,7 @@ class HeadlessDisplay final : public pc::Display {
 
   private:
     void write_files(const std::string& name, const pc::VisibleState& state);
-    void check_recording(const Status& status);
+    void check_recording(const bbs::MessageResult<>& status);
 
     ScriptSettings settings_;
     std::array<std::uint8_t, pictures::kFont8x16Bytes> font_;

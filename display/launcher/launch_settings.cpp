@@ -2,7 +2,7 @@
 
 namespace display::launcher {
 
-Result<LaunchSettings> parse_launch_settings(const LaunchEnvironment& environment) {
+bbs::MessageResult<LaunchSettings> parse_launch_settings(const LaunchEnvironment& environment) {
     BBS_TRY(parse_display_kind(environment.display.display));
     BBS_TRY_LET(window, window::parse_window_settings(environment.window));
     BBS_TRY_LET(terminal, terminal::parse_terminal_settings(environment.terminal));

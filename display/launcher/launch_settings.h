@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "common/result.h"
 #include "display/display_settings.h"
-#include "display/status.h"
 #include "display/terminal/terminal_settings.h"
 #include "display/window/window_settings.h"
 
@@ -35,6 +35,6 @@ struct LaunchSettings {
 // Every display's settings are checked, whichever display is asked for; of several bad values the
 // first in the order display, aspect, character set, telnet, idle time, keys, snapshots, snapshot
 // directory, recording, pixels and drop file is the one named.
-Result<LaunchSettings> parse_launch_settings(const LaunchEnvironment& environment);
+bbs::MessageResult<LaunchSettings> parse_launch_settings(const LaunchEnvironment& environment);
 
 }  // namespace display::launcher

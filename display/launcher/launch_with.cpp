@@ -22,7 +22,7 @@
 namespace display::launcher {
 namespace {
 
-pc::VgaRomLoad load_rom(const std::optional<std::string>& path) {
+bbs::MessageResult<pc::VgaRom> load_rom(const std::optional<std::string>& path) {
     return pc::load_vga_rom(bbs::is_set(path) ? *path : std::string(pc::kDefaultVgaRomPath));
 }
 
@@ -48,15 +48,15 @@ int launch_checked(const LaunchEnvironment& environment, const LaunchSettings& s
                    const std::optional<terminal::door::DropFile>& drop_file, const Program& program,
                    std::ostream& errors) {
     const DisplaySettings& shared = settings.display;
-    if (Status dir = check_snapshot_dir(shared.script.snapshot_dir); !dir.ok()) {
+    if (bbs::MessageResult<> dir = check_snapshot_dir(shared.script.snapshot_dir); !dir.ok()) {
         report(errors, dir.error().text);
         return kExitBadSettings;
     }
-    if (Status record = check_record_path(shared.script.record_path); !record.ok()) {
+    if (bbs::MessageResult<> record = check_record_path(shared.script.record_path); !record.ok()) {
         report(errors, record.error().text);
         return kExitBadSettings;
     }
-    pc::VgaRomLoad load = load_rom(environment.vga_rom);
+    bbs::MessageResult<pc::VgaRom> load = load_rom(environment.vga_rom);
     if (!load.ok()) {
         // A ROM the user named is a bad setting; a missing installed one is a broken installation.
         if (bbs::is_set(environment.vga_rom)) {

@@ -84,8 +84,8 @@ void GifRecorder::MapFreer::operator()(ColorMapObject* map) const {
     GifFreeMapObject(map);
 }
 
-Result<std::unique_ptr<GifRecorder>> GifRecorder::open(const std::filesystem::path& path,
-                                                       Font8x16 font) {
+bbs::MessageResult<std::unique_ptr<GifRecorder>> GifRecorder::open(
+    const std::filesystem::path& path, Font8x16 font) {
     // Opened here rather than by giflib, which would make the file readable by its owner alone.
     BBS_TRY_LET(opened, open_recording(path));
     const int file = opened;
@@ -113,7 +113,7 @@ GifRecorder::GifRecorder(Key, std::filesystem::path path, Font8x16 font, GifFile
 
 GifRecorder::~GifRecorder() = default;
 
-Status GifRecorder::write_start() {
+bbs::MessageResult<> GifRecorder::write_start() {
     if (!text_map_ || !graphics_map_) return failed("colour tables");
     EGifSetGifVersion(gif_.get(), true);
     if (EGifPutScreenDesc(gif_.get(), kRecordingWidth, kRecordingHeight, 8, 0, nullptr) ==
@@ -132,7 +132,7 @@ Status GifRecorder::write_start() {
     return {};
 }
 
-Status GifRecorder::record(const pc::VisibleState& state) {
+bbs::MessageResult<> GifRecorder::record(const pc::VisibleState& state) {
     const std::uint64_t now = centiseconds(state.time_us);
     if (!has_pending_) {
         capture(state, latest());
@@ -142,22 +142,25 @@ Status GifRecorder::record(const pc::VisibleState& state) {
     if (now < pending_start_ + kShortestFrameDelay) return {};
     capture(state, latest());
     if (same_picture(latest().canvas, pending().canvas)) return {};
-    if (Status status = write_pending(now - pending_start_); !status.ok()) return status;
+    if (bbs::MessageResult<> status = write_pending(now - pending_start_); !status.ok())
+        return status;
     take_latest_as_pending(now);
     return {};
 }
 
-Status GifRecorder::finish(const pc::VisibleState& final_state) {
+bbs::MessageResult<> GifRecorder::finish(const pc::VisibleState& final_state) {
     const std::uint64_t end = centiseconds(final_state.time_us);
     capture(final_state, latest());
     if (!has_pending_) {
         take_latest_as_pending(0);
     } else if (!same_picture(latest().canvas, pending().canvas)) {
         const std::uint64_t start = std::max(end, pending_start_);
-        if (Status status = write_pending(start - pending_start_); !status.ok()) return status;
+        if (bbs::MessageResult<> status = write_pending(start - pending_start_); !status.ok())
+            return status;
         take_latest_as_pending(start);
     }
-    if (Status status = write_pending(end - std::min(end, pending_start_)); !status.ok()) {
+    if (bbs::MessageResult<> status = write_pending(end - std::min(end, pending_start_));
+        !status.ok()) {
         return status;
     }
     return close();
@@ -184,13 +187,15 @@ void GifRecorder::take_latest_as_pending(std::uint64_t start) {
     has_pending_ = true;
 }
 
-Status GifRecorder::write_pending(std::uint64_t delay) {
-    if (Status status = write_frame(changed_rect(), clamp_delay(delay)); !status.ok()) {
+bbs::MessageResult<> GifRecorder::write_pending(std::uint64_t delay) {
+    if (bbs::MessageResult<> status = write_frame(changed_rect(), clamp_delay(delay));
+        !status.ok()) {
         return status;
     }
     // GIF delays have 16 bits; a longer stillness goes on in frames that change nothing.
     for (delay -= clamp_delay(delay); delay > 0; delay -= clamp_delay(delay)) {
-        if (Status status = write_delay(clamp_delay(delay)); !status.ok()) return status;
+        if (bbs::MessageResult<> status = write_delay(clamp_delay(delay)); !status.ok())
+            return status;
     }
     return {};
 }
@@ -226,7 +231,7 @@ GifRecorder::Rect GifRecorder::changed_rect() {
     return {left, top, right - left + 1, bottom - top + 1};
 }
 
-Status GifRecorder::write_frame(const Rect& rect, std::uint16_t delay) {
+bbs::MessageResult<> GifRecorder::write_frame(const Rect& rect, std::uint16_t delay) {
     Picture& picture = pending();
     ColorMapObject* map = picture.graphics ? graphics_map_.get() : text_map_.get();
     for (int n = 0; n < picture.colour_count; ++n) {
@@ -261,7 +266,7 @@ Status GifRecorder::write_frame(const Rect& rect, std::uint16_t delay) {
     return {};
 }
 
-Status GifRecorder::write_delay(std::uint16_t delay) {
+bbs::MessageResult<> GifRecorder::write_delay(std::uint16_t delay) {
     return write_frame({0, 0, 1, 1}, delay);
 }
 
@@ -283,7 +288,7 @@ std::uint8_t GifRecorder::colour_index(const Picture& picture, int x, int y) {
     return 0;  // every text pixel is one of the 16 colours
 }
 
-Status GifRecorder::close() {
+bbs::MessageResult<> GifRecorder::close() {
     int error = 0;
     const int result = EGifCloseFile(gif_.release(), &error);
     if (result == GIF_ERROR) {
@@ -293,7 +298,7 @@ Status GifRecorder::close() {
     return {};
 }
 
-Status GifRecorder::failed(const char* what) const {
+bbs::MessageResult<> GifRecorder::failed(const char* what) const {
     const int error = gif_ ? gif_->Error : 0;
     return bbs::error_message("cannot write " + std::string(what) + " to " +
                               bbs::quoted_value(path_.string()) + " (" + GifErrorString(error) +

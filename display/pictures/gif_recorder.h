@@ -21,9 +21,9 @@
 #include <memory>
 #include <vector>
 
+#include "common/result.h"
 #include "display/pictures/font_8x16.h"
 #include "display/pictures/rgb_image.h"
-#include "display/status.h"
 #include "pc/visible_state.h"
 
 struct GifFileType;
@@ -48,8 +48,8 @@ void render_recording_frame(const pc::VisibleState& state, Font8x16 font, RgbIma
 class GifRecorder {
   public:
     // Creates or replaces the file; the message names it.
-    static Result<std::unique_ptr<GifRecorder>> open(const std::filesystem::path& path,
-                                                     Font8x16 font);
+    static bbs::MessageResult<std::unique_ptr<GifRecorder>> open(const std::filesystem::path& path,
+                                                                 Font8x16 font);
     // Only open() makes one.
     class Key {
         friend class GifRecorder;
@@ -61,9 +61,9 @@ class GifRecorder {
     GifRecorder& operator=(const GifRecorder&) = delete;
 
     // One retrace.
-    Status record(const pc::VisibleState& state);
+    bbs::MessageResult<> record(const pc::VisibleState& state);
     // The screen the program leaves behind, shown until the run's end; then the file is closed.
-    Status finish(const pc::VisibleState& final_state);
+    bbs::MessageResult<> finish(const pc::VisibleState& final_state);
 
   private:
     // One retrace's screen, ready to become a frame.
@@ -84,18 +84,18 @@ class GifRecorder {
         void operator()(ColorMapObject* map) const;
     };
 
-    Status write_start();
+    bbs::MessageResult<> write_start();
     void capture(const pc::VisibleState& state, Picture& picture);
     Picture& pending() { return pictures_[pending_index_]; }
     Picture& latest() { return pictures_[1 - pending_index_]; }
     void take_latest_as_pending(std::uint64_t start);
-    Status write_pending(std::uint64_t delay);
-    Status write_frame(const Rect& rect, std::uint16_t delay);
-    Status write_delay(std::uint16_t delay);
+    bbs::MessageResult<> write_pending(std::uint64_t delay);
+    bbs::MessageResult<> write_frame(const Rect& rect, std::uint16_t delay);
+    bbs::MessageResult<> write_delay(std::uint16_t delay);
     Rect changed_rect();
     std::uint8_t colour_index(const Picture& picture, int x, int y);
-    Status close();
-    Status failed(const char* what) const;
+    bbs::MessageResult<> close();
+    bbs::MessageResult<> failed(const char* what) const;
 
     std::filesystem::path path_;
     std::array<std::uint8_t, kFont8x16Bytes> font_;

@@ -45,7 +45,7 @@ bbs::Unexpected<bbs::ErrorMessage> failure(const std::filesystem::path& path,
 
 }  // namespace
 
-Status write_png(const std::filesystem::path& path, const RgbImage& image) {
+bbs::MessageResult<> write_png(const std::filesystem::path& path, const RgbImage& image) {
     FileHandle file(bbs::open_protected_stream(path.native(), "wb"));
     if (!file) return failure(path, std::strerror(errno));
 

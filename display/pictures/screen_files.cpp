@@ -6,9 +6,11 @@
 
 namespace display::pictures {
 
-Status ScreenFileWriter::write(const std::string& name, const pc::VisibleState& state) {
+bbs::MessageResult<> ScreenFileWriter::write(const std::string& name,
+                                             const pc::VisibleState& state) {
     render_screen(state, font_, image_);
-    if (Status status = write_png(dir_ / (name + ".png"), image_); !status.ok()) return status;
+    if (bbs::MessageResult<> status = write_png(dir_ / (name + ".png"), image_); !status.ok())
+        return status;
     return write_snapshot(dir_ / (name + ".vga"), state);
 }
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <utility>
 
+#include "common/result.h"
 #include "display/pictures/font_8x16.h"
 #include "display/pictures/rgb_image.h"
-#include "display/status.h"
 #include "pc/visible_state.h"
 
 namespace display::pictures {
@@ -20,7 +20,7 @@ class ScreenFileWriter {
     ScreenFileWriter(std::filesystem::path dir, Font8x16 font)
         : dir_(std::move(dir)), font_(font) {}
 
-    Status write(const std::string& name, const pc::VisibleState& state);
+    bbs::MessageResult<> write(const std::string& name, const pc::VisibleState& state);
 
   private:
     std::filesystem::path dir_;

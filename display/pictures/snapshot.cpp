@@ -81,7 +81,8 @@ std::optional<Snapshot> decode_snapshot(std::span<const std::uint8_t> bytes) {
     return snapshot;
 }
 
-Status write_snapshot(const std::filesystem::path& path, const pc::VisibleState& state) {
+bbs::MessageResult<> write_snapshot(const std::filesystem::path& path,
+                                    const pc::VisibleState& state) {
     const std::vector<std::uint8_t> bytes = encode_snapshot(state);
     FileHandle file(bbs::open_protected_stream(path.native(), "wb"));
     if (!file) return failure(path, std::strerror(errno));

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "display/status.h"
+#include "common/result.h"
 #include "pc/visible_state.h"
 
 namespace display::pictures {
@@ -49,7 +49,8 @@ std::vector<std::uint8_t> encode_snapshot(const pc::VisibleState& state);
 // values within 6 bits.
 std::optional<Snapshot> decode_snapshot(std::span<const std::uint8_t> bytes);
 
-Status write_snapshot(const std::filesystem::path& path, const pc::VisibleState& state);
+bbs::MessageResult<> write_snapshot(const std::filesystem::path& path,
+                                    const pc::VisibleState& state);
 std::optional<Snapshot> read_snapshot(const std::filesystem::path& path);
 
 }  // namespace display::pictures

@@ -54,7 +54,7 @@ void PlainTextDisplay::check_for_requests() const {
     if (StopSignals::requested() != 0) throw pc::StopRun{kExitNormal, ""};
 }
 
-void PlainTextDisplay::check(const Status& status) const {
+void PlainTextDisplay::check(const bbs::MessageResult<>& status) const {
     if (!status.ok())
         throw pc::StopRun{kExitFailed, std::string(kPlainDisplayName) + ": " + status.error().text};
 }

@@ -31,7 +31,7 @@ class PlainTextDisplay final : public pc::Display {
     void finish(const pc::VisibleState& final_state) override;
 
   private:
-    void check(const Status& status) const;
+    void check(const bbs::MessageResult<>& status) const;
     void check_for_requests() const;
     void send(const std::string& bytes);
 

@@ -175,7 +175,8 @@ void TerminalDisplay::finish(const pc::VisibleState& final_state) {
     append_parting_line(frame_bytes_);
     connection_.ask_for_answer(frame_bytes_, 0);
     record_.add_to_transcript(frame_bytes_);
-    const Status recorded = record_.finish_recording(final_state.time_us, frame_bytes_);
+    const bbs::MessageResult<> recorded =
+        record_.finish_recording(final_state.time_us, frame_bytes_);
     const bool written = connection_.send_all(frame_bytes_, kFinishTimeoutMs);
     if (written) connection_.wait_for_last_answer(kLastAnswerWaitMs);
     check(record_.write_end_snapshot(shown));
@@ -231,7 +232,7 @@ void TerminalDisplay::stop_for(int signal_number) {
     connection_.forget_answers_awaited();
 }
 
-void TerminalDisplay::check(const Status& status) const {
+void TerminalDisplay::check(const bbs::MessageResult<>& status) const {
     if (!status.ok()) throw failure(config_.kind, status.error().text);
 }
 

@@ -16,12 +16,12 @@
 #include <optional>
 #include <string>
 
+#include "common/result.h"
 #include "display/cells/cell_screen.h"
 #include "display/cells/cell_screen_builder.h"
 #include "display/display_settings.h"
 #include "display/pictures/rgb_image.h"
 #include "display/scripted_keys.h"
-#include "display/status.h"
 #include "display/terminal/connection/terminal_connection.h"
 #include "display/terminal/connection/terminal_link.h"
 #include "display/terminal/output/terminal_encoder.h"
@@ -83,7 +83,7 @@ class TerminalDisplay final : public pc::Display {
 
     void check_for_requests();
     void stop_for(int signal_number);
-    void check(const Status& status) const;
+    void check(const bbs::MessageResult<>& status) const;
     void read_input(std::uint64_t now_us);
     bool ready_for_frame(std::uint64_t now_us);
     void update_size();

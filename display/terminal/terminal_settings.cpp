@@ -1,13 +1,13 @@
 #include "display/terminal/terminal_settings.h"
 
 #include "common/environment_value.h"
-#include "display/quoted_value.h"
+#include "common/quoted_value.h"
 #include "display/terminal/door/drop_file.h"
 
 namespace display::terminal {
 namespace {
 
-Result<CharsetChoice> parse_charset(const std::optional<std::string>& text) {
+bbs::MessageResult<CharsetChoice> parse_charset(const std::optional<std::string>& text) {
     static constexpr std::array<NamedChoice<CharsetChoice>, 2> kNames = {{
         {"cp437", CharsetChoice::Cp437},
         {"utf-8", CharsetChoice::Utf8},
@@ -16,7 +16,7 @@ Result<CharsetChoice> parse_charset(const std::optional<std::string>& text) {
                               kNames);
 }
 
-Result<TelnetChoice> parse_telnet(const std::optional<std::string>& text) {
+bbs::MessageResult<TelnetChoice> parse_telnet(const std::optional<std::string>& text) {
     static constexpr std::array<NamedChoice<TelnetChoice>, 2> kNames = {{
         {"yes", TelnetChoice::Yes},
         {"no", TelnetChoice::No},
@@ -25,18 +25,19 @@ Result<TelnetChoice> parse_telnet(const std::optional<std::string>& text) {
 }
 
 // Whole seconds, digits only; they become microseconds inside the display.
-Result<std::optional<std::uint64_t>> parse_idle(const std::optional<std::string>& text) {
+bbs::MessageResult<std::optional<std::uint64_t>> parse_idle(
+    const std::optional<std::string>& text) {
     if (!bbs::is_set(text)) return std::optional<std::uint64_t>{};
     const auto seconds = parse_whole_number(*text);
     if (!seconds || *seconds > kMaxWholeNumber / 1000) {
         return refused_setting(
             kIdleVariable,
-            quoted_value(*text) + " is not a number of seconds (digits only; 0 for no limit)");
+            bbs::quoted_value(*text) + " is not a number of seconds (digits only; 0 for no limit)");
     }
     return std::optional<std::uint64_t>{*seconds};
 }
 
-Result<PixelsChoice> parse_pixels(const std::optional<std::string>& name) {
+bbs::MessageResult<PixelsChoice> parse_pixels(const std::optional<std::string>& name) {
     static constexpr std::array<NamedChoice<PixelsChoice>, 3> kNames = {{
         {"none", PixelsChoice::None},
         {"sixel", PixelsChoice::Sixel},
@@ -53,7 +54,8 @@ bool is_terminal_display(const DisplaySettings& shared) {
 
 }  // namespace
 
-Result<TerminalSettings> parse_terminal_settings(const TerminalEnvironment& environment) {
+bbs::MessageResult<TerminalSettings> parse_terminal_settings(
+    const TerminalEnvironment& environment) {
     TerminalSettings settings;
     BBS_TRY_LET(charset, parse_charset(environment.charset));
     settings.charset = charset;
@@ -64,8 +66,8 @@ Result<TerminalSettings> parse_terminal_settings(const TerminalEnvironment& envi
     return settings;
 }
 
-Result<PixelsChoice> parse_terminal_pixels(const std::optional<std::string>& name,
-                                           const DisplaySettings& shared) {
+bbs::MessageResult<PixelsChoice> parse_terminal_pixels(const std::optional<std::string>& name,
+                                                       const DisplaySettings& shared) {
     BBS_TRY_LET(pixels, parse_pixels(name));
     if (pixels != PixelsChoice::Detect && !is_terminal_display(shared)) {
         return refused_setting(kPixelsVariable,
@@ -75,8 +77,8 @@ Result<PixelsChoice> parse_terminal_pixels(const std::optional<std::string>& nam
     return pixels;
 }
 
-Result<std::optional<std::string>> parse_terminal_drop_file(const std::optional<std::string>& path,
-                                                            const DisplaySettings& shared) {
+bbs::MessageResult<std::optional<std::string>> parse_terminal_drop_file(
+    const std::optional<std::string>& path, const DisplaySettings& shared) {
     if (!bbs::is_set(path)) return std::optional<std::string>{};
     if (!is_terminal_display(shared)) {
         return refused_setting(door::kDropFileVariable,

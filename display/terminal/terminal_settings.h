@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "common/result.h"
 #include "display/display_settings.h"
-#include "display/status.h"
 
 namespace display::terminal {
 
@@ -58,12 +58,13 @@ struct TerminalSettings {
 
 // The character set, telnet and the idle time. The pixels are left for parse_terminal_pixels, as
 // they depend on the shared settings.
-Result<TerminalSettings> parse_terminal_settings(const TerminalEnvironment& environment);
+bbs::MessageResult<TerminalSettings> parse_terminal_settings(
+    const TerminalEnvironment& environment);
 
 // ADVERT_PIXELS and ADVERT_DROPFILE, which only the terminal and ANSI displays take.
-Result<PixelsChoice> parse_terminal_pixels(const std::optional<std::string>& name,
-                                           const DisplaySettings& shared);
-Result<std::optional<std::string>> parse_terminal_drop_file(const std::optional<std::string>& path,
-                                                            const DisplaySettings& shared);
+bbs::MessageResult<PixelsChoice> parse_terminal_pixels(const std::optional<std::string>& name,
+                                                       const DisplaySettings& shared);
+bbs::MessageResult<std::optional<std::string>> parse_terminal_drop_file(
+    const std::optional<std::string>& path, const DisplaySettings& shared);
 
 }  // namespace display::terminal

@@ -48,7 +48,7 @@ bool read_exactly(const bbs::FileDescriptor& file, void* into, std::size_t size,
     return true;
 }
 
-Result<ElfHeader> read_elf_header(const bbs::FileDescriptor& file) {
+bbs::MessageResult<ElfHeader> read_elf_header(const bbs::FileDescriptor& file) {
     ElfHeader header{};
     if (!read_exactly(file, &header, sizeof header, 0) ||
         std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
@@ -124,7 +124,7 @@ std::string version_in_notes(std::string_view notes, std::size_t alignment) {
 
 }  // namespace
 
-Result<bbs::FileDescriptor> open_module_file(const std::filesystem::path& path) {
+bbs::MessageResult<bbs::FileDescriptor> open_module_file(const std::filesystem::path& path) {
     bbs::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!file.is_open()) return bbs::error_message(std::strerror(errno));
     struct stat info {};
@@ -134,7 +134,7 @@ Result<bbs::FileDescriptor> open_module_file(const std::filesystem::path& path) 
     return file;
 }
 
-Status check_module_extents(const bbs::FileDescriptor& file, std::uint64_t size) {
+bbs::MessageResult<> check_module_extents(const bbs::FileDescriptor& file, std::uint64_t size) {
     BBS_TRY_LET(elf, read_elf_header(file));
     const ElfHeader& header = elf;
     std::uint64_t needed = sizeof(ElfHeader);
@@ -164,7 +164,7 @@ Status check_module_extents(const bbs::FileDescriptor& file, std::uint64_t size)
     return {};
 }
 
-Result<std::string> module_version(const bbs::FileDescriptor& file) {
+bbs::MessageResult<std::string> module_version(const bbs::FileDescriptor& file) {
     BBS_TRY_LET(header, read_elf_header(file));
     std::string version;
     std::array<char, kMaxNoteSection> notes;

@@ -11,19 +11,19 @@
 #include <string_view>
 
 #include "common/file_descriptor.h"
-#include "display/status.h"
+#include "common/result.h"
 
 namespace display::window {
 
 // Opens the module without waiting (a FIFO at its name would wait for a writer) and checks that it
 // is a regular file of the machine's ELF class whose size holds everything its program and section
 // headers place in it. The error is the reason, for a message that names the file.
-Result<bbs::FileDescriptor> open_module_file(const std::filesystem::path& path);
+bbs::MessageResult<bbs::FileDescriptor> open_module_file(const std::filesystem::path& path);
 
 // The version text in the module's version note; empty when it has none.
-Result<std::string> module_version(const bbs::FileDescriptor& module);
+bbs::MessageResult<std::string> module_version(const bbs::FileDescriptor& module);
 
 // What the file's headers need of it, checked against its size: the reason when it falls short.
-Status check_module_extents(const bbs::FileDescriptor& module, std::uint64_t size);
+bbs::MessageResult<> check_module_extents(const bbs::FileDescriptor& module, std::uint64_t size);
 
 }  // namespace display::window

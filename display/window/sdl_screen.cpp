@@ -62,7 +62,7 @@ void set_hints() {
 // SDL falls back to drivers that draw nowhere (offscreen, dummy) and tries Wayland with messages of
 // its own; a window is only asked of the desktop that the environment names. A driver the user
 // chose through SDL_VIDEODRIVER is taken as it is.
-Status choose_video_driver() {
+bbs::MessageResult<> choose_video_driver() {
     if (bbs::is_set(bbs::environment_value("SDL_VIDEODRIVER")) ||
         bbs::is_set(bbs::environment_value("WAYLAND_DISPLAY")))
         return {};
@@ -172,7 +172,7 @@ struct SdlScreen::Parts {
 SdlScreen::SdlScreen(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
 SdlScreen::~SdlScreen() = default;
 
-Result<std::unique_ptr<SdlScreen>> SdlScreen::open(const WindowOptions& options) {
+bbs::MessageResult<std::unique_ptr<SdlScreen>> SdlScreen::open(const WindowOptions& options) {
     set_hints();
     BBS_TRY(choose_video_driver());
     auto parts = std::make_unique<Parts>();
@@ -194,7 +194,7 @@ Result<std::unique_ptr<SdlScreen>> SdlScreen::open(const WindowOptions& options)
     return std::unique_ptr<SdlScreen>(new SdlScreen(std::move(parts)));
 }
 
-Status SdlScreen::draw(const pictures::RgbImage& picture, const PictureShape& shape) {
+bbs::MessageResult<> SdlScreen::draw(const pictures::RgbImage& picture, const PictureShape& shape) {
     Parts& parts = *parts_;
     int width = 0;
     int height = 0;
@@ -203,7 +203,8 @@ Status SdlScreen::draw(const pictures::RgbImage& picture, const PictureShape& sh
     const Placement placement = place_picture(shape, width, height);
     const int across = parts.scale_on_cpu ? placement.width / picture.width() : 1;
     const int down = parts.scale_on_cpu ? placement.height / picture.height() : 1;
-    if (Status texture = make_texture(picture.width() * across, picture.height() * down);
+    if (bbs::MessageResult<> texture =
+            make_texture(picture.width() * across, picture.height() * down);
         !texture.ok())
         return texture;
     void* pixels = nullptr;
@@ -223,7 +224,7 @@ Status SdlScreen::draw(const pictures::RgbImage& picture, const PictureShape& sh
     return {};
 }
 
-Status SdlScreen::make_texture(int width, int height) {
+bbs::MessageResult<> SdlScreen::make_texture(int width, int height) {
     Parts& parts = *parts_;
     if (parts.texture && parts.texture_width == width && parts.texture_height == height) return {};
     parts.texture.reset(SDL_CreateTexture(parts.renderer.get(), SDL_PIXELFORMAT_XRGB8888,
@@ -234,7 +235,7 @@ Status SdlScreen::make_texture(int width, int height) {
     return {};
 }
 
-Status SdlScreen::read_back(pictures::RgbImage& out) {
+bbs::MessageResult<> SdlScreen::read_back(pictures::RgbImage& out) {
     int width = 0;
     int height = 0;
     if (SDL_GetRendererOutputSize(parts_->renderer.get(), &width, &height) != 0)

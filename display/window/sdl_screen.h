@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "display/status.h"
+#include "common/result.h"
 #include "display/window/window_screen.h"
 
 namespace display::window {
@@ -15,13 +15,14 @@ namespace display::window {
 class SdlScreen final : public WindowScreen {
   public:
     // Fails with SDL's reason when there is no display or the window cannot be made.
-    static Result<std::unique_ptr<SdlScreen>> open(const WindowOptions& options);
+    static bbs::MessageResult<std::unique_ptr<SdlScreen>> open(const WindowOptions& options);
     ~SdlScreen() override;
     SdlScreen(const SdlScreen&) = delete;
     SdlScreen& operator=(const SdlScreen&) = delete;
 
-    Status draw(const pictures::RgbImage& picture, const PictureShape& shape) override;
-    Status read_back(pictures::RgbImage& out) override;
+    bbs::MessageResult<> draw(const pictures::RgbImage& picture,
+                              const PictureShape& shape) override;
+    bbs::MessageResult<> read_back(pictures::RgbImage& out) override;
     void present() override;
 
     bool poll_events(ScreenEvents& events) override;
@@ -33,7 +34,7 @@ class SdlScreen final : public WindowScreen {
     struct Parts;
     void toggle_full_screen();
     // A streaming texture of this size, kept while the size stays (a new mode or window size).
-    Status make_texture(int width, int height);
+    bbs::MessageResult<> make_texture(int width, int height);
     explicit SdlScreen(std::unique_ptr<Parts> parts);
     std::unique_ptr<Parts> parts_;
 };

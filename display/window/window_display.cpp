@@ -106,19 +106,23 @@ void WindowDisplay::draw(const pc::VisibleState& state) {
         repeat_rows(rendered_, shape, shaped_);
         picture = &shaped_;
     }
-    if (Status drawn = screen_.draw(*picture, shape); !drawn.ok()) fail(drawn.error().text);
+    if (bbs::MessageResult<> drawn = screen_.draw(*picture, shape); !drawn.ok())
+        fail(drawn.error().text);
     shown_ = state;
     redraw_needed_ = false;
 }
 
 void WindowDisplay::take_snapshots(const pc::VisibleState& state) {
-    if (Status read = screen_.read_back(read_back_); !read.ok()) fail(read.error().text);
+    if (bbs::MessageResult<> read = screen_.read_back(read_back_); !read.ok())
+        fail(read.error().text);
     const auto& dir = settings_.script.snapshot_dir;
     while (snapshots_.due(state.time_us)) {
         const std::string name = snapshots_.take();
-        if (Status png = pictures::write_png(dir / (name + ".png"), read_back_); !png.ok())
+        if (bbs::MessageResult<> png = pictures::write_png(dir / (name + ".png"), read_back_);
+            !png.ok())
             fail(png.error().text);
-        if (Status vga = pictures::write_snapshot(dir / (name + ".vga"), state); !vga.ok())
+        if (bbs::MessageResult<> vga = pictures::write_snapshot(dir / (name + ".vga"), state);
+            !vga.ok())
             fail(vga.error().text);
     }
 }

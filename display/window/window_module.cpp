@@ -10,7 +10,7 @@
 namespace display::window {
 namespace {
 
-OpenedScreen open_sdl_screen(const WindowOptions& options) {
+bbs::MessageResult<std::unique_ptr<WindowScreen>> open_sdl_screen(const WindowOptions& options) {
     auto opened = SdlScreen::open(options);
     if (!opened.ok())
         return bbs::error_message("the window cannot open (" + opened.error().text + ")");
@@ -26,7 +26,8 @@ OpenedScreen open_sdl_screen(const WindowOptions& options) {
 extern "C" {
 
 [[gnu::visibility("default")]] void quillmoor_open_window_screen(
-    const display::window::WindowOptions& options, display::window::OpenedScreen* screen) {
+    const display::window::WindowOptions& options,
+    bbs::MessageResult<std::unique_ptr<display::window::WindowScreen>>* screen) {
     *screen = display::window::open_sdl_screen(options);
 }
 }

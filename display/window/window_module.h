@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "display/status.h"
+#include "common/result.h"
 #include "display/window/window_screen.h"
 
 namespace display::window {
@@ -53,8 +53,9 @@ constexpr VersionNote<N> version_note(const char (&version)[N]) {
         note.version[i] = version[i];
     return note;
 }
+
 // Opens the window into `screen`: its screen, or SDL's reason when it cannot open.
-using OpenedScreen = Result<std::unique_ptr<WindowScreen>>;
-using OpenScreenFunction = void (*)(const WindowOptions& options, OpenedScreen* screen);
+using OpenScreenFunction = void (*)(const WindowOptions& options,
+                                    bbs::MessageResult<std::unique_ptr<WindowScreen>>* screen);
 
 }  // namespace display::window

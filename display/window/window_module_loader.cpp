@@ -27,7 +27,8 @@ std::filesystem::path installed_window_module() {
     return (program.parent_path() / kWindowModuleFromBinDir).lexically_normal();
 }
 
-OpenedScreen open_window_screen(const std::filesystem::path& module, const WindowOptions& options) {
+bbs::MessageResult<std::unique_ptr<WindowScreen>> open_window_screen(
+    const std::filesystem::path& module, const WindowOptions& options) {
     std::error_code error;
     if (module.empty() || !std::filesystem::exists(module, error))
         return bbs::error_message(std::string("the window display is not installed (install the ") +
@@ -56,7 +57,8 @@ OpenedScreen open_window_screen(const std::filesystem::path& module, const Windo
     const auto open = reinterpret_cast<OpenScreenFunction>(dlsym(handle, kOpenScreenSymbol));
     if (open == nullptr)
         return bbs::error_message("the window display cannot be loaded (" + loader_error() + ")");
-    OpenedScreen screen = bbs::error_message("the window display opened nothing");
+    bbs::MessageResult<std::unique_ptr<WindowScreen>> screen =
+        bbs::error_message("the window display opened nothing");
     open(options, &screen);
     return screen;
 }

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "display/status.h"
+#include "common/result.h"
 #include "display/window/window_module.h"
 #include "display/window/window_screen.h"
 
@@ -17,6 +17,7 @@ std::filesystem::path installed_window_module();
 
 // The window, or one line that says what is wrong: a module that is not there names the package
 // to install; one that cannot be loaded, is of another version or cannot open the window says why.
-OpenedScreen open_window_screen(const std::filesystem::path& module, const WindowOptions& options);
+bbs::MessageResult<std::unique_ptr<WindowScreen>> open_window_screen(
+    const std::filesystem::path& module, const WindowOptions& options);
 
 }  // namespace display::window

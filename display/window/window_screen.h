@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/result.h"
 #include "display/pictures/rgb_image.h"
-#include "display/status.h"
 #include "display/window/window_geometry.h"
 
 namespace display::window {
@@ -32,9 +32,10 @@ class WindowScreen {
 
     // Draws `picture` (rendered columns, rows already repeated to the shape's height) as the
     // shape's picture, into the back buffer; nothing is on the screen before present().
-    virtual Status draw(const pictures::RgbImage& picture, const PictureShape& shape) = 0;
+    virtual bbs::MessageResult<> draw(const pictures::RgbImage& picture,
+                                      const PictureShape& shape) = 0;
     // What draw() drew, the whole window at its size in pixels; call before present().
-    virtual Status read_back(pictures::RgbImage& out) = 0;
+    virtual bbs::MessageResult<> read_back(pictures::RgbImage& out) = 0;
     // Shows what was drawn; with vsync it waits for the monitor's next frame.
     virtual void present() = 0;
 

@@ -5,7 +5,7 @@
 namespace display::window {
 namespace {
 
-Result<Aspect> parse_aspect(const std::optional<std::string>& text) {
+bbs::MessageResult<Aspect> parse_aspect(const std::optional<std::string>& text) {
     static constexpr std::array<NamedChoice<Aspect>, 2> kNames = {{
         {"4:3", Aspect::FourByThree},
         {"square", Aspect::SquarePixels},
@@ -15,7 +15,7 @@ Result<Aspect> parse_aspect(const std::optional<std::string>& text) {
 
 }  // namespace
 
-Result<WindowSettings> parse_window_settings(const WindowEnvironment& environment) {
+bbs::MessageResult<WindowSettings> parse_window_settings(const WindowEnvironment& environment) {
     BBS_TRY_LET(aspect, parse_aspect(environment.aspect));
     return WindowSettings{aspect};
 }

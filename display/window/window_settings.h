@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "display/status.h"
+#include "common/result.h"
 
 namespace display::window {
 
@@ -27,6 +27,6 @@ struct WindowSettings {
     Aspect aspect = Aspect::SquarePixels;  // ADVERT_ASPECT: "4:3" or "square"
 };
 
-Result<WindowSettings> parse_window_settings(const WindowEnvironment& environment);
+bbs::MessageResult<WindowSettings> parse_window_settings(const WindowEnvironment& environment);
 
 }  // namespace display::window

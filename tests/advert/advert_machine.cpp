@@ -10,7 +10,7 @@ namespace advert::testing {
 namespace {
 
 pc::VgaRom load_rom() {
-    pc::VgaRomLoad load = pc::load_vga_rom(pc::vga_rom_path_from_environment());
+    bbs::MessageResult<pc::VgaRom> load = pc::load_vga_rom(pc::vga_rom_path_from_environment());
     if (!load.ok()) throw std::runtime_error(load.error().text);
     return std::move(*load);
 }

@@ -232,7 +232,7 @@ TEST(ContactSettings, AcceptedValuesFillTheirTextsCellsOnEveryScreen) {
         {{.fidonet = "-", .ranet = "-"}, kBuiltInSpaced, kNoNetworks, kBuiltInRingNow},
     };
     for (const Case& c : cases) {
-        const ContactSettings settings = parse_contact_settings(c.environment);
+        const bbs::MessageResult<ContactTexts> settings = parse_contact_settings(c.environment);
         ASSERT_TRUE(settings.ok()) << settings.error().text;
         SCOPED_TRACE(std::string(c.spaced.text) + "|" + std::string(c.network.text) + "|" +
                      std::string(c.ring_now.text));
@@ -442,7 +442,7 @@ TEST(ContactSettings, ARefusalIsOneLineThatNamesTheVariableAndTheFormTheRoomOrWh
                   "example\" does not fit",
                   "it would take 72 characters"},
          }) {
-        const ContactSettings settings = parse_contact_settings(c.environment);
+        const bbs::MessageResult<ContactTexts> settings = parse_contact_settings(c.environment);
         ASSERT_FALSE(settings.ok()) << c.start;
         const std::string& message = settings.error().text;
         EXPECT_EQ(message.rfind(c.start, 0), 0u) << message;

@@ -31,7 +31,7 @@ std::string written(Write write) {
 
 TEST(BulletinFile, WithoutCallsOn5June1997Has717Bytes) {
     const std::string bytes = written([](TextWriter& bulletin) {
-        RunStatus status = write_header(bulletin, 5, 6, 1997);
+        RunResult<> status = write_header(bulletin, 5, 6, 1997);
         if (status) status = write_footer(bulletin, 0);
         return status;
     });
@@ -41,7 +41,7 @@ TEST(BulletinFile, WithoutCallsOn5June1997Has717Bytes) {
 
 TEST(BulletinFile, WithTheExampleCallOn23June1997Has789Bytes) {
     const std::string bytes = written([](TextWriter& bulletin) {
-        RunStatus status = write_header(bulletin, 23, 6, 1997);
+        RunResult<> status = write_header(bulletin, 23, 6, 1997);
         if (status)
             status = write_row(bulletin, {"18:46:15 ", " 14400", ": Mavis Grubbins", " Greenford"});
         if (status) status = write_footer(bulletin, 1);
@@ -112,7 +112,7 @@ TEST(BulletinWriteFailure, FullDiskIsError101) {
     ASSERT_TRUE(file.ok());
     // A buffer smaller than the header, so the header's own writes meet the full disk.
     TextWriter bulletin(std::move(*file), 16);
-    const RunStatus status = write_header(bulletin, 5, 6, 1997);
+    const RunResult<> status = write_header(bulletin, 5, 6, 1997);
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(status.error().error, kDiskWriteError);
     EXPECT_EQ(status.error().where, sites::kWriteHeader);

@@ -76,7 +76,7 @@ void PrintTo(const ScanOutcome& outcome, std::ostream* os) {
 
 class RecordedRows final : public CallListing {
   public:
-    RunStatus list_call(const CallRow& row) override {
+    RunResult<> list_call(const CallRow& row) override {
         rows.push_back(std::string(row.time_field) + "|" + std::string(row.connect_speed) + "|" +
                        std::string(row.caller_text) + "|" + std::string(row.location_text));
         return {};
@@ -95,7 +95,7 @@ ScanOutcome scan(std::string_view log_bytes, std::size_t buffer_size, std::strin
     state.month_key = month;
     state.sysop_marker = "SysOp";
     RecordedRows rows;
-    const RunStatus scanned = scan_log(log, state, rows);
+    const RunResult<> scanned = scan_log(log, state, rows);
     EXPECT_TRUE(scanned.ok());
     auto end = log.at_end();
     EXPECT_TRUE(end.ok() && *end) << "the scan returns at the end of the log";

@@ -13,9 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <thread>
@@ -125,6 +127,28 @@ TEST_F(ZembranReplace, KeepsTheAccessControlListAndTheAttributesOfTheOldBulletin
     const ssize_t length = ::getxattr(bulletin.c_str(), "user.bbs.note", note.data(), note.size());
     EXPECT_EQ(note.substr(0, length > 0 ? static_cast<std::size_t>(length) : 0), kNote);
     EXPECT_EQ(names(), (std::set<std::string>{"callers.ans", "mailer.log", "zembran.ctl"}));
+}
+
+// The system's list of attributes (/etc/xattr.conf) names those that a copy leaves behind, by
+// pattern and with comments; the others are copied.
+TEST_F(ZembranReplace, LeavesBehindTheAttributesTheSystemsListSaysToSkip) {
+    std::ifstream list("/etc/xattr.conf");
+    const std::string listed((std::istreambuf_iterator<char>(list)), {});
+    if (listed.find("user.Beagle.*") == std::string::npos)
+        GTEST_SKIP() << "this system's /etc/xattr.conf does not skip user.Beagle.*";
+    dir.write("callers.ans", kOldBulletin);
+    const std::string bulletin = dir.file("callers.ans");
+    if (::setxattr(bulletin.c_str(), "user.Beagle.index", "x", 1, 0) != 0 ||
+        ::setxattr(bulletin.c_str(), "user.Beagle", "y", 1, 0) != 0)
+        GTEST_SKIP() << "the file system here keeps no user attributes";
+
+    EXPECT_EQ(testing::run_zembran(dir).exit_code, 0);
+    EXPECT_EQ(dir.read("callers.ans"), new_bulletin());
+    char value[8];
+    EXPECT_LT(::getxattr(bulletin.c_str(), "user.Beagle.index", value, sizeof value), 0);
+    EXPECT_EQ(errno, ENODATA);
+    EXPECT_EQ(::getxattr(bulletin.c_str(), "user.Beagle", value, sizeof value), 1)
+        << "the pattern takes only names below user.Beagle";
 }
 
 TEST_F(ZembranReplace, ANewBulletinGetsTheBitsOfAFileCreatedPlainly) {

@@ -41,9 +41,9 @@ TEST(ErrnoMapping, SameErrnoMeansWhatTheOperationMakesOfIt) {
 
 TEST(FailureSite, IsAttachedToAFailedOperationOnlyAndItsValueGoesOn) {
     constexpr Location kSite{0x0003, 0x0002};
-    const RunStatus done = at_site(kSite, DosStatus{});
+    const RunResult<> done = at_site(kSite, DosResult<>{});
     EXPECT_TRUE(done.ok());
-    const RunStatus denied = at_site(kSite, DosStatus{Unexpected{kAccessDenied}});
+    const RunResult<> denied = at_site(kSite, DosResult<>{Unexpected{kAccessDenied}});
     ASSERT_FALSE(denied.ok());
     EXPECT_EQ(denied.error().error, kAccessDenied);
     EXPECT_EQ(denied.error().where, kSite);

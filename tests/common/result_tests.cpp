@@ -15,7 +15,7 @@ namespace {
 
 using Steps = std::vector<std::string>;
 
-MessageStatus step(Steps& ran, const std::string& name, bool fails) {
+MessageResult<> step(Steps& ran, const std::string& name, bool fails) {
     ran.push_back(name);
     if (fails) return error_message(name + " failed");
     return {};
@@ -27,7 +27,7 @@ MessageResult<int> counted(Steps& ran, bool fails) {
     return 42;
 }
 
-MessageStatus three_steps(Steps& ran, int failing) {
+MessageResult<> three_steps(Steps& ran, int failing) {
     BBS_TRY(step(ran, "first", failing == 1));
     BBS_TRY(step(ran, "second", failing == 2));
     BBS_TRY(step(ran, "third", failing == 3));
@@ -68,7 +68,7 @@ TEST(EarlyReturn, StopsAtTheFirstFailedStepWithItsError) {
     };
     for (const Case& c : cases) {
         Steps ran;
-        const MessageStatus outcome = three_steps(ran, c.failing);
+        const MessageResult<> outcome = three_steps(ran, c.failing);
         EXPECT_EQ(ran, c.ran) << c.failing;
         EXPECT_EQ(outcome.ok(), c.error.empty()) << c.failing;
         if (!outcome.ok()) {

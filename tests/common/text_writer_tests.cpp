@@ -21,7 +21,7 @@ TextWriter full_disk_writer(std::size_t buffer_size = TextWriter::kDefaultBuffer
     return TextWriter(FileDescriptor(::open("/dev/full", O_WRONLY | O_CLOEXEC)), buffer_size);
 }
 
-void expect_failure(const RunStatus& status, DosError error, Location where) {
+void expect_failure(const RunResult<>& status, DosError error, Location where) {
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(status.error().error, error);
     EXPECT_EQ(status.error().where, where);
@@ -68,7 +68,7 @@ TEST(TextWriter, AFullDiskIsError101AtTheSiteWhoseBytesMetIt) {
 }
 
 TEST(TextWriter, TheEarliestFailureWins) {
-    const RunStatus later = Unexpected{Failure{kDiskReadError, kSecond}};
+    const RunResult<> later = Unexpected{Failure{kDiskReadError, kSecond}};
 
     // Bytes that cannot be stored were written before the later failure: theirs is reported.
     TextWriter full = full_disk_writer();

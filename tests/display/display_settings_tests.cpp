@@ -174,7 +174,7 @@ TEST(DisplaySettingsChoice, PassesOnTheFirstFault) {
 // A value is quoted in the message; its control characters are written out, so that a line break
 // or an escape sequence in a variable keeps the message one line and leaves the terminal alone.
 TEST(DisplaySettingsMessages, WriteControlCharactersOut) {
-    const std::pair<Result<DisplaySettings>, std::string> cases[] = {
+    const std::pair<bbs::MessageResult<DisplaySettings>, std::string> cases[] = {
         {parse_display_settings({.keys = "100:a\n"}), "\"a\\x0a\""},
         {parse_display_settings({.keys = "1\r\n:a"}), "\"1\\x0d\\x0a\""},
         {parse_display_settings({.snapshots = "100,\x1b[2J"}), "\"\\x1b[2J\""},
@@ -187,7 +187,7 @@ TEST(DisplaySettingsMessages, WriteControlCharactersOut) {
             return static_cast<unsigned char>(c) < 32;
         })) << settings.error().text;
     }
-    const Status dir = check_snapshot_dir("no\nsuch");
+    const bbs::MessageResult<> dir = check_snapshot_dir("no\nsuch");
     ASSERT_FALSE(dir.ok());
     EXPECT_NE(dir.error().text.find("\"no\\x0asuch\""), std::string::npos) << dir.error().text;
 }
@@ -197,7 +197,7 @@ TEST(SnapshotDirCheck, WantsAnExistingDirectory) {
     std::ofstream(dir.path() / "file") << "x";
     EXPECT_TRUE(check_snapshot_dir(dir.path()).ok());
     for (const auto& path : {dir.path() / "missing", dir.path() / "file"}) {
-        const Status status = check_snapshot_dir(path);
+        const bbs::MessageResult<> status = check_snapshot_dir(path);
         ASSERT_FALSE(status.ok()) << path;
         EXPECT_EQ(status.error().text.rfind("ADVERT_SNAPSHOT_DIR: ", 0), 0u) << status.error().text;
         EXPECT_NE(status.error().text.find(path.string()), std::string::npos)
@@ -222,7 +222,7 @@ TEST(RecordSettings, TheFileGoesIntoAnExistingDirectory) {
     EXPECT_TRUE(check_record_path(dir.path() / "run.gif").ok());
     EXPECT_TRUE(check_record_path("").ok());  // no recording
     for (const auto& path : {dir.path() / "missing" / "run.gif", dir.path()}) {
-        const Status status = check_record_path(path);
+        const bbs::MessageResult<> status = check_record_path(path);
         ASSERT_FALSE(status.ok()) << path;
         EXPECT_EQ(status.error().text.rfind("ADVERT_RECORD: ", 0), 0u) << status.error().text;
     }

@@ -168,7 +168,7 @@ TEST(LastCallerFile, OpenFailuresGiveTheirDosNumbers) {
           OpenCase{dir.file("folder"), kAccessDenied}, OpenCase{dir.file("pipe"), kAccessDenied},
           OpenCase{"/dev/null", kAccessDenied}}) {
         LastCallerFile file;
-        const DosStatus opened = file.open(path);
+        const DosResult<> opened = file.open(path);
         ASSERT_FALSE(opened.ok()) << path;
         EXPECT_EQ(opened.error(), error) << path;
     }
@@ -192,7 +192,7 @@ TEST(LastCallerFile, AStreamBehavesAsAFileOfItsRecords) {
         });
 
         LastCallerFile file(7);
-        const DosStatus opened = file.open(FileDescriptor(ends[0]));
+        const DosResult<> opened = file.open(FileDescriptor(ends[0]));
         writer.join();
         ASSERT_TRUE(opened.ok());
         const Walk walked = walk(file);

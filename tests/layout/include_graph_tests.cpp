@@ -68,6 +68,19 @@ TEST_F(SourceTree, NoFoldersAtAnyDepthIncludeEachOtherInACircle) {
     EXPECT_EQ(describe(circles(graph.folders)), "");
 }
 
+// The advert's screens and effects know nothing of the ways the PC is shown: its main alone picks
+// and starts a display.
+TEST_F(SourceTree, OnlyTheAdvertsMainReachesIntoTheDisplays) {
+    std::string reaching;
+    for (const auto& [file, included] : graph.files) {
+        if (!file.starts_with("advert/") || file == "advert/main.cpp") continue;
+        for (const std::string& name : included)
+            if (name.starts_with("display/")) reaching += file + " -> " + name + "\n";
+    }
+    EXPECT_EQ(reaching, "");
+    EXPECT_TRUE(graph.files.at("advert/main.cpp").contains("display/launcher/launch.h"));
+}
+
 TEST(Circles, AreFoundWhereverTheyCloseAndOnlyThere) {
     struct Case {
         Arrows arrows;

@@ -27,7 +27,7 @@ pc::VgaRom synthetic_rom() {
 }
 
 pc::VgaRom system_rom() {
-    pc::VgaRomLoad load = pc::load_vga_rom(std::string(pc::kDefaultVgaRomPath));
+    bbs::MessageResult<pc::VgaRom> load = pc::load_vga_rom(std::string(pc::kDefaultVgaRomPath));
     if (!load.ok()) throw std::runtime_error(load.error().text);
     return std::move(*load);
 }

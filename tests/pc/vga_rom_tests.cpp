@@ -123,7 +123,7 @@ TEST_F(VgaRomLoading, BadImagesGiveAOneLineReasonNamingTheFile) {
         {write_file("no-8x16.bin", without_8x16), "no 8x8 and 8x16 character sets"},
     };
     for (const BadImage& bad : cases) {
-        const pc::VgaRomLoad load = pc::load_vga_rom(bad.path);
+        const bbs::MessageResult<pc::VgaRom> load = pc::load_vga_rom(bad.path);
         EXPECT_FALSE(load.ok()) << bad.path;
         EXPECT_EQ(
             load.error().text.rfind("cannot use the VGA BIOS ROM image \"" + bad.path + "\": ", 0),
@@ -143,7 +143,7 @@ std::string load_error_as_nobody(const std::string& path) {
     if (child == 0) {
         close(pipe_ends[0]);
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(1);
-        const pc::VgaRomLoad load = pc::load_vga_rom(path);
+        const bbs::MessageResult<pc::VgaRom> load = pc::load_vga_rom(path);
         const std::string answer = load.ok() ? "loaded" : load.error().text;
         const ssize_t written = write(pipe_ends[1], answer.data(), answer.size());
         _exit(written == static_cast<ssize_t>(answer.size()) ? 0 : 1);
@@ -173,7 +173,7 @@ TEST_F(VgaRomLoading, AnImageThatMayNotBeReadIsDenied) {
 TEST_F(VgaRomLoading, ACopyOfTheImageLoads) {
     const std::string path =
         write_file("copy.bin", pc_test::read_file_bytes(std::string(pc::kDefaultVgaRomPath)));
-    const pc::VgaRomLoad load = pc::load_vga_rom(path);
+    const bbs::MessageResult<pc::VgaRom> load = pc::load_vga_rom(path);
     ASSERT_TRUE(load.ok()) << load.error().text;
     EXPECT_EQ(load->font_8x8_offset(), pc_test::system_rom().font_8x8_offset());
 }

@@ -22,7 +22,7 @@ namespace bulletin_copies {
 namespace {
 
 using bbs::DosError;
-using bbs::MessageStatus;
+using bbs::MessageResult;
 
 constexpr std::size_t kBlockSize = 64 * 1024;
 
@@ -47,24 +47,24 @@ struct Copy {
     std::optional<bbs::zembran::BulletinFile> file;
     std::unique_ptr<bbs::TextWriter> out;
 
-    MessageStatus open() {
+    MessageResult<> open() {
         auto opened = bbs::zembran::BulletinFile::open(name);
         if (!opened) return failed("cannot write", opened.error());
         file.emplace(std::move(*opened));
         out = std::make_unique<bbs::TextWriter>(file->take_file());
         return {};
     }
-    MessageStatus write(std::string_view bytes) {
+    MessageResult<> write(std::string_view bytes) {
         if (auto written = out->write(bytes); !written)
             return failed("cannot write", written.error().error);
         return {};
     }
-    MessageStatus close() {
+    MessageResult<> close() {
         if (auto closed = out->close({}); !closed)
             return failed("cannot write", closed.error().error);
         return {};
     }
-    MessageStatus put_in_place() {
+    MessageResult<> put_in_place() {
         if (auto placed = file->put_in_place(); !placed)
             return failed("cannot put in place", placed.error());
         return {};
@@ -75,14 +75,14 @@ struct Copy {
     }
 };
 
-MessageStatus unreadable(std::string_view name, int error_number) {
+MessageResult<> unreadable(std::string_view name, int error_number) {
     return bbs::error_message("cannot read the bulletin " + bbs::quoted_value(name) + " (" +
                               std::strerror(error_number) + ")");
 }
 
 }  // namespace
 
-MessageStatus write_copies(std::string_view bulletin_name) {
+MessageResult<> write_copies(std::string_view bulletin_name) {
     const CopyNames names = copy_names(bulletin_name);
     if (names.utf8.size() > bbs::kFileNameLength)
         return bbs::error_message("the copies' names, such as " + bbs::quoted_value(names.utf8) +

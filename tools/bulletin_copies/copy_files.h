@@ -13,6 +13,6 @@ namespace bulletin_copies {
 
 // Writes the copies of the bulletin `bulletin_name` of the current directory there. Nothing, or
 // one line that says what failed, naming the file.
-bbs::MessageStatus write_copies(std::string_view bulletin_name);
+bbs::MessageResult<> write_copies(std::string_view bulletin_name);
 
 }  // namespace bulletin_copies

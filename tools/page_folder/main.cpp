@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string notes;
-    const bbs::MessageStatus published = page_folder::publish(argv[1], argv[2], notes);
+    const bbs::MessageResult<> published = page_folder::publish(argv[1], argv[2], notes);
     if (!notes.empty()) std::cerr << "page_folder: " << notes;
     if (!published.ok()) {
         std::cerr << "page_folder: " << published.error().text << '\n';

@@ -27,7 +27,6 @@ namespace {
 using bbs::error_message;
 using bbs::FileDescriptor;
 using bbs::MessageResult;
-using bbs::MessageStatus;
 
 constexpr std::string_view kBuildMark = ".page-";
 constexpr std::string_view kLinkMark = ".link-";
@@ -99,7 +98,7 @@ mode_t current_umask() {
     return mask;
 }
 
-MessageStatus copy_file(int from_dir, int to_dir, const std::string& name) {
+MessageResult<> copy_file(int from_dir, int to_dir, const std::string& name) {
     FileDescriptor in(openat(from_dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (!in.is_open()) return error_message(failed("cannot read", name, errno));
     FileDescriptor out(
@@ -166,7 +165,7 @@ Build::~Build() {
     if (!name.empty()) remove_build(parent, name);
 }
 
-MessageStatus make_build(int parent, std::string_view leaf, Build& build) {
+MessageResult<> make_build(int parent, std::string_view leaf, Build& build) {
     build.parent = parent;
     for (int tries = 0; tries < kNameTries; ++tries) {
         std::string name = hidden_name(leaf, kBuildMark);
@@ -189,7 +188,7 @@ MessageStatus make_build(int parent, std::string_view leaf, Build& build) {
     return error_message("cannot find a free name for the new page's folder");
 }
 
-MessageStatus make_link(Build& build, std::string_view leaf) {
+MessageResult<> make_link(Build& build, std::string_view leaf) {
     for (int tries = 0; tries < kNameTries; ++tries) {
         std::string name = hidden_name(leaf, kLinkMark);
         if (symlinkat(build.name.c_str(), build.parent, name.c_str()) == 0) {
@@ -292,8 +291,8 @@ bool is_old_page_file(const std::string& name, const void* context) {
 // Switches a page folder of the old kind to the new build: the two names swap in one step where
 // the file system can, else the old folder moves aside first. Its page files go; a folder that
 // held other files too is kept under a hidden name, and said.
-MessageStatus switch_from_folder(Build& build, const std::string& leaf,
-                                 const std::set<std::string>& page_files, std::string& notes) {
+MessageResult<> switch_from_folder(Build& build, const std::string& leaf,
+                                   const std::set<std::string>& page_files, std::string& notes) {
     const int parent = build.parent;
     std::string old_name = build.link;
     if (renameat2(parent, build.link.c_str(), parent, leaf.c_str(), RENAME_EXCHANGE) != 0) {
@@ -333,7 +332,7 @@ bool is_build_name(std::string_view leaf, std::string_view name) {
                        [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); });
 }
 
-MessageStatus publish(std::string_view page, std::string_view staged, std::string& notes) {
+MessageResult<> publish(std::string_view page, std::string_view staged, std::string& notes) {
     const std::string staged_name(staged);
     FileDescriptor staged_folder(open(staged_name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!staged_folder.is_open()) return error_message(failed("cannot open", staged, errno));

@@ -24,7 +24,7 @@ namespace page_folder {
 // Puts the regular files of `staged` (a private folder this run filled) into a new build of the
 // page at `page`, switches the page to it and removes the build it replaces. `notes` gets what a
 // sysop should know that is no failure (an old folder kept because it held other files).
-bbs::MessageStatus publish(std::string_view page, std::string_view staged, std::string& notes);
+bbs::MessageResult<> publish(std::string_view page, std::string_view staged, std::string& notes);
 
 // Whether `name` is one of the build folders of a page whose last name is `leaf`.
 bool is_build_name(std::string_view leaf, std::string_view name);

@@ -90,7 +90,7 @@ void TerminalConnection::forget_answers_awaited() {
     answers_asked_ = replies().cursor_reports;
 }
 
-Status TerminalConnection::take_input(std::uint64_t now_us) {
+bbs::MessageResult<> TerminalConnection::take_input(std::uint64_t now_us) {
     std::size_t taken = 0;
     while (taken < kMaxBytesPerLook) {
         const std::size_t got = link_.read_some(read_buffer_);
@@ -99,7 +99,7 @@ Status TerminalConnection::take_input(std::uint64_t now_us) {
         taken += got;
         last_input_us_ = now_us;
         if (input_.telnet().has_answers()) {
-            if (Status sent = send_telnet_answers(); !sent.ok()) return sent;
+            if (bbs::MessageResult<> sent = send_telnet_answers(); !sent.ok()) return sent;
         }
     }
     if (input_.has_pending() && now_us - last_input_us_ >= kEscapeWaitUs) input_.flush_pending();
@@ -121,7 +121,7 @@ Status TerminalConnection::take_input(std::uint64_t now_us) {
     return check_time_left(now_us);
 }
 
-Status TerminalConnection::check_time_left(std::uint64_t now_us) {
+bbs::MessageResult<> TerminalConnection::check_time_left(std::uint64_t now_us) {
     if (time_up_at_us_ && now_us >= *time_up_at_us_)
         return let_go("the caller's time on the BBS was up and the caller was let go",
                       std::string(kTimeUpLine));
@@ -129,13 +129,13 @@ Status TerminalConnection::check_time_left(std::uint64_t now_us) {
 }
 
 // Telnet answers go after whatever of the last frame is still waiting, never inside it.
-Status TerminalConnection::send_telnet_answers() {
+bbs::MessageResult<> TerminalConnection::send_telnet_answers() {
     answers_.clear();
     input_.telnet().move_answers(answers_);
     const bool nothing_waiting = unsent_.empty();
     if (!unsent_.add_answers(answers_))
         return lose("the link went away (the caller reads nothing of what is sent)");
-    return nothing_waiting ? send_unsent() : Status{};
+    return nothing_waiting ? send_unsent() : bbs::MessageResult<>{};
 }
 
 // On a telnet connection a byte 255 of the screen goes out twice, as telnet data.
@@ -146,7 +146,7 @@ std::string_view TerminalConnection::as_link_data(std::string_view bytes) {
     return link_data_;
 }
 
-Status TerminalConnection::send(std::string_view bytes) {
+bbs::MessageResult<> TerminalConnection::send(std::string_view bytes) {
     if (bytes.empty()) return {};
     last_send_size_ = bytes.size();
     const std::string_view out = as_link_data(bytes);
@@ -168,12 +168,12 @@ bool TerminalConnection::send_all(std::string_view bytes, int timeout_ms) {
     return written;
 }
 
-Status TerminalConnection::send_waiting(std::string_view bytes) {
+bbs::MessageResult<> TerminalConnection::send_waiting(std::string_view bytes) {
     if (!send_all(bytes, -1)) return lose("the output went away");
     return {};
 }
 
-Status TerminalConnection::send_unsent() {
+bbs::MessageResult<> TerminalConnection::send_unsent() {
     if (unsent_.empty()) return {};
     const TerminalLink::Written written = link_.write_some(unsent_.view());
     if (written.failed) return lose("the link went away");
@@ -201,13 +201,13 @@ std::optional<TerminalSize> TerminalConnection::reported_size() const {
     return std::nullopt;
 }
 
-Status TerminalConnection::lose(std::string what) {
+bbs::MessageResult<> TerminalConnection::lose(std::string what) {
     lost_ = true;
     return bbs::error_message(std::move(what));
 }
 
 // The end is said here; the link itself still works, to carry the parting line.
-Status TerminalConnection::let_go(std::string what, std::string parting_line) {
+bbs::MessageResult<> TerminalConnection::let_go(std::string what, std::string parting_line) {
     lost_ = true;
     parting_line_ = std::move(parting_line);
     return bbs::error_message(std::move(what));

@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "display/status.h"
+#include "common/result.h"
 #include "display/terminal/connection/connection_input.h"
 #include "display/terminal/connection/terminal_link.h"
 #include "display/terminal/connection/unsent_bytes.h"
@@ -64,7 +64,7 @@ class TerminalConnection {
     // answered. A failure is a lost link: the input ended (where it is no terminal), the caller
     // has read none of the telnet answers up to their bound, or it typed nothing for the idle
     // limit. now_us is the machine's time.
-    [[nodiscard]] Status take_input(std::uint64_t now_us);
+    [[nodiscard]] bbs::MessageResult<> take_input(std::uint64_t now_us);
     bool keys_waiting() const { return !input_.keys().empty(); }
     // How many keys wait, and the dropping of those typed after a count was taken.
     std::size_t keys_waiting_count() const { return input_.keys().size(); }
@@ -75,15 +75,15 @@ class TerminalConnection {
     // --- Send.
     // Sends what the link takes now and keeps the rest, after whatever still waits; as telnet data
     // where the session is on. A failure is a lost link.
-    [[nodiscard]] Status send(std::string_view bytes);
+    [[nodiscard]] bbs::MessageResult<> send(std::string_view bytes);
     // Sends everything, as telnet data where the session is on, with what still waits before it,
     // waiting up to timeout_ms (no limit when negative); false if the link did not take it all.
     bool send_all(std::string_view bytes, int timeout_ms);
     // Sends everything, waiting as long as it takes: for a repeatable run, whose every frame
     // counts. A failure is a lost link.
-    [[nodiscard]] Status send_waiting(std::string_view bytes);
+    [[nodiscard]] bbs::MessageResult<> send_waiting(std::string_view bytes);
     // Sends what still waits, as much as the link takes now.
-    [[nodiscard]] Status send_unsent();
+    [[nodiscard]] bbs::MessageResult<> send_unsent();
 
     // --- Busy.
     // True while bytes wait, the answer to the last frame is awaited, or the link holds more of
@@ -99,7 +99,7 @@ class TerminalConnection {
 
     // A failure that lets the caller go while the link still works: the time is up (checked by
     // take_input and check_time_left), or the caller typed nothing for the idle limit.
-    [[nodiscard]] Status check_time_left(std::uint64_t now_us);
+    [[nodiscard]] bbs::MessageResult<> check_time_left(std::uint64_t now_us);
 
     // Whether a failure has said the link is lost, so that the end does not report it again.
     bool lost() const { return lost_; }
@@ -108,10 +108,10 @@ class TerminalConnection {
     std::string_view parting_line() const { return parting_line_; }
 
   private:
-    Status lose(std::string what);
-    Status let_go(std::string what, std::string parting_line);
+    bbs::MessageResult<> lose(std::string what);
+    bbs::MessageResult<> let_go(std::string what, std::string parting_line);
     std::string_view as_link_data(std::string_view bytes);
-    Status send_telnet_answers();
+    bbs::MessageResult<> send_telnet_answers();
     bool answer_awaited() const;
 
     TerminalLink link_;

@@ -4,8 +4,8 @@
 #include <array>
 #include <string>
 
+#include "common/quoted_value.h"
 #include "display/display_settings.h"
-#include "display/quoted_value.h"
 
 namespace display::terminal::door {
 namespace {
@@ -74,24 +74,24 @@ class DropFileLines {
     DropFileLines(std::string_view path, const Lines& lines) : path_(path), lines_(lines) {}
 
     bbs::Unexpected<bbs::ErrorMessage> refused(const std::string& what) const {
-        return refused_setting(kDropFileVariable, quoted_value(path_) + " " + what);
+        return refused_setting(kDropFileVariable, bbs::quoted_value(path_) + " " + what);
     }
 
-    Result<std::uint64_t> number(std::size_t line_number, const char* meaning) const {
+    bbs::MessageResult<std::uint64_t> number(std::size_t line_number, const char* meaning) const {
         const std::string_view field = field_at(line_number);
         if (field.size() <= kMaxDigits) {
             if (const auto value = parse_whole_number(field)) return *value;
         }
-        return refused(line_is(line_number, meaning) + " " + quoted_value(field) +
+        return refused(line_is(line_number, meaning) + " " + bbs::quoted_value(field) +
                        ", not a number");
     }
 
-    Result<std::uint64_t> number_up_to(std::size_t line_number, const char* meaning,
-                                       std::uint64_t most) const {
+    bbs::MessageResult<std::uint64_t> number_up_to(std::size_t line_number, const char* meaning,
+                                                   std::uint64_t most) const {
         BBS_TRY_LET(value, number(line_number, meaning));
         if (value > most) {
             return refused(line_is(line_number, meaning) + " " +
-                           quoted_value(field_at(line_number)) + ", not a number from 0 to " +
+                           bbs::quoted_value(field_at(line_number)) + ", not a number from 0 to " +
                            std::to_string(most));
         }
         return value;
@@ -110,7 +110,7 @@ class DropFileLines {
     const Lines& lines_;
 };
 
-Result<DropFile> parse_door32_sys(const DropFileLines& lines) {
+bbs::MessageResult<DropFile> parse_door32_sys(const DropFileLines& lines) {
     DropFile drop{.kind = DropFileKind::Door32Sys};
     BBS_TRY_LET(comm_type, lines.number_up_to(1, "comm type", 2));
     BBS_TRY_LET(handle, lines.number(2, "comm or socket handle"));
@@ -127,15 +127,15 @@ Result<DropFile> parse_door32_sys(const DropFileLines& lines) {
 
 // Line 20: GR for graphics, NG for none, 7E for a caller on a 7-bit line (even parity), who can
 // take no byte above 127 either; RIP for RIPscrip terminals.
-Result<CallerEmulation> door_sys_graphics(const DropFileLines& lines) {
+bbs::MessageResult<CallerEmulation> door_sys_graphics(const DropFileLines& lines) {
     const std::string_view mode = lines.field_at(20);
     if (same_letters(mode, "GR") || same_letters(mode, "RIP")) return CallerEmulation::Ansi;
     if (same_letters(mode, "NG") || same_letters(mode, "7E")) return CallerEmulation::Ascii;
-    return lines.refused(DropFileLines::line_is(20, "graphics mode") + " " + quoted_value(mode) +
-                         ", not GR, NG, 7E or RIP");
+    return lines.refused(DropFileLines::line_is(20, "graphics mode") + " " +
+                         bbs::quoted_value(mode) + ", not GR, NG, 7E or RIP");
 }
 
-Result<DropFile> parse_door_sys(const DropFileLines& lines) {
+bbs::MessageResult<DropFile> parse_door_sys(const DropFileLines& lines) {
     DropFile drop{.kind = DropFileKind::DoorSys};
     BBS_TRY_LET(node, lines.number(4, "node"));
     BBS_TRY_LET(seconds, lines.number(18, "seconds left"));
@@ -147,7 +147,7 @@ Result<DropFile> parse_door_sys(const DropFileLines& lines) {
     return drop;
 }
 
-Result<DropFile> parse_dorinfo(const DropFileLines& lines) {
+bbs::MessageResult<DropFile> parse_dorinfo(const DropFileLines& lines) {
     DropFile drop{.kind = DropFileKind::DorInfo};
     BBS_TRY_LET(graphics, lines.number(10, "graphics"));
     BBS_TRY_LET(minutes, lines.number(12, "minutes left"));
@@ -187,7 +187,7 @@ std::optional<DropFileKind> drop_file_kind(std::string_view path) {
     return std::nullopt;
 }
 
-Result<DropFile> parse_drop_file(std::string_view path, std::string_view contents) {
+bbs::MessageResult<DropFile> parse_drop_file(std::string_view path, std::string_view contents) {
     const Lines lines = split_lines(contents);
     const DropFileLines fields(path, lines);
     const auto kind = drop_file_kind(path);

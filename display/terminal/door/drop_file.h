@@ -12,7 +12,7 @@
 #include <optional>
 #include <string_view>
 
-#include "display/status.h"
+#include "common/result.h"
 
 namespace display::terminal::door {
 
@@ -40,6 +40,6 @@ std::optional<DropFileKind> drop_file_kind(std::string_view path);
 
 // The drop file's contents; `path` names the file in messages and tells its kind. The error is one
 // line naming the variable, the file and the line at fault.
-Result<DropFile> parse_drop_file(std::string_view path, std::string_view contents);
+bbs::MessageResult<DropFile> parse_drop_file(std::string_view path, std::string_view contents);
 
 }  // namespace display::terminal::door

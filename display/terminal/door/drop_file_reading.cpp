@@ -10,23 +10,23 @@
 
 #include "common/file_descriptor.h"
 #include "common/protected_path.h"
+#include "common/quoted_value.h"
 #include "display/display_settings.h"
-#include "display/quoted_value.h"
 
 namespace display::terminal::door {
 namespace {
 
 bbs::Unexpected<bbs::ErrorMessage> refused(const std::string& path, const std::string& what) {
-    return refused_setting(kDropFileVariable, quoted_value(path) + " " + what);
+    return refused_setting(kDropFileVariable, bbs::quoted_value(path) + " " + what);
 }
 
 bbs::Unexpected<bbs::ErrorMessage> unreadable(const std::string& path) {
-    return refused_setting(kDropFileVariable,
-                           "cannot read " + quoted_value(path) + " (" + std::strerror(errno) + ")");
+    return refused_setting(kDropFileVariable, "cannot read " + bbs::quoted_value(path) + " (" +
+                                                  std::strerror(errno) + ")");
 }
 
 // The whole file, or the reason it is no drop file the BBS wrote.
-Result<std::string> read_contents(const std::string& path) {
+bbs::MessageResult<std::string> read_contents(const std::string& path) {
     // Without waiting: a FIFO planted in the drop file's place would hold the open for ever.
     bbs::FileDescriptor file(
         bbs::open_protected(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -49,7 +49,7 @@ Result<std::string> read_contents(const std::string& path) {
 
 }  // namespace
 
-Result<DropFile> read_drop_file(const std::string& path) {
+bbs::MessageResult<DropFile> read_drop_file(const std::string& path) {
     BBS_TRY_LET(contents, read_contents(path));
     return parse_drop_file(path, contents);
 }

@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "display/status.h"
+#include "common/result.h"
 #include "display/terminal/door/drop_file.h"
 
 namespace display::terminal::door {
 
-Result<DropFile> read_drop_file(const std::string& path);
+bbs::MessageResult<DropFile> read_drop_file(const std::string& path);
 
 }  // namespace display::terminal::door

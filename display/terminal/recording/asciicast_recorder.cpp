@@ -54,7 +54,7 @@ std::string asciicast_header(DisplayKind kind, cells::CharacterSet characters) {
     return header;
 }
 
-Result<std::unique_ptr<AsciicastRecorder>> AsciicastRecorder::open(
+bbs::MessageResult<std::unique_ptr<AsciicastRecorder>> AsciicastRecorder::open(
     const std::filesystem::path& path, DisplayKind kind, cells::CharacterSet characters) {
     BBS_TRY_LET(opened, open_recording(path));
     std::FILE* file = ::fdopen(opened, "wb");
@@ -79,7 +79,7 @@ void AsciicastRecorder::write(std::string_view bytes) {
         failed_ = true;
 }
 
-Status AsciicastRecorder::record(std::uint64_t time_us, std::string_view bytes) {
+bbs::MessageResult<> AsciicastRecorder::record(std::uint64_t time_us, std::string_view bytes) {
     if (bytes.empty()) return {};
     line_.assign(1, '[');
     append_seconds(line_, time_us);
@@ -90,12 +90,12 @@ Status AsciicastRecorder::record(std::uint64_t time_us, std::string_view bytes) 
     return failed_write();
 }
 
-Status AsciicastRecorder::finish() {
+bbs::MessageResult<> AsciicastRecorder::finish() {
     if (file_ && std::fclose(file_.release()) != 0) failed_ = true;
     return failed_write();
 }
 
-Status AsciicastRecorder::failed_write() const {
+bbs::MessageResult<> AsciicastRecorder::failed_write() const {
     if (failed_)
         return bbs::error_message("cannot write the recording " +
                                   bbs::quoted_value(path_.string()));

@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
+#include "common/result.h"
 #include "display/cells/character_set.h"
 #include "display/display_settings.h"
-#include "display/status.h"
 
 namespace display::terminal {
 
@@ -23,14 +23,13 @@ std::string asciicast_header(DisplayKind kind, cells::CharacterSet characters);
 class AsciicastRecorder {
   public:
     // Creates or replaces the file and writes the header; the message names the file.
-    static Result<std::unique_ptr<AsciicastRecorder>> open(const std::filesystem::path& path,
-                                                           DisplayKind kind,
-                                                           cells::CharacterSet characters);
+    static bbs::MessageResult<std::unique_ptr<AsciicastRecorder>> open(
+        const std::filesystem::path& path, DisplayKind kind, cells::CharacterSet characters);
 
     // One write of the display at machine time time_us.
-    Status record(std::uint64_t time_us, std::string_view bytes);
+    bbs::MessageResult<> record(std::uint64_t time_us, std::string_view bytes);
     // Everything is in the file; nothing is recorded afterwards.
-    Status finish();
+    bbs::MessageResult<> finish();
 
     // Only open() makes one.
     class Key {
@@ -42,7 +41,7 @@ class AsciicastRecorder {
 
   private:
     void write(std::string_view bytes);
-    Status failed_write() const;
+    bbs::MessageResult<> failed_write() const;
 
     struct FileCloser {
         void operator()(std::FILE* file) const { std::fclose(file); }

@@ -26,10 +26,10 @@ void OutputRecord::record_to(std::unique_ptr<AsciicastRecorder> recorder) {
     recorder_ = std::move(recorder);
 }
 
-Status OutputRecord::add(std::string_view bytes) {
+bbs::MessageResult<> OutputRecord::add(std::string_view bytes) {
     add_to_transcript(bytes);
     if (!recorder_) return {};
-    Status recorded = recorder_->record(frame_time_us_, bytes);
+    bbs::MessageResult<> recorded = recorder_->record(frame_time_us_, bytes);
     if (!recorded.ok()) recorder_.reset();
     return recorded;
 }
@@ -43,31 +43,33 @@ bool OutputRecord::passes_over(std::uint64_t time_us) const {
     return time_us - *last_text_frame_us_ < kRecordingFrameIntervalUs;
 }
 
-Status OutputRecord::write_due_snapshots(const pc::VisibleState& state) {
+bbs::MessageResult<> OutputRecord::write_due_snapshots(const pc::VisibleState& state) {
     while (snapshots_.due(state.time_us)) {
-        if (Status written = write_snapshot_files(snapshots_.take(), state); !written.ok())
+        if (bbs::MessageResult<> written = write_snapshot_files(snapshots_.take(), state);
+            !written.ok())
             return written;
     }
     return {};
 }
 
-Status OutputRecord::write_end_snapshot(const pc::VisibleState& state) {
+bbs::MessageResult<> OutputRecord::write_end_snapshot(const pc::VisibleState& state) {
     if (!keeps_transcript()) return {};
     return write_snapshot_files("end", state);
 }
 
 // A failure is reported once the terminal has been given back.
-Status OutputRecord::finish_recording(std::uint64_t time_us, std::string_view bytes) {
+bbs::MessageResult<> OutputRecord::finish_recording(std::uint64_t time_us, std::string_view bytes) {
     if (!recorder_) return {};
-    Status recorded = recorder_->record(time_us, bytes);
-    Status closed = recorder_->finish();
+    bbs::MessageResult<> recorded = recorder_->record(time_us, bytes);
+    bbs::MessageResult<> closed = recorder_->finish();
     recorder_.reset();
     return recorded.ok() ? closed : recorded;
 }
 
-Status OutputRecord::write_snapshot_files(const std::string& name,
-                                          const pc::VisibleState& state) const {
-    if (Status status = pictures::write_snapshot(snapshot_dir_ / (name + ".vga"), state);
+bbs::MessageResult<> OutputRecord::write_snapshot_files(const std::string& name,
+                                                        const pc::VisibleState& state) const {
+    if (bbs::MessageResult<> status =
+            pictures::write_snapshot(snapshot_dir_ / (name + ".vga"), state);
         !status.ok())
         return status;
     const std::filesystem::path out_path = snapshot_dir_ / (name + ".out");

@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
+#include "common/result.h"
 #include "display/display_settings.h"
 #include "display/snapshot_schedule.h"
-#include "display/status.h"
 #include "display/terminal/recording/asciicast_recorder.h"
 #include "pc/visible_state.h"
 
@@ -32,7 +32,7 @@ class OutputRecord {
 
     // One write of the display. A failed recording is given up, so that the end does not report
     // it again.
-    [[nodiscard]] Status add(std::string_view bytes);
+    [[nodiscard]] bbs::MessageResult<> add(std::string_view bytes);
     // Bytes that go into the snapshots' T.out but not into the recording: the last screen, which
     // finish_recording takes.
     void add_to_transcript(std::string_view bytes);
@@ -45,15 +45,17 @@ class OutputRecord {
     bool snapshot_due(std::uint64_t time_us) const { return snapshots_.due(time_us); }
 
     // The snapshots due by the state's time.
-    [[nodiscard]] Status write_due_snapshots(const pc::VisibleState& state);
+    [[nodiscard]] bbs::MessageResult<> write_due_snapshots(const pc::VisibleState& state);
     // end.vga and end.out, where snapshots are asked for.
-    [[nodiscard]] Status write_end_snapshot(const pc::VisibleState& state);
+    [[nodiscard]] bbs::MessageResult<> write_end_snapshot(const pc::VisibleState& state);
     // The last screen goes into the recording and the file is closed.
-    [[nodiscard]] Status finish_recording(std::uint64_t time_us, std::string_view bytes);
+    [[nodiscard]] bbs::MessageResult<> finish_recording(std::uint64_t time_us,
+                                                        std::string_view bytes);
 
   private:
     bool keeps_transcript() const { return !snapshots_.empty(); }
-    Status write_snapshot_files(const std::string& name, const pc::VisibleState& state) const;
+    bbs::MessageResult<> write_snapshot_files(const std::string& name,
+                                              const pc::VisibleState& state) const;
 
     std::filesystem::path snapshot_dir_;
     SnapshotSchedule snapshots_;

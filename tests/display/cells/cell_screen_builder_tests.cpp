@@ -22,7 +22,7 @@ using testing::put_cell;
 
 const pc::VgaRom& rom() {
     static const pc::VgaRom loaded = [] {
-        pc::VgaRomLoad load = pc::load_vga_rom(std::string(pc::kDefaultVgaRomPath));
+        bbs::MessageResult<pc::VgaRom> load = pc::load_vga_rom(std::string(pc::kDefaultVgaRomPath));
         if (!load.ok()) throw std::runtime_error(load.error().text);
         return std::move(*load);
     }();

@@ -75,10 +75,10 @@ class GifRecorderTest : public ::testing::Test {
             return {};
         }
         for (const pc::VisibleState& state : retraces) {
-            const Status status = recorder.value()->record(state);
+            const bbs::MessageResult<> status = recorder.value()->record(state);
             EXPECT_TRUE(status.ok()) << status.error().text;
         }
-        const Status status = recorder.value()->finish(end);
+        const bbs::MessageResult<> status = recorder.value()->finish(end);
         EXPECT_TRUE(status.ok()) << status.error().text;
         auto movie = testing::read_gif(path());
         if (!movie) {

@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PngFile,
 TEST(PngFileFailure, NamesTheFileItCannotWrite) {
     testing::TempDir dir;
     const auto path = dir.path() / "missing" / "screen.png";
-    const Status status = write_png(path, sample_image(4, 4));
+    const bbs::MessageResult<> status = write_png(path, sample_image(4, 4));
     ASSERT_FALSE(status.ok());
     EXPECT_NE(status.error().text.find(path.string()), std::string::npos) << status.error().text;
 }

@@ -25,7 +25,8 @@ class RomFontRendering : public ::testing::TestWithParam<RomGlyphCase> {};
 
 // The installed VGA BIOS's shapes, drawn in white on black, ninth column included.
 TEST_P(RomFontRendering, DrawsTheRomsShapes) {
-    const pc::VgaRomLoad load = pc::load_vga_rom(std::string(pc::kDefaultVgaRomPath));
+    const bbs::MessageResult<pc::VgaRom> load =
+        pc::load_vga_rom(std::string(pc::kDefaultVgaRomPath));
     ASSERT_TRUE(load.ok()) << load.error().text;
     const auto font = font_8x16_of(*load);
     pc::VisibleState state = testing::blank_text_screen();

@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SnapshotFileFailure, NamesTheFileItCannotWrite) {
     testing::TempDir dir;
     const auto path = dir.path() / "missing" / "1.vga";
-    const Status status = write_snapshot(path, text_state());
+    const bbs::MessageResult<> status = write_snapshot(path, text_state());
     ASSERT_FALSE(status.ok());
     EXPECT_NE(status.error().text.find(path.string()), std::string::npos) << status.error().text;
     EXPECT_FALSE(read_snapshot(path).has_value());

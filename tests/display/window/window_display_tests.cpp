@@ -74,7 +74,8 @@ testing::PrivateXvfb* WindowDisplayTest::server_ = nullptr;
 std::optional<std::string> WindowDisplayTest::start_failure_;
 
 std::array<std::uint8_t, pictures::kFont8x16Bytes> rom_font() {
-    const pc::VgaRomLoad load = pc::load_vga_rom(std::string(pc::kDefaultVgaRomPath));
+    const bbs::MessageResult<pc::VgaRom> load =
+        pc::load_vga_rom(std::string(pc::kDefaultVgaRomPath));
     return load.ok() ? pictures::font_8x16_of(*load)
                      : std::array<std::uint8_t, pictures::kFont8x16Bytes>{};
 }

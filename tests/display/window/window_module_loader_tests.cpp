@@ -28,7 +28,8 @@ class RefusedWindowModule : public ::testing::TestWithParam<RefusedModule> {};
 
 TEST_P(RefusedWindowModule, SaysWhyInOneLineAndOpensNothing) {
     const testing::TempDir dir;
-    const OpenedScreen screen = open_window_screen(GetParam().make(dir), {});
+    const bbs::MessageResult<std::unique_ptr<WindowScreen>> screen =
+        open_window_screen(GetParam().make(dir), {});
     ASSERT_FALSE(screen.ok());
     EXPECT_EQ(screen.error().text.rfind(GetParam().message, 0), 0u) << screen.error().text;
     EXPECT_EQ(screen.error().text.find('\n'), std::string::npos) << screen.error().text;
@@ -98,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RefusedModule>& c) { return std::string(c.param.name); });
 
 TEST(RefusedWindowModule, AnotherVersionIsNamedWithTheVersionWanted) {
-    const OpenedScreen screen = open_window_screen(OTHER_VERSION_MODULE, {});
+    const bbs::MessageResult<std::unique_ptr<WindowScreen>> screen =
+        open_window_screen(OTHER_VERSION_MODULE, {});
     ASSERT_FALSE(screen.ok());
     EXPECT_NE(screen.error().text.find(std::string("is not of version ") + PACKAGE_VERSION),
               std::string::npos)
@@ -108,7 +110,7 @@ TEST(RefusedWindowModule, AnotherVersionIsNamedWithTheVersionWanted) {
 TEST(RefusedWindowModule, IsNamedQuotedWhateverIsWrong) {
     const testing::TempDir dir;
     const fs::path path = cut_short_module(dir, [](std::size_t size) { return size / 2; });
-    const OpenedScreen screen = open_window_screen(path, {});
+    const bbs::MessageResult<std::unique_ptr<WindowScreen>> screen = open_window_screen(path, {});
     ASSERT_FALSE(screen.ok());
     EXPECT_NE(screen.error().text.find('"' + path.string() + '"'), std::string::npos)
         << screen.error().text;

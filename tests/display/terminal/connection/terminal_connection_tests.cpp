@@ -76,7 +76,7 @@ TEST(TerminalConnection, TelnetAnswersToACallerWhoNeverReadsEndAtTheirBound) {
         connection.set_telnet_mode(TelnetMode::On);
         std::size_t sent = 0;
         std::size_t answered = 0;
-        Status taken;
+        bbs::MessageResult<> taken;
         while (taken.ok() && sent < 16 * 1024 * 1024) {
             sent += socket.send_now(requests);
             taken = connection.take_input(0);
@@ -105,7 +105,7 @@ TEST(TerminalConnection, ACallerWhoTypesNothingForTheIdleLimitIsLetGo) {
     socket.send_now("\x1b[5;1R");  // a cursor position report is no key
     EXPECT_TRUE(connection.take_input(1'200'000).ok());
     EXPECT_TRUE(connection.take_input(1'699'999).ok());
-    const Status idle = connection.take_input(1'700'000);
+    const bbs::MessageResult<> idle = connection.take_input(1'700'000);
     ASSERT_FALSE(idle.ok());
     EXPECT_EQ(idle.error().text, "the caller typed nothing for 1 s and was let go");
 

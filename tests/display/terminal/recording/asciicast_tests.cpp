@@ -108,7 +108,7 @@ TEST(AsciicastRecorder, AFileThatCannotBeWrittenIsAFailureThatNamesIt) {
     auto full =
         AsciicastRecorder::open("/dev/full", DisplayKind::Terminal, cells::CharacterSet::Utf8);
     if (!full.ok()) GTEST_SKIP() << "no /dev/full";
-    Status status;
+    bbs::MessageResult<> status;
     const std::string frame(4096, 'x');
     for (int i = 0; i < 64 && status.ok(); ++i)
         status = full.value()->record(static_cast<std::uint64_t>(i) * 14'268, frame);
