@@ -16,10 +16,10 @@
 #include <string_view>
 #include <vector>
 
-#include "display/terminal/connection_input.h"
+#include "display/terminal/connection/connection_input.h"
+#include "display/terminal/connection/unsent_bytes.h"
 #include "display/terminal/input/terminal_input_units.h"
 #include "display/terminal/input/terminal_replies.h"
-#include "display/terminal/unsent_bytes.h"
 
 namespace {
 
