@@ -43,6 +43,23 @@ bool owned_as(int fd, const struct stat& old) {
     return ::fstat(fd, &info) == 0 && info.st_uid == old.st_uid && info.st_gid == old.st_gid;
 }
 
+// A file mounted over the bulletin's name (a bind mount, as a container gets a file of its host)
+// cannot be renamed over: the rename fails with EBUSY, or EXDEV when it is another file system's.
+// Such a file is on another mount than the directory that holds its name.
+bool is_mount_point(const FileDescriptor& file, const FileDescriptor& directory) {
+    struct statx file_status {};
+    struct statx directory_status {};
+    constexpr unsigned kWanted = STATX_MNT_ID | STATX_INO;
+    if (::statx(file.get(), "", AT_EMPTY_PATH, kWanted, &file_status) != 0 ||
+        ::statx(directory.get(), "", AT_EMPTY_PATH, kWanted, &directory_status) != 0)
+        return false;
+    if ((file_status.stx_mask & directory_status.stx_mask & STATX_MNT_ID) != 0)
+        return file_status.stx_mnt_id != directory_status.stx_mnt_id;
+    // Without mount numbers (older kernels), a file of another file system still shows.
+    return file_status.stx_dev_major != directory_status.stx_dev_major ||
+           file_status.stx_dev_minor != directory_status.stx_dev_minor;
+}
+
 // Six characters that no other run is likely to pick at the same moment.
 std::string random_suffix() {
     static constexpr char kCharacters[] =
@@ -166,7 +183,9 @@ DosResult<BulletinFile> BulletinFile::open(std::string_view path) {
         struct stat opened {};
         if (::fstat(old_file.get(), &opened) != 0)
             return Unexpected{dos_error_from_errno(errno, FileOperation::Open)};
-        if (!S_ISREG(opened.st_mode) || opened.st_nlink > 1) return at_place();
+        if (!S_ISREG(opened.st_mode) || opened.st_nlink > 1 ||
+            is_mount_point(old_file, place.directory))
+            return at_place();
         return replacing(opened, old_file);
     }
     return Unexpected{kPathNotFound};

@@ -10,9 +10,10 @@
 //
 // Where no rename can stand in for writing, the bulletin is written in place as before: on the
 // standard output (also by a name such as /dev/stdout), on a device, a FIFO or a socket, over a
-// file with more than one name, or in a directory that the program may not create files in while
-// the bulletin itself may be written. Another node replacing the same bulletin at the same time
-// never makes a run write in place: the file that is replaced is the one the run opened.
+// file with more than one name, over a file mounted at the bulletin's name (a bind mount), or in a
+// directory that the program may not create files in while the bulletin itself may be written.
+// Another node replacing the same bulletin at the same time never makes a run write in place: the
+// file that is replaced is the one the run opened.
 
 #include <string>
 #include <string_view>

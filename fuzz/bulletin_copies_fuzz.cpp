@@ -23,9 +23,12 @@ struct Copies {
 Copies copies_of(std::string_view bulletin, std::size_t block) {
     bulletin_copies::CopyMaker maker;
     Copies copies;
-    for (std::size_t at = 0; at < bulletin.size(); at += block)
-        copies.utf8 += maker.take(bulletin.substr(at, block));
-    copies.ascii = maker.ascii_text();
+    for (std::size_t at = 0; at < bulletin.size(); at += block) {
+        const auto bytes = maker.take(bulletin.substr(at, block));
+        copies.utf8 += bytes.utf8;
+        copies.ascii += bytes.ascii;
+    }
+    copies.ascii += maker.ascii_rest();
     return copies;
 }
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "display/terminal/connection_input.h"
+#include "display/terminal/connection/connection_input.h"
+#include "display/terminal/connection/unsent_bytes.h"
 #include "display/terminal/input/terminal_input_units.h"
-#include "display/terminal/unsent_bytes.h"
 
 namespace {
 

@@ -1,9 +1,11 @@
-// The live door's cost: the built advert as the door behind socat, called once by the UTF-8
-// telnet caller (libvterm answering as xterm, bench/web/telnet_caller.cpp) and once by live.html
-// in chromium through websockify, Enter at 8 s, 16 s and 31 s of each call; then, for comparison,
-// by a telnet caller whose terminal keeps no palette, which gets the fades as colours of cells. A
-// relay between the callers and socat keeps what the door sends, for its bytes and its frames;
-// /usr/bin/time gives the door's processor time.
+// The live door's cost: the built advert as the door behind socat, called once by a UTF-8 telnet
+// caller with pictures (libvterm answering as the page's xterm.js with its image add-on,
+// bench/web/telnet_caller.cpp) and once by live.html in chromium through websockify, Enter at 8 s,
+// 16 s and 31 s of each call; both get the scroller as sixel pictures of 640 x 384 pixels. Then,
+// for comparison, by a sixel terminal of cells of 10 x 20, by a telnet caller answering as xterm
+// (no pictures) and by one whose terminal keeps no palette, which gets the fades as colours of
+// cells. A relay between the callers and socat keeps what the door sends, for its bytes and its
+// frames, and those of the scroller's pictures; /usr/bin/time gives the door's processor time.
 // Usage: node live_door.mjs --advert A --page WEB_DIR --caller TELNET_CALLER --chromium C
 
 import { execFile, spawn } from "node:child_process";
@@ -19,15 +21,27 @@ const { values: args } = parseArgs({
 });
 const KEYS_MS = [8000, 16000, 31000];
 const FRAME_END = Buffer.from("\x1b[6n");
+const PICTURE_START = Buffer.from("\x1bP0;1;0q");
+const PICTURE_END = Buffer.from("\x1b\\");
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// What the door sent in a call, and its frames (each ends with a cursor position request).
+function countOf(bytes, what) {
+  let count = 0;
+  for (let at = bytes.indexOf(what); at >= 0; at = bytes.indexOf(what, at + 1)) count += 1;
+  return count;
+}
+
+// What the door sent in a call, and its frames (each ends with a cursor position request); and the
+// scroller's, from its first picture to the end of its last.
 function doorOutput(call) {
   const bytes = Buffer.concat(call.fromDoor);
-  let frames = 0;
-  for (let at = bytes.indexOf(FRAME_END); at >= 0; at = bytes.indexOf(FRAME_END, at + 1)) frames += 1;
-  return { bytes: bytes.length, frames };
+  const first = bytes.indexOf(PICTURE_START), last = bytes.lastIndexOf(PICTURE_START);
+  const scroller = first < 0 ? null : bytes.subarray(first, bytes.indexOf(PICTURE_END, last) + PICTURE_END.length);
+  return {
+    bytes: bytes.length, frames: countOf(bytes, FRAME_END),
+    scrollerBytes: scroller?.length ?? 0, scrollerFrames: scroller ? countOf(scroller, PICTURE_START) : 0,
+  };
 }
 
 async function doorCpu(dir, ended) {
@@ -95,23 +109,33 @@ try {
 
   const ended = new Set();
   const rows = [];
-  await telnetCall(door.relayPort);
-  rows.push({ name: "UTF-8 telnet caller (as xterm)", ...doorOutput(door.calls.at(-1)), ...(await doorCpu(dir, ended)) });
+  const telnetRow = async (name, ...how) => {
+    await telnetCall(door.relayPort, ...how);
+    rows.push({ name, ...doorOutput(door.calls.at(-1)), ...(await doorCpu(dir, ended)) });
+  };
+  await telnetRow("telnet caller, pictures (as xterm.js)");
   await browserCall(door.gatewayPort);
   rows.push({ name: "browser (live.html, websockify)", ...doorOutput(door.calls.at(-1)), ...(await doorCpu(dir, ended)) });
-  await telnetCall(door.relayPort, "plain");
-  rows.push({ name: "telnet caller, no palette (libvterm)", ...doorOutput(door.calls.at(-1)), ...(await doorCpu(dir, ended)) });
+  await telnetRow("sixel telnet caller, cells 10 x 20", "sixel");
+  await telnetRow("telnet caller as xterm, no pictures", "xterm");
+  await telnetRow("telnet caller, no palette (libvterm)", "plain");
 
-  console.log(`${"caller".padEnd(36)} ${"wall s".padStart(7)} ${"cpu s".padStart(7)} ${"cpu %".padStart(7)}` +
-              ` ${"bytes".padStart(9)} ${"frames".padStart(7)} ${"B/frame".padStart(8)} ${"ratio".padStart(6)}`);
+  console.log(`${"caller".padEnd(38)} ${"wall s".padStart(7)} ${"cpu s".padStart(7)} ${"cpu %".padStart(7)}` +
+              ` ${"bytes".padStart(9)} ${"frames".padStart(7)} ${"B/frame".padStart(8)} ${"ratio".padStart(6)}` +
+              ` ${"pictures".padStart(8)} ${"B/picture".padStart(9)} ${"ratio".padStart(6)}`);
   const reference = rows[0].bytes / rows[0].frames;
+  const pictureReference = rows[0].scrollerBytes / rows[0].scrollerFrames;
   for (const row of rows) {
     const perFrame = row.bytes / row.frames;
-    console.log(`${row.name.padEnd(36)} ${row.wall.toFixed(1).padStart(7)} ${row.cpu.toFixed(2).padStart(7)}` +
+    const perPicture = row.scrollerFrames > 0 ? row.scrollerBytes / row.scrollerFrames : NaN;
+    console.log(`${row.name.padEnd(38)} ${row.wall.toFixed(1).padStart(7)} ${row.cpu.toFixed(2).padStart(7)}` +
                 ` ${(100 * row.cpu / row.wall).toFixed(2).padStart(6)}% ${String(row.bytes).padStart(9)}` +
-                ` ${String(row.frames).padStart(7)} ${perFrame.toFixed(0).padStart(8)} ${(perFrame / reference).toFixed(3).padStart(6)}`);
+                ` ${String(row.frames).padStart(7)} ${perFrame.toFixed(0).padStart(8)} ${(perFrame / reference).toFixed(3).padStart(6)}` +
+                ` ${String(row.scrollerFrames).padStart(8)} ${(Number.isNaN(perPicture) ? "-" : perPicture.toFixed(0)).padStart(9)}` +
+                ` ${(Number.isNaN(perPicture) ? "-" : (perPicture / pictureReference).toFixed(3)).padStart(6)}`);
   }
-  console.log("goals: the door's cpu <= 5 % of one core; bytes a frame <= 1.1 x the telnet caller's");
+  console.log("goals: the door's cpu <= 5 % of one core; bytes a frame and a scroller picture for the browser " +
+              "<= 1.1 x the telnet caller's with pictures");
 } finally {
   for (const child of children) child.kill();
   for (const server of servers) server.close();

@@ -10,8 +10,8 @@
 
 #include "display/display_settings.h"
 #include "display/scripted_keys.h"
+#include "display/terminal/connection/terminal_connection.h"
 #include "display/terminal/plain/plain_text_screen.h"
-#include "display/terminal/terminal_connection.h"
 #include "pc/display.h"
 
 namespace display::terminal {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "display/terminal/terminal_link.h"
+#include "display/terminal/connection/terminal_link.h"
 
 namespace display::terminal {
 

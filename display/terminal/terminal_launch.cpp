@@ -10,10 +10,10 @@
 
 #include "display/cells/rom_glyphs.h"
 #include "display/run_machine.h"
-#include "display/terminal/asciicast_recorder.h"
 #include "display/terminal/output/terminal_reset.h"
 #include "display/terminal/pixels/pixel_frame_encoder.h"
 #include "display/terminal/plain_text_display.h"
+#include "display/terminal/recording/asciicast_recorder.h"
 #include "display/terminal/screen_size_notes.h"
 #include "display/terminal/terminal_display.h"
 #include "display/terminal/terminal_probe.h"

@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
+#include "display/terminal/connection/terminal_connection.h"
 #include "display/terminal/input/terminal_replies.h"
 #include "display/terminal/output/terminal_features.h"
-#include "display/terminal/terminal_connection.h"
 #include "display/terminal/terminal_settings.h"
 
 namespace display::terminal {

@@ -154,6 +154,9 @@ const DoorCallerCase kDoorCallers[] = {
      "\x1bP0;1;0q\"1;1;800;480#"},
     {"XtermVt340", Answers::XtermVt340, CharacterSet::Utf8, nullptr, false, false, false,
      "\x1bP0;1;0q\"1;1;880;528#"},
+    // The board's web page: xterm.js with its image add-on, cells of 8 x 16 in the VGA font.
+    {"XtermJsWithImages", Answers::XtermJsImages, CharacterSet::Utf8, nullptr, false, true, true,
+     "\x1bP0;1;0q\"1;1;640;384#"},
     // Its palette in one answer of about 350 bytes: taken whole, none of it typed as keys.
     {"JoinedPaletteAnswer", Answers::JoinedPalette, CharacterSet::Utf8, nullptr, false, true, true,
      nullptr},
@@ -236,7 +239,8 @@ void run_until_end_within(const Connection& connection, Door& door, VtermScreen&
 }
 
 // A caller who has gone without hanging up holds the door no longer than ADVERT_IDLE, and reads
-// why on the bottom row, from which the line's end moves it one row up; a value that is no number of seconds stops the door before anything runs.
+// why on the bottom row, from which the line's end moves it one row up; a value that is no number
+// of seconds stops the door before anything runs.
 TEST(DoorIdle, ACallerWhoTypesNothingIsLetGoAndAWrongValueIsABadSetting) {
     struct Case {
         const char* idle;

@@ -4,6 +4,7 @@
 #include <acl/libacl.h>
 #include <fcntl.h>
 #include <sys/acl.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -245,6 +246,42 @@ TEST_F(ZembranReplace, RefusesAStrangersFifoInASharedDirectory) {
               testing::start_lines("23-6-1997") + "Runtime error 005 at 0001:0004.\r\n");
     EXPECT_EQ(received, "");
     EXPECT_TRUE(S_ISFIFO(status_of("shared/callers.ans").st_mode));
+}
+
+// A bulletin that is a mount point of its own, as a container gets a file of its host (a bind
+// mount), cannot be renamed over (EBUSY, or EXDEV from another file system): it is written in
+// place, and the file it stands for gets the new bulletin.
+TEST_F(ZembranReplace, WritesABindMountedBulletinInPlace) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a bind mount needs root";
+    struct Source {
+        const char* name;
+        std::string file;
+    };
+    std::vector<Source> sources = {{"the same file system", dir.file("host.ans")}};
+    // /dev/shm is a file system of its own (tmpfs) where it is there.
+    if (fs::is_directory("/dev/shm"))
+        sources.push_back(
+            {"another file system", "/dev/shm/" + dir.path().filename().string() + ".ans"});
+    for (const Source& source : sources) {
+        SCOPED_TRACE(source.name);
+        {
+            std::ofstream(source.file, std::ios::binary) << kOldBulletin;
+            std::ofstream(dir.file("callers.ans"), std::ios::binary) << "";
+        }
+        if (::mount(source.file.c_str(), dir.file("callers.ans").c_str(), nullptr, MS_BIND,
+                    nullptr) != 0)
+            GTEST_SKIP() << "no bind mount can be made here";
+        const auto outcome = testing::run_zembran(dir);
+        const std::string seen = dir.read("callers.ans");
+        const auto names_left = names();
+        ::umount2(dir.file("callers.ans").c_str(), MNT_DETACH);
+        EXPECT_EQ(outcome.exit_code, 0) << outcome.console;
+        EXPECT_EQ(seen, new_bulletin());
+        std::ifstream host(source.file, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(host), {}), new_bulletin());
+        EXPECT_EQ(names_left.size(), names().size()) << "no temporary file is left behind";
+        fs::remove(source.file);
+    }
 }
 
 // Eight nodes put their bulletins in place at once while a caller reads the bulletin again and

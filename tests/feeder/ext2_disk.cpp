@@ -89,6 +89,18 @@ Ext2Disk::~Ext2Disk() {
     if (::umount2(folder_.c_str(), 0) != 0) ::umount2(folder_.c_str(), MNT_DETACH);
 }
 
+// The file system's counts, once what was written and removed is on the disk, are what the next
+// program sees.
+bool Ext2Disk::settled() const {
+    const unsigned long long before = available_blocks();
+    const int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::syncfs(fd);
+        ::close(fd);
+    }
+    return available_blocks() == before;
+}
+
 unsigned long long Ext2Disk::available_blocks() const {
     return status_of(folder_).f_bavail;
 }
@@ -102,7 +114,7 @@ void Ext2Disk::leave_room_for_users(unsigned long long blocks) {
     // blocks make the count move by more than its size now and then.
     for (int round = 0; round < 10000; ++round) {
         const unsigned long long available = available_blocks();
-        if (available == blocks) return;
+        if (available == blocks && settled()) return;
         if (available > blocks) {
             const unsigned long long over = available - blocks;
             if (!write_filler(filler_name(folder_, fillers_++), over > 64 ? over / 2 : 1))

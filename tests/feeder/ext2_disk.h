@@ -33,6 +33,8 @@ class Ext2Disk {
     unsigned long long free_blocks() const;
 
   private:
+    bool settled() const;
+
     std::string image_;
     std::string folder_;
     int fillers_ = 0;

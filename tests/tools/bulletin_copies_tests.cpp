@@ -32,9 +32,12 @@ struct Copies {
 Copies copies_of(std::string_view bulletin, std::size_t block = 65536) {
     CopyMaker maker;
     Copies copies;
-    for (std::size_t at = 0; at < bulletin.size(); at += block)
-        copies.utf8 += maker.take(bulletin.substr(at, block));
-    copies.ascii = maker.ascii_text();
+    for (std::size_t at = 0; at < bulletin.size(); at += block) {
+        const auto bytes = maker.take(bulletin.substr(at, block));
+        copies.utf8 += bytes.utf8;
+        copies.ascii += bytes.ascii;
+    }
+    copies.ascii += maker.ascii_rest();
     return copies;
 }
 
@@ -136,6 +139,26 @@ TEST(AsciiCopy, IsThePageInAsciiLookAlikesWithoutColoursRowByRow) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(copies_of(c.bulletin).ascii, c.ascii) << c.name;
+}
+
+TEST(AsciiCopy, OfABulletinLongerThanThePageHoldsEveryRowInItsPlace) {
+    // Far more rows than the page holds, with the wait for Enter on an early row and a late one.
+    std::string bulletin = "\x1b[2J";
+    std::string ascii;
+    for (int row = 0; row < 2500; ++row) {
+        const std::string text = "\x1b[36mrow " + std::to_string(row) + " \xc4";
+        bulletin += text + (row == 3 || row == 2400 ? "\x1b[0m \x1b[D\x01" : "") + "\r\n";
+        ascii +=
+            "row " + std::to_string(row) + " -" + (row == 3 || row == 2400 ? "\x01" : "") + "\r\n";
+    }
+    // Line feeds alone pass rows that hold nothing.
+    bulletin += std::string(1500, '\n') + "end";
+    for (int row = 0; row < 1500; ++row)
+        ascii += "\r\n";
+    ascii += "end\r\n";
+    const Copies copies = copies_of(bulletin, 4096);
+    EXPECT_EQ(copies.ascii, ascii);
+    EXPECT_EQ(copies.ascii, copies_of(bulletin, 7).ascii);
 }
 
 TEST(Utf8Copy, IsTheSameAnsiWithCodePage437AsUtf8) {

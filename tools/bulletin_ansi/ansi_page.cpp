@@ -27,7 +27,7 @@ void PageDrawer::draw(const Piece& piece) {
             column_ = 0;
             break;
         case PieceKind::LineFeed:
-            move_to_row(row_ + 1);
+            next_row();
             break;
         case PieceKind::Backspace:
             move_columns(-1);
@@ -45,7 +45,7 @@ void PageDrawer::draw(const Piece& piece) {
 void PageDrawer::put(std::uint8_t character) {
     if (column_ >= kColumns) {
         column_ = 0;
-        move_to_row(row_ + 1);
+        next_row();
     }
     PageCell& cell = cell_at(row_, column_);
     cell.character = character;
@@ -64,6 +64,35 @@ void PageDrawer::move_columns(int by) {
 
 void PageDrawer::move_to_row(int row) {
     row_ = std::clamp(row, 0, kMaxRows - 1);
+}
+
+void PageDrawer::next_row() {
+    if (row_ == kMaxRows - 1 && scrolled_off_) scroll_off(kMaxRows / 2);
+    move_to_row(row_ + 1);
+}
+
+// Half the page at a time, so that a long file moves each row once or twice.
+void PageDrawer::scroll_off(int rows) {
+    AnsiPage top;
+    const auto taken = std::min(static_cast<std::size_t>(rows), page_.rows.size());
+    top.rows.assign(page_.rows.begin(), page_.rows.begin() + static_cast<std::ptrdiff_t>(taken));
+    page_.rows.erase(page_.rows.begin(), page_.rows.begin() + static_cast<std::ptrdiff_t>(taken));
+    // Rows the cursor went past without drawing are blank rows of the page all the same.
+    PageRow blank;
+    blank.fill(PageCell{});
+    top.rows.resize(static_cast<std::size_t>(rows), blank);
+    std::vector<PagePosition> kept;
+    for (PagePosition wait : page_.waits_for_enter) {
+        if (wait.row < rows) {
+            top.waits_for_enter.push_back(wait);
+        } else {
+            wait.row -= rows;
+            kept.push_back(wait);
+        }
+    }
+    page_.waits_for_enter = std::move(kept);
+    row_ -= rows;
+    scrolled_off_(top);
 }
 
 void PageDrawer::position(int row, int column) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -45,8 +46,17 @@ struct AnsiPage {
 // (ansi_reader.h): the characters, CR, LF, BS, the SGR colours and attributes, cursor moves and
 // positions, erasing the screen and the line. Sequences it does not know move nothing, and nor do
 // those with a private marker (modes such as ?7h).
+//
+// The page has kMaxRows rows. Past its last one, a line feed or a wrap stays on that row; or, for
+// a drawer given `scrolled_off`, the page scrolls as a terminal of kMaxRows rows would: its top
+// half goes to `scrolled_off`, rows and waits, and moves and positions count from the new top.
 class PageDrawer {
   public:
+    using ScrolledOff = std::function<void(const AnsiPage& rows)>;
+
+    PageDrawer() = default;
+    explicit PageDrawer(ScrolledOff scrolled_off) : scrolled_off_(std::move(scrolled_off)) {}
+
     void draw(const Piece& piece);
     AnsiPage take_page() { return std::move(page_); }
 
@@ -64,11 +74,14 @@ class PageDrawer {
     void select_graphic_rendition(const ControlSequence& sequence);
     void move_columns(int by);
     void move_to_row(int row);
+    void next_row();  // a line feed, or a wrap
+    void scroll_off(int rows);
     void position(int row, int column);
     void erase_screen();
     void erase_line_from_cursor();
     PageCell& cell_at(int row, int column);
 
+    ScrolledOff scrolled_off_;
     AnsiPage page_;
     Pen pen_;
     int row_ = 0;

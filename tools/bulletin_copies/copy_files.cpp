@@ -108,9 +108,11 @@ MessageResult<> write_copies(std::string_view bulletin_name) {
         if (count < 0 && errno == EINTR) continue;
         if (count < 0) return unreadable(bulletin_name, errno);
         if (count == 0) break;
-        BBS_TRY(utf8.write(maker.take({block.get(), static_cast<std::size_t>(count)})));
+        const auto bytes = maker.take({block.get(), static_cast<std::size_t>(count)});
+        BBS_TRY(utf8.write(bytes.utf8));
+        BBS_TRY(ascii.write(bytes.ascii));
     }
-    BBS_TRY(ascii.write(maker.ascii_text()));
+    BBS_TRY(ascii.write(maker.ascii_rest()));
     // Both are whole before either replaces its old copy.
     BBS_TRY(utf8.close());
     BBS_TRY(ascii.close());

@@ -5,16 +5,20 @@
 
 namespace bulletin_copies {
 
-const std::string& CopyMaker::take(std::string_view block) {
+CopyMaker::CopyMaker()
+    : drawer_([this](const bulletin_ansi::AnsiPage& rows) { ascii_ += ascii_copy(rows); }) {}
+
+CopyMaker::Bytes CopyMaker::take(std::string_view block) {
     utf8_.clear();
+    ascii_.clear();
     bulletin_ansi::read_ansi(reader_, block, [this](const bulletin_ansi::Piece& piece) {
         drawer_.draw(piece);
         append_utf8(piece, utf8_);
     });
-    return utf8_;
+    return {utf8_, ascii_};
 }
 
-std::string CopyMaker::ascii_text() {
+std::string CopyMaker::ascii_rest() {
     return ascii_copy(drawer_.take_page());
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Both copies of the bulletin for other callers (ascii_copy.h, utf8_copy.h) made in one pass over
 // it, read in blocks, with memory that stays the same whatever the bulletin's size: the UTF-8 copy
-// goes out block by block, and the page the ASCII copy is drawn from has a fixed most of rows. And
-// the names the copies take beside the bulletin.
+// goes out block by block, and the ASCII copy is drawn on a page of a fixed number of rows that
+// scrolls, its rows going out as they scroll off. And the names the copies take beside the
+// bulletin.
 
 #include <string>
 #include <string_view>
@@ -14,15 +15,24 @@ namespace bulletin_copies {
 
 class CopyMaker {
   public:
-    // The UTF-8 copy of `block`, the next bytes of the bulletin; valid until the next call.
-    const std::string& take(std::string_view block);
-    // The ASCII copy, once the whole bulletin has been given.
-    std::string ascii_text();
+    CopyMaker();
+
+    struct Bytes {
+        const std::string& utf8;
+        const std::string& ascii;
+    };
+    // The copies' next bytes for `block`, the next bytes of the bulletin: the UTF-8 copy's, and the
+    // ASCII copy's rows that have scrolled off the page of a bulletin longer than the page (valid
+    // until the next call).
+    Bytes take(std::string_view block);
+    // The rest of the ASCII copy, once the whole bulletin has been given.
+    std::string ascii_rest();
 
   private:
     bulletin_ansi::AnsiReader reader_;
     bulletin_ansi::PageDrawer drawer_;
     std::string utf8_;
+    std::string ascii_;
 };
 
 struct CopyNames {

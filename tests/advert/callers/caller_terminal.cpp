@@ -119,6 +119,7 @@ void CallerTerminal::step() {
         case Answers::Cterm:
         case Answers::Xterm:
         case Answers::JoinedPalette:
+        case Answers::XtermJsImages:
             // A round of questions ends with the cursor position: the rest is answered first.
             type(answers_to_questions() + cursor_positions(answers));
             return;
@@ -136,6 +137,7 @@ std::string CallerTerminal::answers_to_questions() {
             const bool sixel = answers_ == Answers::Sixel;
             const bool xterm = answers_ == Answers::Xterm;
             const bool xterm_vt340 = answers_ == Answers::XtermVt340;
+            const bool xterm_js = answers_ == Answers::XtermJsImages;
             switch (q) {
                 case 0:
                     if (kitty) answers += "\x1b[?62;22c";
@@ -143,12 +145,13 @@ std::string CallerTerminal::answers_to_questions() {
                     if (xterm) answers += "\x1b[?1;2c";
                     if (xterm_vt340) answers += "\x1b[?63;1;2;4;6;9;15;16;22;28c";
                     if (answers_ == Answers::JoinedPalette) answers += "\x1b[?62;22c";
+                    if (xterm_js) answers += "\x1b[?62;4;9;22c";
                     break;
                 case 1:
                     if (answers_ == Answers::Cterm) answers += "\x1b[<0;2;3;4c";
                     break;
                 case 2:
-                    if (kitty || sixel || xterm) answers += palette_answers();
+                    if (kitty || sixel || xterm || xterm_js) answers += palette_answers();
                     if (answers_ == Answers::JoinedPalette) answers += joined_palette_answer();
                     break;
                 case 3:
@@ -157,9 +160,11 @@ std::string CallerTerminal::answers_to_questions() {
                 case 4:
                     if (kitty) answers += "\x1b[6;16;8t";
                     if (sixel) answers += "\x1b[6;20;10t";
+                    if (xterm_js) answers += "\x1b[6;16;8t";
                     break;
                 case 5:
                     if (xterm_vt340) answers += "\x1b[?2;0;880;550S";
+                    if (xterm_js) answers += "\x1b[?2;0;640;400S";
                     break;
             }
         }

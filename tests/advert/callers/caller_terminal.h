@@ -38,6 +38,10 @@ class CallerTerminal {
         // Cursor positions, the device attributes of a VT220 (no sixel), and its palette in one
         // answer of all 16 entries in the long colour form, as some terminals join them.
         JoinedPalette,
+        // Cursor positions, and as the board's web page's xterm.js with its image add-on answers
+        // the rest: the device attributes of a VT220 with sixel, the palette, cells of 8 x 16
+        // pixels (the VGA font at 16 px) and the sixel area of 640 x 400.
+        XtermJsImages,
         Nothing,  // a terminal that answers no question at all
     };
     // The colours the answering terminals give for their palette entries 0 to 15.

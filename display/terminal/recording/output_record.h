@@ -14,7 +14,7 @@
 #include "common/result.h"
 #include "display/display_settings.h"
 #include "display/snapshot_schedule.h"
-#include "display/terminal/asciicast_recorder.h"
+#include "display/terminal/recording/asciicast_recorder.h"
 #include "pc/visible_state.h"
 
 namespace display::terminal {

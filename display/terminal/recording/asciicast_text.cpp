@@ -1,4 +1,4 @@
-#include "display/terminal/asciicast_text.h"
+#include "display/terminal/recording/asciicast_text.h"
 
 #include "display/cells/cp437_characters.h"
 

@@ -1,4 +1,4 @@
-#include "display/terminal/output_record.h"
+#include "display/terminal/recording/output_record.h"
 
 #include <cstdio>
 #include <utility>

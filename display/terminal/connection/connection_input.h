@@ -8,9 +8,9 @@
 #include <span>
 #include <string_view>
 
+#include "display/terminal/connection/key_queue.h"
+#include "display/terminal/connection/telnet_session.h"
 #include "display/terminal/input/terminal_input.h"
-#include "display/terminal/key_queue.h"
-#include "display/terminal/telnet_session.h"
 
 namespace display::terminal {
 

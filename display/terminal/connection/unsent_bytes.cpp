@@ -1,4 +1,4 @@
-#include "display/terminal/unsent_bytes.h"
+#include "display/terminal/connection/unsent_bytes.h"
 
 #include <algorithm>
 

@@ -19,9 +19,9 @@
 #include <string_view>
 
 #include "common/result.h"
-#include "display/terminal/connection_input.h"
-#include "display/terminal/terminal_link.h"
-#include "display/terminal/unsent_bytes.h"
+#include "display/terminal/connection/connection_input.h"
+#include "display/terminal/connection/terminal_link.h"
+#include "display/terminal/connection/unsent_bytes.h"
 #include "pc/keyboard.h"
 
 namespace display::terminal {

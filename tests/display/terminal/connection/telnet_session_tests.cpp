@@ -1,4 +1,4 @@
-#include "display/terminal/telnet_session.h"
+#include "display/terminal/connection/telnet_session.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "display/terminal/connection_input.h"
+#include "display/terminal/connection/connection_input.h"
 
 namespace display::terminal {
 namespace {

@@ -10,8 +10,8 @@
 #include "asciicast_reader.h"
 #include "display/cells/cp437_characters.h"
 #include "display/display_settings.h"
-#include "display/terminal/asciicast_recorder.h"
-#include "display/terminal/asciicast_text.h"
+#include "display/terminal/recording/asciicast_recorder.h"
+#include "display/terminal/recording/asciicast_text.h"
 #include "support/temp_dir.h"
 
 namespace display::terminal {

@@ -1,4 +1,4 @@
-#include "display/terminal/asciicast_recorder.h"
+#include "display/terminal/recording/asciicast_recorder.h"
 
 #include <unistd.h>
 
@@ -7,7 +7,7 @@
 #include "common/quoted_value.h"
 #include "display/recording_file.h"
 
-#include "display/terminal/asciicast_text.h"
+#include "display/terminal/recording/asciicast_text.h"
 #include "pc/visible_state.h"
 
 namespace display::terminal {

@@ -1,4 +1,4 @@
-#include "display/terminal/terminal_link.h"
+#include "display/terminal/connection/terminal_link.h"
 
 #include <fcntl.h>
 #include <linux/sockios.h>

@@ -1,4 +1,4 @@
-#include "display/terminal/telnet_session.h"
+#include "display/terminal/connection/telnet_session.h"
 
 namespace display::terminal {
 namespace {

@@ -1,4 +1,4 @@
-#include "display/terminal/terminal_connection.h"
+#include "display/terminal/connection/terminal_connection.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
