@@ -20,10 +20,10 @@
 
 namespace {
 
-using display::terminal::ConnectionInput;
-using display::terminal::KeyQueue;
-using display::terminal::TelnetWindow;
-using display::terminal::UnsentBytes;
+using display::terminal::connection::ConnectionInput;
+using display::terminal::connection::KeyQueue;
+using display::terminal::connection::TelnetWindow;
+using display::terminal::connection::UnsentBytes;
 using display::terminal::input::kMaxSequenceLength;
 using display::terminal::input::TerminalReplies;
 
@@ -35,7 +35,7 @@ struct Decoded {
     std::uint64_t keys_typed = 0;
     TerminalReplies replies;
     std::string telnet_answers;
-    std::optional<TelnetWindow> window;
+    std::optional<connection::TelnetWindow> window;
     bool answers_overflowed = false;  // depends on the reads: one answer more or less per read
 };
 
@@ -52,16 +52,16 @@ std::uint32_t hash_of(std::span<const std::uint8_t> bytes) {
     return hash;
 }
 
-void check_bounds(const ConnectionInput& input, const UnsentBytes& unsent) {
+void check_bounds(const connection::ConnectionInput& input, const connection::UnsentBytes& unsent) {
     if (input.pending_bytes() > kMaxSequenceLength) std::abort();
-    if (input.keys().size() > KeyQueue::kCapacity) std::abort();
-    if (unsent.size() > UnsentBytes::kMaxAnswerBytes) std::abort();
+    if (input.keys().size() > connection::KeyQueue::kCapacity) std::abort();
+    if (unsent.size() > connection::UnsentBytes::kMaxAnswerBytes) std::abort();
 }
 
 template <typename NextLength>
 Decoded decode_in_reads(std::span<const std::uint8_t> bytes, NextLength next_length) {
-    ConnectionInput input(display::terminal::TelnetMode::Auto);
-    UnsentBytes unsent;  // a link that takes nothing
+    connection::ConnectionInput input(display::terminal::connection::TelnetMode::Auto);
+    connection::UnsentBytes unsent;  // a link that takes nothing
     Decoded decoded;
     std::string answers;
     while (!bytes.empty()) {

@@ -44,8 +44,8 @@ const char* display_name(DisplayKind kind) {
     return kind == DisplayKind::Ansi ? "ANSI display" : "terminal display";
 }
 
-TerminalDisplay::TerminalDisplay(TerminalDisplayConfig config, TerminalConnection& connection,
-                                 cells::Font8x8 font)
+TerminalDisplay::TerminalDisplay(TerminalDisplayConfig config,
+                                 connection::TerminalConnection& connection, cells::Font8x8 font)
     : config_(std::move(config)),
       connection_(connection),
       builder_(font, cell_options(config_.features)),
@@ -69,7 +69,7 @@ TerminalDisplay::TerminalDisplay(TerminalDisplayConfig config, TerminalConnectio
 
 TerminalDisplay::~TerminalDisplay() = default;
 
-void TerminalDisplay::record_to(std::unique_ptr<AsciicastRecorder> recorder) {
+void TerminalDisplay::record_to(std::unique_ptr<recording::AsciicastRecorder> recorder) {
     record_.record_to(std::move(recorder));
 }
 
@@ -212,7 +212,7 @@ void TerminalDisplay::stop_for(int signal_number) {
         stop_by_signal(signal_number);
         return;
     }
-    TerminalLink& link = connection_.link();
+    connection::TerminalLink& link = connection_.link();
     if (link.in_foreground()) connection_.wait_for_last_answer(kStopAnswerWaitMs);
     frame_bytes_.clear();
     if (pixels_.showing) leave_pixels_into(frame_bytes_);
@@ -238,9 +238,9 @@ void TerminalDisplay::check(const bbs::MessageResult<>& status) const {
 
 // The terminal's size as the kernel knows it, else as the caller's telnet client reported it.
 void TerminalDisplay::update_size() {
-    const TerminalSize size = connection_.size();
+    const connection::TerminalSize size = connection_.size();
     if (smaller_than_the_pc_screen(size)) {
-        TerminalSize smallest = clipped_to_.value_or(size);
+        connection::TerminalSize smallest = clipped_to_.value_or(size);
         smallest.columns = std::min(smallest.columns, size.columns);
         smallest.rows = std::min(smallest.rows, size.rows);
         clipped_to_ = smallest;

@@ -102,7 +102,7 @@ bool asks_follow_up(DisplayKind kind, const input::TerminalReplies& replies) {
     return kind == DisplayKind::Ansi && (replies.primary_attributes || replies.cterm);
 }
 
-input::TerminalReplies ask_terminal(TerminalConnection& connection, DisplayKind kind,
+input::TerminalReplies ask_terminal(connection::TerminalConnection& connection, DisplayKind kind,
                                     bool ask_characters, int timeout_ms) {
     if (!connection.ask(all_questions(kind, ask_characters), timeout_ms))
         return connection.replies();

@@ -39,7 +39,7 @@ bool asks_follow_up(DisplayKind kind, const input::TerminalReplies& replies);
 // positions and a moment more where the terminal answers those alone; then, where
 // asks_follow_up() says so, the second round, up to timeout_ms for its cursor position. Keys
 // typed meanwhile wait in the connection for the program.
-input::TerminalReplies ask_terminal(TerminalConnection& connection, DisplayKind kind,
+input::TerminalReplies ask_terminal(connection::TerminalConnection& connection, DisplayKind kind,
                                     bool ask_characters, int timeout_ms);
 
 // TERM values of BBS terminals, which take code page 437 and ANSI colour.

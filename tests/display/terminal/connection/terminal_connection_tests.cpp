@@ -10,7 +10,7 @@
 
 #include "pc/keyboard.h"
 
-namespace display::terminal {
+namespace display::terminal::connection {
 namespace {
 
 // A socket pair: the connection on one end, the test as the caller at the other.
@@ -132,4 +132,4 @@ TEST(TerminalConnection, AFrameSentWhileBytesWaitGoesAfterThem) {
 }
 
 }  // namespace
-}  // namespace display::terminal
+}  // namespace display::terminal::connection
