@@ -54,16 +54,14 @@ TerminalDisplay::TerminalDisplay(TerminalDisplayConfig config,
       record_(config_.script) {
     if (config_.terminal_answers && !config_.scripted) connection_.pace_by_answers();
     if (!config_.scripted) update_size();
-    // A picture of the whole screen needs all of its cells. A sixel picture that reaches the
-    // terminal's last row would scroll it, so on a terminal of just 25 rows it covers 24.
+    // A picture of the whole screen needs all of its cells; its protocol says how many rows it
+    // may cover.
     const bool whole_screen_fits = size_.columns >= pc::kTextColumns && size_.rows >= pc::kTextRows;
-    if (config_.features.pixels != pixels::PixelProtocol::None && whole_screen_fits) {
-        const bool sixel_on_last_row =
-            config_.features.pixels == pixels::PixelProtocol::Sixel && size_.rows == pc::kTextRows;
+    if (const pixels::PixelProtocol* protocol = config_.features.pixels;
+        protocol != nullptr && whole_screen_fits) {
         pixels_.encoder = std::make_unique<pixels::PixelFrameEncoder>(
-            config_.features.pixels, pc::kTextColumns,
-            sixel_on_last_row ? pc::kTextRows - 1 : pc::kTextRows, config_.features.cell_width_px,
-            config_.features.cell_height_px);
+            protocol, pc::kTextColumns, protocol->picture_rows(pc::kTextRows, size_.rows),
+            config_.features.cell_width_px, config_.features.cell_height_px);
     }
 }
 

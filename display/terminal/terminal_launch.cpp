@@ -11,7 +11,7 @@
 #include "display/cells/rom_glyphs.h"
 #include "display/run_machine.h"
 #include "display/terminal/output/terminal_reset.h"
-#include "display/terminal/pixels/pixel_frame_encoder.h"
+#include "display/terminal/pixels/pixel_protocol.h"
 #include "display/terminal/plain_text_display.h"
 #include "display/terminal/recording/asciicast_recorder.h"
 #include "display/terminal/screen_size_notes.h"
@@ -255,7 +255,8 @@ int run_terminal(const DisplaySettings& settings, const TerminalSettings& termin
         signals.prepare_crash_restore(link.output_fd(), crash_restore_bytes(config.features),
                                       link.saved_output_settings(), link.input_fd(),
                                       link.saved_input_settings());
-        signals.prepare_crash_picture_removal(pixels::picture_removal(config.features.pixels));
+        signals.prepare_crash_picture_removal(
+            config.features.pixels ? config.features.pixels->removal : std::string_view{});
 
         std::unique_ptr<recording::AsciicastRecorder> recorder;
         if (!settings.script.record_path.empty()) {
