@@ -4,6 +4,7 @@
 // never crash; how the bytes are cut into reads must never change the keys, the replies or the
 // telnet answers; the answers never outgrow the offer and the bytes sent; and no input makes a
 // buffer grow past its bound: the sequence waiting for its end, the key queue, the unsent answers.
+// Half the inputs come after the door's palette question, whose answer may be longer.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,11 +13,13 @@
 #include <random>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "display/terminal/connection/connection_input.h"
 #include "display/terminal/connection/unsent_bytes.h"
 #include "display/terminal/input/terminal_input_units.h"
+#include "display/terminal/input/terminal_replies.h"
 
 namespace {
 
@@ -25,7 +28,11 @@ using display::terminal::connection::KeyQueue;
 using display::terminal::connection::TelnetWindow;
 using display::terminal::connection::UnsentBytes;
 using display::terminal::input::kMaxSequenceLength;
+using display::terminal::input::longest_answer_to;
 using display::terminal::input::TerminalReplies;
+
+constexpr std::string_view kPaletteQuestion =
+    "\x1b]4;0;?;1;?;2;?;3;?;4;?;5;?;6;?;7;?;8;?;9;?;10;?;11;?;12;?;13;?;14;?;15;?\x1b\\";
 
 // WILL ECHO, WILL SUPPRESS-GO-AHEAD, DO SUPPRESS-GO-AHEAD, DO NAWS.
 constexpr std::size_t kOfferBytes = 12;
@@ -35,7 +42,7 @@ struct Decoded {
     std::uint64_t keys_typed = 0;
     TerminalReplies replies;
     std::string telnet_answers;
-    std::optional<connection::TelnetWindow> window;
+    std::optional<TelnetWindow> window;
     bool answers_overflowed = false;  // depends on the reads: one answer more or less per read
 };
 
@@ -52,16 +59,20 @@ std::uint32_t hash_of(std::span<const std::uint8_t> bytes) {
     return hash;
 }
 
-void check_bounds(const connection::ConnectionInput& input, const connection::UnsentBytes& unsent) {
-    if (input.pending_bytes() > kMaxSequenceLength) std::abort();
-    if (input.keys().size() > connection::KeyQueue::kCapacity) std::abort();
-    if (unsent.size() > connection::UnsentBytes::kMaxAnswerBytes) std::abort();
+void check_bounds(const ConnectionInput& input, const UnsentBytes& unsent, std::size_t bound) {
+    if (input.pending_bytes() > bound) std::abort();
+    if (input.keys().size() > KeyQueue::kCapacity) std::abort();
+    if (unsent.size() > UnsentBytes::kMaxAnswerBytes) std::abort();
 }
 
 template <typename NextLength>
-Decoded decode_in_reads(std::span<const std::uint8_t> bytes, NextLength next_length) {
-    connection::ConnectionInput input(display::terminal::connection::TelnetMode::Auto);
-    connection::UnsentBytes unsent;  // a link that takes nothing
+Decoded decode_in_reads(std::span<const std::uint8_t> bytes, bool palette_asked,
+                        NextLength next_length) {
+    ConnectionInput input(display::terminal::connection::TelnetMode::Auto);
+    if (palette_asked) input.allow_answers_to(kPaletteQuestion);
+    const std::size_t bound =
+        palette_asked ? longest_answer_to(kPaletteQuestion) : kMaxSequenceLength;
+    UnsentBytes unsent;  // a link that takes nothing
     Decoded decoded;
     std::string answers;
     while (!bytes.empty()) {
@@ -72,7 +83,7 @@ Decoded decode_in_reads(std::span<const std::uint8_t> bytes, NextLength next_len
         decoded.telnet_answers += answers;
         if (!decoded.answers_overflowed && !unsent.add_answers(answers))
             decoded.answers_overflowed = true;
-        check_bounds(input, unsent);
+        check_bounds(input, unsent, bound);
         bytes = bytes.subspan(length);
     }
     decoded.window = input.telnet().window();
@@ -89,13 +100,14 @@ Decoded decode_in_reads(std::span<const std::uint8_t> bytes, NextLength next_len
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);
-    const Decoded whole = decode_in_reads(bytes, [size] { return size; });
+    const bool asked = hash_of(bytes) % 2 == 0;
+    const Decoded whole = decode_in_reads(bytes, asked, [size] { return size; });
     std::minstd_rand random(hash_of(bytes));
     std::uniform_int_distribution<std::size_t> short_read(1, 8);
     std::uniform_int_distribution<std::size_t> long_read(1, 300);
     const Decoded cut = decode_in_reads(
-        bytes, [&] { return random() % 4 == 0 ? long_read(random) : short_read(random); });
-    const Decoded single = decode_in_reads(bytes, [] { return std::size_t{1}; });
+        bytes, asked, [&] { return random() % 4 == 0 ? long_read(random) : short_read(random); });
+    const Decoded single = decode_in_reads(bytes, asked, [] { return std::size_t{1}; });
     if (!same_input(cut, whole) || !same_input(single, whole)) std::abort();
     if (whole.telnet_answers.size() > size + kOfferBytes) std::abort();
     return 0;

@@ -246,6 +246,61 @@ TEST_P(DropFileCaller, GetsTheAdvertInTheEmulationTheDropFileSays) {
 INSTANTIATE_TEST_SUITE_P(Kinds, DropFileCaller, ::testing::ValuesIn(kCallerCases),
                          [](const auto& test) { return std::string(test.param.name); });
 
+// A screen's text at `column` (from 1) as an ASCII caller's line.
+std::string plain_line(int column, std::string_view text) {
+    return std::string(static_cast<std::size_t>(column - 1), ' ') + std::string(text) + "\r\n";
+}
+
+// A repeatable run on the virtual clock, a key for each screen: the ASCII caller's whole stream,
+// byte for byte. The screens follow each other after an empty line; the graphics screen is one
+// line.
+TEST(DropFileAsciiCaller, GetsEachScreensTextsAsLinesInTheirColumns) {
+    test_support::TempDir dir;
+    const std::string path = dir.write("DOOR32.SYS", door32_sys({{1, "0"}, {10, "0"}}));
+    Connection connection = testing::socket_connection();
+    Door door(connection, dir,
+              {{"ADVERT_DROPFILE", path}, {"ADVERT_KEYS", "8000:enter,20000:enter,40000:enter"}});
+    std::string received;
+    const auto until = std::chrono::steady_clock::now() + 30s;
+    while (!door.exit_status() && std::chrono::steady_clock::now() < until)
+        read_some(connection.caller_reads.get(), received);
+    for (int i = 0; i < 10; ++i)
+        read_some(connection.caller_reads.get(), received);
+    const auto status = door.exit_status();
+    ASSERT_TRUE(status && WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 0) << door.errors();
+    const std::string ring_now = " RING NOW - 01632 960123 : The Quillmoor BBS";
+    const std::string expected =
+        plain_line(1, " 80486 Detected") + plain_line(1, " Hi Folks!!!!!!") + "\r\n" +
+        plain_line(20, "[  T H E   Q U I L L M O O R   B B S !  ]") +
+        plain_line(33, "C A L L  N O W !") + plain_line(26, "+ 4 4  0 1 6 3 2  9 6 0 1 2 3") +
+        plain_line(28, "Press any key to Continue") + "\r\n" + plain_line(15, ring_now) +
+        plain_line(20, " Fido 2:250/999 RANet 88:4401/999") +
+        plain_line(25, "Press any key to Continue") + "\r\n" +
+        plain_line(1, display::terminal::plain::kGraphicsLine) + "\r\n" + plain_line(15, ring_now);
+    EXPECT_EQ(received, expected);
+}
+
+// A recording is of the ANSI door's screens: an ASCII caller's door refuses to make one.
+TEST(DropFileAsciiCaller, MakesNoRecordingAndSaysSoBeforeAnyByte) {
+    test_support::TempDir dir;
+    const std::string path = dir.write("DOOR.SYS", door_sys({{20, "NG"}}));
+    SocketDoorRun run(dir, {{"ADVERT_DROPFILE", path},
+                            {"ADVERT_KEYS", "8000:enter"},
+                            {"ADVERT_RECORD", dir.file("run.cast")}});
+    std::string received;
+    read_until(
+        run, received, [&] { return run.exit_status().has_value(); }, 10s);
+    const auto status = run.exit_status();
+    ASSERT_TRUE(status && WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 2);
+    EXPECT_EQ(run.errors(),
+              "node 7: ASCII display: an ASCII caller's door makes no recording and "
+              "no snapshots (ADVERT_RECORD, ADVERT_SNAPSHOTS)\n");
+    EXPECT_EQ(received, "");
+    EXPECT_FALSE(dir.exists("run.cast"));
+}
+
 // One minute left: the caller who sits on a screen is let go after it, reads why, and the
 // board's log names the node.
 struct TimeUpCase {
