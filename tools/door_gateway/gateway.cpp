@@ -36,7 +36,7 @@ constexpr std::size_t kReadSize = 64 * 1024;
 // A connection that has not sent its whole opening request by then is closed; at most this many
 // such connections are kept at once, the rest closed as they come.
 constexpr auto kRequestTime = std::chrono::seconds(10);
-constexpr std::size_t kMostOpening = 64;
+constexpr std::size_t kMostOpening = 256;
 constexpr std::size_t kLongestControlPayload = 125;
 // Once all is sent, a closing call reads and drops what the browser still sends for this long, so
 // that the close reaches it (a socket closed with unread data is reset, and a reset may drop what
