@@ -14,7 +14,7 @@
 #include "display/terminal/recording/asciicast_text.h"
 #include "support/temp_dir.h"
 
-namespace display::terminal {
+namespace display::terminal::recording {
 namespace {
 
 std::string json_of(std::string_view bytes, cells::CharacterSet characters) {
@@ -150,4 +150,4 @@ TEST(RecordSettings, TheTerminalDisplaysRecordAnAsciicastOfAScriptedRun) {
 }
 
 }  // namespace
-}  // namespace display::terminal
+}  // namespace display::terminal::recording
