@@ -1,4 +1,5 @@
 #include "display/terminal/pixels/pixel_frame_encoder.h"
+#include "display/terminal/pixels/pixel_protocols.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +85,7 @@ int wrong_pixels(const Sixel& sixel, const RgbImage& picture, Matches matches) {
 TEST_P(SixelFrame, CoversTheCellsWithTheEnlargedPicture) {
     const CellSize cell = GetParam();
     const int width = kColumns * cell.width_px, height = kRows * cell.height_px;
-    PixelFrameEncoder encoder(PixelProtocol::Sixel, kColumns, kRows, cell.width_px, cell.height_px);
+    PixelFrameEncoder encoder(&kSixelGraphics, kColumns, kRows, cell.width_px, cell.height_px);
     const RgbImage picture = scroller_picture();
     std::string out;
     encoder.encode(picture, out);
@@ -125,7 +126,7 @@ RgbImage many_colour_picture() {
 TEST_P(SixelFrame, PaintsEachColourOverTheCommonestOfItsBand) {
     const CellSize cell = GetParam();
     const int width = kColumns * cell.width_px, height = kRows * cell.height_px;
-    PixelFrameEncoder encoder(PixelProtocol::Sixel, kColumns, kRows, cell.width_px, cell.height_px);
+    PixelFrameEncoder encoder(&kSixelGraphics, kColumns, kRows, cell.width_px, cell.height_px);
     const RgbImage picture = many_colour_picture();
     std::string out;
     encoder.encode(picture, out);
@@ -149,7 +150,7 @@ class KittyFrame : public ::testing::TestWithParam<CellSize> {};
 
 TEST_P(KittyFrame, PlacesThePictureAtItsOwnSizeOverTheCells) {
     const CellSize cell = GetParam();
-    PixelFrameEncoder encoder(PixelProtocol::Kitty, kColumns, kRows, cell.width_px, cell.height_px);
+    PixelFrameEncoder encoder(&kKittyGraphics, kColumns, kRows, cell.width_px, cell.height_px);
     const RgbImage picture = scroller_picture();
     std::string out;
     encoder.encode(picture, out);
@@ -181,7 +182,7 @@ TEST(KittyFrames, ComeInChunksWhenThePictureDoesNotPack) {
         seed = seed * 1103515245 + 12345;
         picture.bytes()[n] = static_cast<std::uint8_t>(seed >> 24);
     }
-    PixelFrameEncoder encoder(PixelProtocol::Kitty, kColumns, kRows, 8, 16);
+    PixelFrameEncoder encoder(&kKittyGraphics, kColumns, kRows, 8, 16);
     std::string out;
     encoder.encode(picture, out);
     const auto commands = kitty_commands(std::string_view(out).substr(kCursorHome.size()));
@@ -193,7 +194,7 @@ TEST(KittyFrames, ComeInChunksWhenThePictureDoesNotPack) {
 }
 
 TEST(KittyFrames, ReplaceOneImageWhichRemoveDeletes) {
-    PixelFrameEncoder encoder(PixelProtocol::Kitty, kColumns, kRows, 8, 16);
+    PixelFrameEncoder encoder(&kKittyGraphics, kColumns, kRows, 8, 16);
     RgbImage picture = scroller_picture();
     std::string first, second, removal;
     encoder.encode(picture, first);
@@ -218,7 +219,7 @@ TEST(KittyFrames, ReplaceOneImageWhichRemoveDeletes) {
 }
 
 TEST(SixelFrames, AreRemovedWithTheScreenAndFollowThePicture) {
-    PixelFrameEncoder encoder(PixelProtocol::Sixel, kColumns, kRows, 8, 16);
+    PixelFrameEncoder encoder(&kSixelGraphics, kColumns, kRows, 8, 16);
     RgbImage picture = scroller_picture();
     std::string first, second, removal;
     encoder.encode(picture, first);
@@ -234,12 +235,27 @@ TEST(SixelFrames, AreRemovedWithTheScreenAndFollowThePicture) {
     EXPECT_EQ(two->at(16, 30), Rgb{});
 }
 
+// Without a protocol, without cells, or in one that draws at the cells' size without that size,
+// nothing is drawn and nothing is removed.
 TEST(PixelFrames, AreNotMadeWithoutAPictureProtocol) {
-    PixelFrameEncoder encoder(PixelProtocol::None, kColumns, kRows, 8, 16);
-    std::string out;
-    encoder.encode(scroller_picture(), out);
-    encoder.remove(out);
-    EXPECT_EQ(out, "");
+    struct Case {
+        const char* name;
+        const PixelProtocol* protocol;
+        int columns, cell_width_px, cell_height_px;
+    };
+    const Case cases[] = {
+        {"none", nullptr, kColumns, 8, 16},
+        {"sixel, no cell size", &kSixelGraphics, kColumns, 0, 0},
+        {"sixel, no cell height", &kSixelGraphics, kColumns, 8, 0},
+        {"kitty, no columns", &kKittyGraphics, 0, 8, 16},
+    };
+    for (const Case& c : cases) {
+        PixelFrameEncoder encoder(c.protocol, c.columns, kRows, c.cell_width_px, c.cell_height_px);
+        std::string out;
+        encoder.encode(scroller_picture(), out);
+        encoder.remove(out);
+        EXPECT_EQ(out, "") << c.name;
+    }
 }
 
 }  // namespace
