@@ -142,7 +142,7 @@ TEST(PlainTextScreen, WritesALateRowOnlyWhereTheColoursHeldStill) {
         std::string expected;
     };
     const Case cases[] = {
-        {"StillScreen", false, "first\r\n" + std::string(78, ' ') + "TT\r\n"},
+        {"StillScreen", false, "first\r\n" + std::string(77, ' ') + "TT\r\n"},
         {"FadingScreen", true, "first\r\n"},
     };
     for (const Case& c : cases) {
@@ -151,7 +151,7 @@ TEST(PlainTextScreen, WritesALateRowOnlyWhereTheColoursHeldStill) {
         pc::VisibleState state = blank_screen();
         put(state, 1, 1, "first");
         std::string out = show(screen, state, now_us, 1);  // the screen's first frame
-        put(state, 79, 24, "TT", 0x0E);
+        put(state, 78, 24, "TT", 0x0E);
         for (int frame = 0; frame < 3 * kSettleFrames; ++frame) {
             if (c.fading) state.dac[7].red = static_cast<std::uint8_t>(state.dac[7].red - 1);
             out += show(screen, state, now_us, 1);
