@@ -1,12 +1,14 @@
 #include "display/terminal/pixels/pixel_frame_encoder.h"
-#include "display/terminal/pixels/pixel_protocols.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 #include <string>
+#include <string_view>
 
+#include "display/terminal/pixels/pixel_protocols.h"
 #include "kitty_decoder.h"
 #include "sixel_decoder.h"
 
@@ -233,6 +235,27 @@ TEST(SixelFrames, AreRemovedWithTheScreenAndFollowThePicture) {
     ASSERT_TRUE(one && two);
     EXPECT_TRUE(near(one->at(16, 30).value_or(Rgb{}), {0, 170, 170}));
     EXPECT_EQ(two->at(16, 30), Rgb{});
+}
+
+// Every protocol of the table draws over the cells at the cursor's home and takes its picture away
+// with its own removal, under a name of its own.
+TEST(PixelFrames, AreDrawnAndRemovedInEveryProtocolOfTheTable) {
+    std::set<std::string_view> names;
+    for (const PixelProtocol* protocol : kPixelProtocols) {
+        SCOPED_TRACE(protocol->setting_name);
+        EXPECT_TRUE(names.insert(protocol->setting_name).second);
+        EXPECT_NE(protocol->setting_name, "none");
+        PixelFrameEncoder encoder(protocol, kColumns, kRows, 8, 16);
+        std::string out;
+        encoder.encode(scroller_picture(), out);
+        EXPECT_TRUE(out.starts_with(kCursorHome));
+        EXPECT_GT(out.size(), kCursorHome.size() + 100);
+        std::string removal;
+        encoder.remove(removal);
+        EXPECT_FALSE(removal.empty());
+        EXPECT_EQ(removal, protocol->removal);
+        EXPECT_EQ(protocol->picture_rows(kRows, kRows + 5), kRows);
+    }
 }
 
 // Without a protocol, without cells, or in one that draws at the cells' size without that size,
