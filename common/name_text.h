@@ -1,7 +1,7 @@
 #pragma once
 // Names held in place, with room for the longest the system takes: a file name of a control file
 // (79 characters), one name of a path (NAME_MAX) or a whole path (PATH_MAX). What does not fit is
-// not kept, and the text says so; the file programs take no memory for names.
+// not kept, and the text says so; the file programs take no memory from the heap for names.
 
 #include <limits.h>
 
@@ -24,8 +24,19 @@ constexpr std::string_view text_slice(std::string_view text, std::size_t start,
 template <std::size_t Capacity>
 class NameText {
   public:
-    NameText() = default;
-    explicit NameText(std::string_view text) { append(text); }
+    NameText() { bytes_[0] = '\0'; }
+    explicit NameText(std::string_view text) : NameText() { append(text); }
+    // Only the bytes held are copied: the room behind them is never read.
+    NameText(const NameText& other) : length_(other.length_), fits_(other.fits_) {
+        std::memcpy(bytes_.data(), other.bytes_.data(), length_ + 1);
+    }
+    NameText& operator=(const NameText& other) {
+        if (this == &other) return *this;
+        length_ = other.length_;
+        fits_ = other.fits_;
+        std::memcpy(bytes_.data(), other.bytes_.data(), length_ + 1);
+        return *this;
+    }
 
     // Adds `text` after what is held; false, and nothing added, when the whole would not fit.
     bool append(std::string_view text) {
@@ -36,6 +47,19 @@ class NameText {
         std::memcpy(bytes_.data() + length_, text.data(), text.size());
         length_ += text.size();
         bytes_[length_] = '\0';
+        return true;
+    }
+    // Puts `text` in place of the first `count` bytes held; false, and nothing changed, when the
+    // whole would not fit.
+    bool replace_front(std::size_t count, std::string_view text) {
+        count = std::min(count, length_);
+        if (text.size() > Capacity - (length_ - count)) {
+            fits_ = false;
+            return false;
+        }
+        std::memmove(bytes_.data() + text.size(), bytes_.data() + count, length_ - count + 1);
+        std::memcpy(bytes_.data(), text.data(), text.size());
+        length_ = length_ - count + text.size();
         return true;
     }
     void assign(std::string_view text) {
@@ -62,7 +86,8 @@ class NameText {
     }
 
   private:
-    std::array<char, Capacity + 1> bytes_{};
+    // Not cleared: a path's room is large, and only what is held is ever read.
+    std::array<char, Capacity + 1> bytes_;
     std::size_t length_ = 0;
     bool fits_ = true;
 };

@@ -121,18 +121,16 @@ class NameWalk {
         const ssize_t length = ::readlinkat(link.get(), "", target.data(), target.size());
         if (length < 0) return errno;
         if (length == 0 || static_cast<std::size_t>(length) == target.size()) return ENOENT;
-        // The target and the rest go through a copy: the rest is part of what is replaced.
-        Pending followed(std::string_view(target.data(), static_cast<std::size_t>(length)));
-        followed.append(text_slice(pending_, next_));
-        if (!followed.fits()) return ENAMETOOLONG;
-        pending_ = followed;
+        if (!pending_.replace_front(
+                next_, std::string_view(target.data(), static_cast<std::size_t>(length))))
+            return ENAMETOOLONG;
         next_ = 0;
         return 0;
     }
 
-    // Room for a path of the longest length and a link's target put in front of what is left.
-    using Pending = NameText<2 * PATH_MAX>;
-    Pending pending_;
+    // Room for a path of the longest length and the longest target of every link it may follow:
+    // whatever the kernel would walk, the walk holds.
+    NameText<(kMaxLinks + 1) * PATH_MAX> pending_;
     std::size_t next_ = 0;
     LastLink last_;
     int links_ = 0;

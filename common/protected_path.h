@@ -8,8 +8,7 @@
 // it, and a run as root would read or write whatever file it names.
 //
 // Failures are the open's error numbers: EACCES for a link the rule refuses, ELOOP past kMaxLinks
-// links, ENAMETOOLONG for a name longer than a directory holds or a path that links make longer
-// than twice the longest path, and those of the directories on the way (ENOENT, ENOTDIR, EACCES).
+// links, and those of the directories on the way (ENOENT, ENOTDIR, EACCES, ENAMETOOLONG).
 
 #include <sys/stat.h>
 #include <sys/types.h>
