@@ -14,7 +14,10 @@
 #if defined(__SSE2__)
 #include <immintrin.h>
 #define BBS_LINE_RUN_SEARCH 1
-#if __has_include(<sys/platform/x86.h>)
+// glibc's header is C, with _Bool, which GCC takes in C++ and clang does not; clang builds (the
+// fuzz targets) ask the compiler's own check.
+#if __has_include(<sys/platform/x86.h>) && !defined(__clang__)
+#define BBS_CPU_FEATURES_OF_LIBC 1
 #include <sys/platform/x86.h>
 #endif
 #endif
@@ -309,7 +312,7 @@ BBS_AVX2 __attribute__((flatten)) RunEnd last_alike_line_end_avx2(const char* by
 // costs a load, where the compiler's own check would run CPUID a dozen times at start-up, which a
 // virtual machine makes cost more than the rest of a short run.
 inline bool has_avx2() {
-#if __has_include(<sys/platform/x86.h>)
+#if defined(BBS_CPU_FEATURES_OF_LIBC)
     return CPU_FEATURE_ACTIVE(AVX2) && CPU_FEATURE_ACTIVE(BMI1);
 #else
     static const bool available = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi");

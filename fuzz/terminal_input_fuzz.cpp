@@ -23,10 +23,10 @@
 
 namespace {
 
-using display::terminal::ConnectionInput;
-using display::terminal::KeyQueue;
-using display::terminal::TelnetWindow;
-using display::terminal::UnsentBytes;
+using display::terminal::connection::ConnectionInput;
+using display::terminal::connection::KeyQueue;
+using display::terminal::connection::TelnetWindow;
+using display::terminal::connection::UnsentBytes;
 using display::terminal::input::kMaxSequenceLength;
 using display::terminal::input::longest_answer_to;
 using display::terminal::input::TerminalReplies;
@@ -68,7 +68,7 @@ void check_bounds(const ConnectionInput& input, const UnsentBytes& unsent, std::
 template <typename NextLength>
 Decoded decode_in_reads(std::span<const std::uint8_t> bytes, bool palette_asked,
                         NextLength next_length) {
-    ConnectionInput input(display::terminal::TelnetMode::Auto);
+    ConnectionInput input(display::terminal::connection::TelnetMode::Auto);
     if (palette_asked) input.allow_answers_to(kPaletteQuestion);
     const std::size_t bound =
         palette_asked ? longest_answer_to(kPaletteQuestion) : kMaxSequenceLength;

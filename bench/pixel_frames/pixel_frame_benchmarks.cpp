@@ -13,6 +13,7 @@
 #include "bench/support/bench_machine.h"
 #include "display/pictures/graphics_renderer.h"
 #include "display/terminal/pixels/pixel_frame_encoder.h"
+#include "display/terminal/pixels/pixel_protocols.h"
 #include "pc/clock.h"
 #include "pc/display.h"
 #include "pc/machine.h"
@@ -43,7 +44,8 @@ std::vector<display::pictures::RgbImage> scroller_frames() {
     return frames;
 }
 
-void EncodeScrollerFrame(benchmark::State& bench, display::terminal::pixels::PixelProtocol protocol,
+void EncodeScrollerFrame(benchmark::State& bench,
+                         const display::terminal::pixels::PixelProtocol* protocol,
                          int cell_width_px, int cell_height_px) {
     const auto frames = scroller_frames();
     display::terminal::pixels::PixelFrameEncoder encoder(protocol, 80, 25, cell_width_px,
@@ -66,14 +68,15 @@ void EncodeScrollerFrame(benchmark::State& bench, display::terminal::pixels::Pix
     bench.counters["bytes_per_frame"] = static_cast<double>(sizes[sizes.size() / 2]);
 }
 
-using display::terminal::pixels::PixelProtocol;
-BENCHMARK_CAPTURE(EncodeScrollerFrame, sixel_10x20, PixelProtocol::Sixel, 10, 20)
+using display::terminal::pixels::kKittyGraphics;
+using display::terminal::pixels::kSixelGraphics;
+BENCHMARK_CAPTURE(EncodeScrollerFrame, sixel_10x20, &kSixelGraphics, 10, 20)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(EncodeScrollerFrame, sixel_8x16, PixelProtocol::Sixel, 8, 16)
+BENCHMARK_CAPTURE(EncodeScrollerFrame, sixel_8x16, &kSixelGraphics, 8, 16)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(EncodeScrollerFrame, kitty_10x20, PixelProtocol::Kitty, 10, 20)
+BENCHMARK_CAPTURE(EncodeScrollerFrame, kitty_10x20, &kKittyGraphics, 10, 20)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(EncodeScrollerFrame, kitty_8x16, PixelProtocol::Kitty, 8, 16)
+BENCHMARK_CAPTURE(EncodeScrollerFrame, kitty_8x16, &kKittyGraphics, 8, 16)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,12 +1,12 @@
 // The live door's cost: the built advert as the door behind socat, called once by a UTF-8 telnet
 // caller with pictures (libvterm answering as the page's xterm.js with its image add-on,
-// bench/web/telnet_caller.cpp) and once by live.html in chromium through websockify, Enter at 8 s,
-// 16 s and 31 s of each call; both get the scroller as sixel pictures of 640 x 384 pixels. Then,
+// bench/web/telnet_caller.cpp) and once by live.html in chromium through the door's gateway
+// (door_gateway), Enter at 8 s, 16 s and 31 s of each call; both get the scroller as sixel pictures of 640 x 384 pixels. Then,
 // for comparison, by a sixel terminal of cells of 10 x 20, by a telnet caller answering as xterm
 // (no pictures) and by one whose terminal keeps no palette, which gets the fades as colours of
 // cells. A relay between the callers and socat keeps what the door sends, for its bytes and its
 // frames, and those of the scroller's pictures; /usr/bin/time gives the door's processor time.
-// Usage: node live_door.mjs --advert A --page WEB_DIR --caller TELNET_CALLER --chromium C
+// Usage: node live_door.mjs --advert A --page WEB_DIR --caller TELNET_CALLER --chromium C --gateway G
 
 import { execFile, spawn } from "node:child_process";
 import fs from "node:fs";
@@ -17,7 +17,7 @@ import { freePort, launchChromium, openPage, recordingRelay, serve, waitForListe
 
 const { values: args } = parseArgs({
   options: { advert: { type: "string" }, page: { type: "string" }, caller: { type: "string" },
-             chromium: { type: "string" } },
+             chromium: { type: "string" }, gateway: { type: "string" } },
 });
 const KEYS_MS = [8000, 16000, 31000];
 const FRAME_END = Buffer.from("\x1b[6n");
@@ -80,7 +80,7 @@ function telnetCall(port, ...how) {
     execFile(args.caller, [String(port), ...how], (error) => (error ? reject(error) : resolve())));
 }
 
-// A door's end behind socat, with the recording relay and websockify in front of it.
+// A door's end behind socat, with the recording relay and the gateway in front of it.
 async function doorEnd(dir, script, children, servers) {
   const doorPort = await freePort();
   children.push(spawn("socat", [`TCP-LISTEN:${doorPort},bind=127.0.0.1,reuseaddr,fork`, `EXEC:${script}`], {
@@ -92,7 +92,7 @@ async function doorEnd(dir, script, children, servers) {
   servers.push(relay);
   const relayPort = relay.address().port;
   const gatewayPort = await freePort();
-  children.push(spawn("websockify", [`127.0.0.1:${gatewayPort}`, `127.0.0.1:${relayPort}`], { stdio: "ignore" }));
+  children.push(spawn(args.gateway, [`127.0.0.1:${gatewayPort}`, `127.0.0.1:${relayPort}`], { stdio: "ignore" }));
   await waitForListener(doorPort);
   await waitForListener(gatewayPort);
   return { calls, relayPort, gatewayPort };
@@ -115,7 +115,7 @@ try {
   };
   await telnetRow("telnet caller, pictures (as xterm.js)");
   await browserCall(door.gatewayPort);
-  rows.push({ name: "browser (live.html, websockify)", ...doorOutput(door.calls.at(-1)), ...(await doorCpu(dir, ended)) });
+  rows.push({ name: "browser (live.html, door_gateway)", ...doorOutput(door.calls.at(-1)), ...(await doorCpu(dir, ended)) });
   await telnetRow("sixel telnet caller, cells 10 x 20", "sixel");
   await telnetRow("telnet caller as xterm, no pictures", "xterm");
   await telnetRow("telnet caller, no palette (libvterm)", "plain");

@@ -12,8 +12,8 @@ constexpr int kLastLinesTimeoutMs = 10'000;
 
 }  // namespace
 
-PlainTextDisplay::PlainTextDisplay(TerminalConnection& connection, const ScriptSettings& script,
-                                   bool scripted)
+PlainTextDisplay::PlainTextDisplay(connection::TerminalConnection& connection,
+                                   const ScriptSettings& script, bool scripted)
     : connection_(connection), scripted_keys_(script.keys), scripted_(scripted) {}
 
 void PlainTextDisplay::show_frame(const pc::VisibleState& state) {

@@ -22,7 +22,8 @@ class PlainTextDisplay final : public pc::Display {
   public:
     // scripted: keys from `script` on the virtual clock, nothing read from the link, every line
     // waited for.
-    PlainTextDisplay(TerminalConnection& connection, const ScriptSettings& script, bool scripted);
+    PlainTextDisplay(connection::TerminalConnection& connection, const ScriptSettings& script,
+                     bool scripted);
 
     // These throw pc::StopRun to end the run: on a request from outside (a signal), when the link
     // has gone away, when the caller is let go, and when a script is used up.
@@ -35,7 +36,7 @@ class PlainTextDisplay final : public pc::Display {
     void check_for_requests() const;
     void send(const std::string& bytes);
 
-    TerminalConnection& connection_;
+    connection::TerminalConnection& connection_;
     ScriptedKeys scripted_keys_;
     bool scripted_;
     plain::PlainTextScreen screen_;

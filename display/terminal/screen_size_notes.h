@@ -8,13 +8,13 @@
 
 namespace display::terminal {
 
-bool smaller_than_the_pc_screen(TerminalSize size);
+bool smaller_than_the_pc_screen(connection::TerminalSize size);
 
 // The line for the screen itself, from the start of the cursor's row to CR LF, within one row of
 // 80 (two of 40).
-std::string small_screen_line(TerminalSize size);
+std::string small_screen_line(connection::TerminalSize size);
 
 // The note after the run, without a line end.
-std::string clipped_note(TerminalSize size);
+std::string clipped_note(connection::TerminalSize size);
 
 }  // namespace display::terminal

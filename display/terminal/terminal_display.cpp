@@ -44,8 +44,8 @@ const char* display_name(DisplayKind kind) {
     return kind == DisplayKind::Ansi ? "ANSI display" : "terminal display";
 }
 
-TerminalDisplay::TerminalDisplay(TerminalDisplayConfig config, TerminalConnection& connection,
-                                 cells::Font8x8 font)
+TerminalDisplay::TerminalDisplay(TerminalDisplayConfig config,
+                                 connection::TerminalConnection& connection, cells::Font8x8 font)
     : config_(std::move(config)),
       connection_(connection),
       builder_(font, cell_options(config_.features)),
@@ -54,22 +54,20 @@ TerminalDisplay::TerminalDisplay(TerminalDisplayConfig config, TerminalConnectio
       record_(config_.script) {
     if (config_.terminal_answers && !config_.scripted) connection_.pace_by_answers();
     if (!config_.scripted) update_size();
-    // A picture of the whole screen needs all of its cells. A sixel picture that reaches the
-    // terminal's last row would scroll it, so on a terminal of just 25 rows it covers 24.
+    // A picture of the whole screen needs all of its cells; its protocol says how many rows it
+    // may cover.
     const bool whole_screen_fits = size_.columns >= pc::kTextColumns && size_.rows >= pc::kTextRows;
-    if (config_.features.pixels != pixels::PixelProtocol::None && whole_screen_fits) {
-        const bool sixel_on_last_row =
-            config_.features.pixels == pixels::PixelProtocol::Sixel && size_.rows == pc::kTextRows;
+    if (const pixels::PixelProtocol* protocol = config_.features.pixels;
+        protocol != nullptr && whole_screen_fits) {
         pixels_.encoder = std::make_unique<pixels::PixelFrameEncoder>(
-            config_.features.pixels, pc::kTextColumns,
-            sixel_on_last_row ? pc::kTextRows - 1 : pc::kTextRows, config_.features.cell_width_px,
-            config_.features.cell_height_px);
+            protocol, pc::kTextColumns, protocol->picture_rows(pc::kTextRows, size_.rows),
+            config_.features.cell_width_px, config_.features.cell_height_px);
     }
 }
 
 TerminalDisplay::~TerminalDisplay() = default;
 
-void TerminalDisplay::record_to(std::unique_ptr<AsciicastRecorder> recorder) {
+void TerminalDisplay::record_to(std::unique_ptr<recording::AsciicastRecorder> recorder) {
     record_.record_to(std::move(recorder));
 }
 
@@ -212,7 +210,7 @@ void TerminalDisplay::stop_for(int signal_number) {
         stop_by_signal(signal_number);
         return;
     }
-    TerminalLink& link = connection_.link();
+    connection::TerminalLink& link = connection_.link();
     if (link.in_foreground()) connection_.wait_for_last_answer(kStopAnswerWaitMs);
     frame_bytes_.clear();
     if (pixels_.showing) leave_pixels_into(frame_bytes_);
@@ -238,9 +236,9 @@ void TerminalDisplay::check(const bbs::MessageResult<>& status) const {
 
 // The terminal's size as the kernel knows it, else as the caller's telnet client reported it.
 void TerminalDisplay::update_size() {
-    const TerminalSize size = connection_.size();
+    const connection::TerminalSize size = connection_.size();
     if (smaller_than_the_pc_screen(size)) {
-        TerminalSize smallest = clipped_to_.value_or(size);
+        connection::TerminalSize smallest = clipped_to_.value_or(size);
         smallest.columns = std::min(smallest.columns, size.columns);
         smallest.rows = std::min(smallest.rows, size.rows);
         clipped_to_ = smallest;

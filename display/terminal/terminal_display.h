@@ -52,7 +52,7 @@ class TerminalDisplay final : public pc::Display {
   public:
     // The connection carries over what was read while the terminal was asked about itself: its
     // answers, and the keys typed then, which the program gets first.
-    TerminalDisplay(TerminalDisplayConfig config, TerminalConnection& connection,
+    TerminalDisplay(TerminalDisplayConfig config, connection::TerminalConnection& connection,
                     cells::Font8x8 font);
     ~TerminalDisplay() override;
     TerminalDisplay(const TerminalDisplay&) = delete;
@@ -67,10 +67,10 @@ class TerminalDisplay final : public pc::Display {
     void finish(const pc::VisibleState& final_state) override;
 
     // Every write from now on goes into the recording too, timed by the machine's clock.
-    void record_to(std::unique_ptr<AsciicastRecorder> recorder);
+    void record_to(std::unique_ptr<recording::AsciicastRecorder> recorder);
 
     // The smallest size the terminal had while the display ran, when it was below 80 x 25.
-    std::optional<TerminalSize> clipped_to() const { return clipped_to_; }
+    std::optional<connection::TerminalSize> clipped_to() const { return clipped_to_; }
 
   private:
     // The VGA screen as pictures, where the terminal draws pixels.
@@ -96,16 +96,16 @@ class TerminalDisplay final : public pc::Display {
     void append_parting_line(std::string& out) const;
 
     TerminalDisplayConfig config_;
-    TerminalConnection& connection_;
+    connection::TerminalConnection& connection_;
     cells::CellScreenBuilder builder_;
     output::TerminalEncoder encoder_;
     ScriptedKeys scripted_keys_;
     PixelScreen pixels_;
-    OutputRecord record_;
+    recording::OutputRecord record_;
     cells::CellScreen next_{};
     std::string frame_bytes_;  // kept from frame to frame
-    TerminalSize size_{pc::kTextColumns, pc::kTextRows};
-    std::optional<TerminalSize> clipped_to_;
+    connection::TerminalSize size_{pc::kTextColumns, pc::kTextRows};
+    std::optional<connection::TerminalSize> clipped_to_;
 };
 
 }  // namespace display::terminal

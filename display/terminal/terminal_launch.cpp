@@ -11,7 +11,7 @@
 #include "display/cells/rom_glyphs.h"
 #include "display/run_machine.h"
 #include "display/terminal/output/terminal_reset.h"
-#include "display/terminal/pixels/pixel_frame_encoder.h"
+#include "display/terminal/pixels/pixel_protocol.h"
 #include "display/terminal/plain_text_display.h"
 #include "display/terminal/recording/asciicast_recorder.h"
 #include "display/terminal/screen_size_notes.h"
@@ -31,9 +31,9 @@ constexpr int kCallerAnswerTimeoutMs = 1500;
 constexpr int kSmallScreenLineMs = 3000;
 
 // Questions are asked only where the answers can come back: both ends on a terminal or a socket.
-bool can_answer(const TerminalLink& link) {
-    const auto answers = [](LinkKind kind) {
-        return kind == LinkKind::Terminal || kind == LinkKind::Socket;
+bool can_answer(const connection::TerminalLink& link) {
+    const auto answers = [](connection::LinkKind kind) {
+        return kind == connection::LinkKind::Terminal || kind == connection::LinkKind::Socket;
     };
     return answers(link.input_kind()) && answers(link.output_kind());
 }
@@ -54,7 +54,7 @@ std::string crash_restore_bytes(const output::TerminalFeatures& features) {
 }
 
 // The size of a cell in pixels: as the kernel has it, or from the terminal's answers.
-TerminalSize cell_pixels(const TerminalConnection& connection) {
+connection::TerminalSize cell_pixels(const connection::TerminalConnection& connection) {
     if (const auto cell = connection.link().cell_pixels()) return *cell;
     const input::TerminalReplies& replies = connection.replies();
     if (replies.cell_width_px > 0 && replies.cell_height_px > 0)
@@ -65,7 +65,7 @@ TerminalSize cell_pixels(const TerminalConnection& connection) {
     // The sixel area is the text area; where the caller's size is not known the display takes
     // it for the PC's 80 x 25, and so does this.
     if (replies.sixel_area_width_px > 0 && replies.sixel_area_height_px > 0) {
-        const TerminalSize cells = connection.size();
+        const connection::TerminalSize cells = connection.size();
         return {replies.sixel_area_width_px / cells.columns,
                 replies.sixel_area_height_px / cells.rows};
     }
@@ -73,16 +73,16 @@ TerminalSize cell_pixels(const TerminalConnection& connection) {
 }
 
 // The ANSI display is a caller's: it speaks telnet once the caller does. Elsewhere only when told.
-TelnetMode telnet_mode(TelnetChoice choice, DisplayKind kind) {
+connection::TelnetMode telnet_mode(TelnetChoice choice, DisplayKind kind) {
     switch (choice) {
         case TelnetChoice::Yes:
-            return TelnetMode::On;
+            return connection::TelnetMode::On;
         case TelnetChoice::No:
-            return TelnetMode::Off;
+            return connection::TelnetMode::Off;
         case TelnetChoice::Auto:
             break;
     }
-    return kind == DisplayKind::Ansi ? TelnetMode::Auto : TelnetMode::Off;
+    return kind == DisplayKind::Ansi ? connection::TelnetMode::Auto : connection::TelnetMode::Off;
 }
 
 // A caller who types nothing is let go after ADVERT_IDLE seconds, by default on the ANSI display
@@ -95,7 +95,7 @@ std::uint64_t idle_limit_us(const TerminalSettings& settings, DisplayKind kind) 
 
 // A screen smaller than the PC's is told so before the greeting, with a moment to read it. A key
 // cuts the moment short and is taken as read, not as a key for the advert.
-void tell_of_small_screen(TerminalConnection& connection) {
+void tell_of_small_screen(connection::TerminalConnection& connection) {
     const auto size = connection.reported_size();
     if (!size || !smaller_than_the_pc_screen(*size)) return;
     if (!connection.send_all(small_screen_line(*size), kCallerAnswerTimeoutMs)) return;
@@ -128,7 +128,8 @@ std::unique_ptr<pc::Clock> make_clock(bool scripted) {
 
 // The caller's time left counts from the door's start; the machine's clock, which starts at 0,
 // came later by the time the questions took (none on the virtual clock of a scripted run).
-void end_at_time_up(TerminalConnection& connection, const std::optional<door::DropFile>& drop_file,
+void end_at_time_up(connection::TerminalConnection& connection,
+                    const std::optional<door::DropFile>& drop_file,
                     std::chrono::steady_clock::time_point started, bool scripted) {
     if (!drop_file) return;
     const auto spent = std::chrono::duration_cast<std::chrono::microseconds>(
@@ -167,8 +168,8 @@ int run_plain(const DisplaySettings& settings, const TerminalSettings& terminal_
     int exit_code = kExitNormal;
     {
         TerminalSignals signals;
-        TerminalConnection connection(ends.input_fd, ends.output_fd, !scripted);
-        const TerminalLink& link = connection.link();
+        connection::TerminalConnection connection(ends.input_fd, ends.output_fd, !scripted);
+        const connection::TerminalLink& link = connection.link();
         signals.prepare_crash_restore(link.output_fd(), "\r\n", link.saved_output_settings(),
                                       link.input_fd(), link.saved_input_settings());
         if (!scripted && can_answer(link)) {
@@ -199,17 +200,17 @@ int run_terminal(const DisplaySettings& settings, const TerminalSettings& termin
     const bool scripted = settings.script.keys_given;
     std::ostringstream run_messages;
     int exit_code = kExitNormal;
-    std::optional<TerminalSize> clipped_to;
+    std::optional<connection::TerminalSize> clipped_to;
     {
         TerminalSignals signals;
-        TerminalConnection connection(ends.input_fd, ends.output_fd, !scripted);
-        const TerminalLink& link = connection.link();
+        connection::TerminalConnection connection(ends.input_fd, ends.output_fd, !scripted);
+        const connection::TerminalLink& link = connection.link();
         // The terminal is raw from here on: a signal that dumps core while it is being asked about
         // itself must give it back too, before its features are known.
         signals.prepare_crash_restore(link.output_fd(), crash_restore_bytes({}),
                                       link.saved_output_settings(), link.input_fd(),
                                       link.saved_input_settings());
-        const bool output_is_terminal = link.output_kind() == LinkKind::Terminal;
+        const bool output_is_terminal = link.output_kind() == connection::LinkKind::Terminal;
 
         // A telnet caller's connection is a caller's, whatever carries it.
         const bool callers_link =
@@ -239,7 +240,8 @@ int run_terminal(const DisplaySettings& settings, const TerminalSettings& termin
         // Every terminal that answered the cursor position is paced by its answers.
         config.terminal_answers = replies.cursor_reports > 0;
         // A scripted run asks nothing: its terminal is taken to be a plain one of its kind.
-        const TerminalSize cell = scripted ? TerminalSize{} : cell_pixels(connection);
+        const connection::TerminalSize cell =
+            scripted ? connection::TerminalSize{} : cell_pixels(connection);
         if (kind == DisplayKind::Ansi) {
             const cells::CharacterSet characters =
                 characters_from_replies(terminal_settings.charset, replies);
@@ -253,12 +255,13 @@ int run_terminal(const DisplaySettings& settings, const TerminalSettings& termin
         signals.prepare_crash_restore(link.output_fd(), crash_restore_bytes(config.features),
                                       link.saved_output_settings(), link.input_fd(),
                                       link.saved_input_settings());
-        signals.prepare_crash_picture_removal(pixels::picture_removal(config.features.pixels));
+        signals.prepare_crash_picture_removal(
+            config.features.pixels ? config.features.pixels->removal : std::string_view{});
 
-        std::unique_ptr<AsciicastRecorder> recorder;
+        std::unique_ptr<recording::AsciicastRecorder> recorder;
         if (!settings.script.record_path.empty()) {
-            auto opened = AsciicastRecorder::open(settings.script.record_path, kind,
-                                                  config.features.characters);
+            auto opened = recording::AsciicastRecorder::open(settings.script.record_path, kind,
+                                                             config.features.characters);
             if (!opened.ok()) {
                 report(errors, std::string(display_name(kind)) + ": " + opened.error().text);
                 return kExitFailed;

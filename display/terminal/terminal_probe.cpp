@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "display/terminal/pixels/pixel_protocols.h"
+
 namespace display::terminal {
 namespace {
 
@@ -15,8 +17,6 @@ constexpr std::string_view kAskWindowSize = "\x1b[14t";
 // The area a sixel picture may cover (XTSMGRAPHICS), which xterm tells where its window
 // operations, and with them the cell size, are off.
 constexpr std::string_view kAskSixelArea = "\x1b[?2;1;0S";
-// Whether kitty's graphics protocol is there: a query of a 1 x 1 image that is never shown.
-constexpr std::string_view kAskKittyGraphics = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
 // The terminal's first 16 colours: a terminal that answers keeps a palette that OSC 4 can change,
 // and the answers are the colours to put back at the end.
 constexpr std::string_view kAskPalette =
@@ -40,13 +40,13 @@ constexpr int kCtermCellHeightPx = 16;
 // who answers more is broken or hostile, and would have every sixel frame megabytes large.
 constexpr int kLargestCellWidthPx = 64;
 constexpr int kLargestCellHeightPx = 128;
-// The VGA's own cells, for a sixel picture where the terminal gives no size.
+// The VGA's own cells, for pictures drawn at the cells' size where the terminal gives none.
 constexpr int kVgaCellWidthPx = 8;
 constexpr int kVgaCellHeightPx = 16;
 
-// Pictures for a terminal that answered the kitty query, or has sixel among its device attributes
-// and cells of a known size. A kitty terminal scales the picture to the cells itself; sixel
-// pictures are drawn at the cells' size in pixels.
+// Pictures in the first protocol of the table that the terminal answered for, where it needs no
+// cell size or the cells' size is known: some terminals scale the picture to the cells themselves,
+// others draw it at the cells' size in pixels.
 void find_pixels(const input::TerminalReplies& replies, int cell_width_px, int cell_height_px,
                  output::TerminalFeatures& features) {
     features.cell_width_px = cell_width_px > 0 ? cell_width_px : replies.cell_width_px;
@@ -59,11 +59,18 @@ void find_pixels(const input::TerminalReplies& replies, int cell_width_px, int c
         features.cell_height_px = kCtermCellHeightPx;
     }
     const bool cell_size_known = features.cell_width_px > 0 && features.cell_height_px > 0;
-    if (replies.kitty_graphics) {
-        features.pixels = pixels::PixelProtocol::Kitty;
-    } else if (cell_size_known && replies.sixel) {
-        features.pixels = pixels::PixelProtocol::Sixel;
+    for (const pixels::PixelProtocol* protocol : pixels::kPixelProtocols) {
+        if (protocol->answered(replies) && (cell_size_known || !protocol->needs_cell_size)) {
+            features.pixels = protocol;
+            return;
+        }
     }
+}
+
+// What each picture protocol asks the terminal.
+void append_pixels_questions(std::string& questions) {
+    for (const pixels::PixelProtocol* protocol : pixels::kPixelProtocols)
+        questions.append(protocol->question);
 }
 
 }  // namespace
@@ -73,10 +80,8 @@ std::string terminal_questions(DisplayKind kind) {
     // A caller's BBS terminal may print what it does not know, so it is asked only what BBS
     // terminals answer; the rest waits for the second round.
     if (kind != DisplayKind::Ansi) {
-        questions.append(kAskMargins)
-            .append(kAskCellSize)
-            .append(kAskWindowSize)
-            .append(kAskKittyGraphics);
+        questions.append(kAskMargins).append(kAskCellSize).append(kAskWindowSize);
+        append_pixels_questions(questions);
     }
     questions.append(kAskDeviceAttributes);
     return questions;
@@ -90,8 +95,8 @@ std::string all_questions(DisplayKind kind, bool ask_characters) {
 
 std::string follow_up_questions() {
     std::string questions(kAskPalette);
-    return questions.append(kAskKittyGraphics)
-        .append(kAskMargins)
+    append_pixels_questions(questions);
+    return questions.append(kAskMargins)
         .append(kAskCellSize)
         .append(kAskWindowSize)
         .append(kAskSixelArea)
@@ -102,7 +107,7 @@ bool asks_follow_up(DisplayKind kind, const input::TerminalReplies& replies) {
     return kind == DisplayKind::Ansi && (replies.primary_attributes || replies.cterm);
 }
 
-input::TerminalReplies ask_terminal(TerminalConnection& connection, DisplayKind kind,
+input::TerminalReplies ask_terminal(connection::TerminalConnection& connection, DisplayKind kind,
                                     bool ask_characters, int timeout_ms) {
     if (!connection.ask(all_questions(kind, ask_characters), timeout_ms))
         return connection.replies();
@@ -189,22 +194,12 @@ output::TerminalFeatures features_from_replies(DisplayKind kind,
 }
 
 void choose_pixels(PixelsChoice choice, output::TerminalFeatures& features) {
-    switch (choice) {
-        case PixelsChoice::Detect:
-            return;
-        case PixelsChoice::None:
-            features.pixels = pixels::PixelProtocol::None;
-            return;
-        case PixelsChoice::Kitty:
-            features.pixels = pixels::PixelProtocol::Kitty;
-            return;
-        case PixelsChoice::Sixel:
-            features.pixels = pixels::PixelProtocol::Sixel;
-            if (features.cell_width_px <= 0 || features.cell_height_px <= 0) {
-                features.cell_width_px = kVgaCellWidthPx;
-                features.cell_height_px = kVgaCellHeightPx;
-            }
-            return;
+    if (choice.detect) return;
+    features.pixels = choice.protocol;
+    if (choice.protocol == nullptr || !choice.protocol->needs_cell_size) return;
+    if (features.cell_width_px <= 0 || features.cell_height_px <= 0) {
+        features.cell_width_px = kVgaCellWidthPx;
+        features.cell_height_px = kVgaCellHeightPx;
     }
 }
 

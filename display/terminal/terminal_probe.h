@@ -25,10 +25,10 @@ std::string terminal_questions(DisplayKind kind);
 std::string all_questions(DisplayKind kind, bool ask_characters);
 
 // The ANSI display's second round, for a caller whose terminal answered the first as one of the
-// VT100 line or CTerm, which pass over what they do not know: its palette, kitty graphics, left
-// and right margins, the cell and window size and the sixel area in pixels; then the cursor
-// position, which every
-// terminal answers, so that its answer ends the round whatever was left unanswered.
+// VT100 line or CTerm, which pass over what they do not know: its palette, the picture protocols'
+// questions, left and right margins, the cell and window size and the sixel area in pixels; then
+// the cursor position, which every terminal answers, so that its answer ends the round whatever
+// was left unanswered.
 std::string follow_up_questions();
 
 // Whether the ANSI display asks a caller the second round.
@@ -39,7 +39,7 @@ bool asks_follow_up(DisplayKind kind, const input::TerminalReplies& replies);
 // positions and a moment more where the terminal answers those alone; then, where
 // asks_follow_up() says so, the second round, up to timeout_ms for its cursor position. Keys
 // typed meanwhile wait in the connection for the program.
-input::TerminalReplies ask_terminal(TerminalConnection& connection, DisplayKind kind,
+input::TerminalReplies ask_terminal(connection::TerminalConnection& connection, DisplayKind kind,
                                     bool ask_characters, int timeout_ms);
 
 // TERM values of BBS terminals, which take code page 437 and ANSI colour.
@@ -60,8 +60,7 @@ cells::CharacterSet characters_from_replies(CharsetChoice choice,
 // otherwise). The ANSI display's features come from the caller's answers alone, whatever TERM
 // the BBS runs the door with: the bright colours as bold for CTerm and for a terminal that answers
 // no device attributes, palette changes for CTerm and for a terminal that answered the palette
-// question, pictures for one that answered the kitty query or has sixel among its device
-// attributes.
+// question, pictures for one that answered for a picture protocol (pixels/pixel_protocols.h).
 output::TerminalFeatures features_from_replies(DisplayKind kind,
                                                const input::TerminalReplies& replies,
                                                int cell_width_px, int cell_height_px);
@@ -71,8 +70,8 @@ output::TerminalFeatures ansi_features(const input::TerminalReplies& replies,
                                        cells::CharacterSet characters, int cell_width_px,
                                        int cell_height_px);
 
-// ADVERT_PIXELS over what the terminal answered: none, or the protocol given, a sixel picture in
-// cells of the size the terminal gave or else the VGA's 8 x 16.
+// ADVERT_PIXELS over what the terminal answered: none, or the protocol given, a protocol that
+// draws at the cells' size in cells of the size the terminal gave or else the VGA's 8 x 16.
 void choose_pixels(PixelsChoice choice, output::TerminalFeatures& features);
 
 }  // namespace display::terminal

@@ -1,8 +1,12 @@
 #include "display/terminal/terminal_settings.h"
 
+#include <array>
+#include <cstddef>
+
 #include "common/environment_value.h"
 #include "common/quoted_value.h"
 #include "display/terminal/door/drop_file.h"
+#include "display/terminal/pixels/pixel_protocols.h"
 
 namespace display::terminal {
 namespace {
@@ -37,14 +41,15 @@ bbs::MessageResult<std::optional<std::uint64_t>> parse_idle(
     return std::optional<std::uint64_t>{*seconds};
 }
 
+// "none", or the name of one of the protocols.
 bbs::MessageResult<PixelsChoice> parse_pixels(const std::optional<std::string>& name) {
-    static constexpr std::array<NamedChoice<PixelsChoice>, 3> kNames = {{
-        {"none", PixelsChoice::None},
-        {"sixel", PixelsChoice::Sixel},
-        {"kitty", PixelsChoice::Kitty},
-    }};
-    return parse_named_choice(kPixelsVariable, name, PixelsChoice::Detect, "picture protocol",
-                              kNames);
+    std::array<NamedChoice<PixelsChoice>, pixels::kPixelProtocols.size() + 1> names{};
+    names[0] = {"none", {.detect = false}};
+    for (std::size_t i = 0; i < pixels::kPixelProtocols.size(); ++i) {
+        const pixels::PixelProtocol* protocol = pixels::kPixelProtocols[i];
+        names[i + 1] = {protocol->setting_name, {.detect = false, .protocol = protocol}};
+    }
+    return parse_named_choice(kPixelsVariable, name, PixelsChoice{}, "picture protocol", names);
 }
 
 bool is_terminal_display(const DisplaySettings& shared) {
@@ -69,7 +74,7 @@ bbs::MessageResult<TerminalSettings> parse_terminal_settings(
 bbs::MessageResult<PixelsChoice> parse_terminal_pixels(const std::optional<std::string>& name,
                                                        const DisplaySettings& shared) {
     BBS_TRY_LET(pixels, parse_pixels(name));
-    if (pixels != PixelsChoice::Detect && !is_terminal_display(shared)) {
+    if (!pixels.detect && !is_terminal_display(shared)) {
         return refused_setting(kPixelsVariable,
                                "only the terminal and ANSI displays send pictures (set " +
                                    std::string(kDisplayVariable) + "=terminal or ansi)");

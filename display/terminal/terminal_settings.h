@@ -9,6 +9,7 @@
 
 #include "common/result.h"
 #include "display/display_settings.h"
+#include "display/terminal/pixels/pixel_protocol.h"
 
 namespace display::terminal {
 
@@ -25,8 +26,12 @@ enum class CharsetChoice : std::uint8_t { Detect, Cp437, Utf8 };
 enum class TelnetChoice : std::uint8_t { Auto, Yes, No };
 
 // The pictures the terminal displays send for the mode 0x13 screens: as the terminal's answers
-// say, none (cells), sixel or kitty graphics.
-enum class PixelsChoice : std::uint8_t { Detect, None, Sixel, Kitty };
+// say (detect), or in the protocol given, none (nullptr) for the cells.
+struct PixelsChoice {
+    bool detect = true;
+    const pixels::PixelProtocol* protocol = nullptr;
+    friend bool operator==(const PixelsChoice&, const PixelsChoice&) = default;
+};
 
 // How long the ANSI display waits for a caller who types nothing, when ADVERT_IDLE does not say;
 // the terminal display waits for ever.
@@ -47,10 +52,10 @@ struct TerminalSettings {
     // ADVERT_IDLE: a caller who has typed nothing for this many seconds is let go; 0 never. Not
     // given: the display's own default.
     std::optional<std::uint64_t> idle_seconds = {};
-    // ADVERT_PIXELS: "none" for the cells, "sixel" or "kitty" for the mode 0x13 screens as
-    // pictures of that protocol, whatever the terminal answers; unset, as the terminal answers (a
-    // scripted run asks nothing: the cells).
-    PixelsChoice pixels = PixelsChoice::Detect;
+    // ADVERT_PIXELS: "none" for the cells, or a protocol's name (pixels/pixel_protocols.h) for
+    // the mode 0x13 screens as pictures of that protocol, whatever the terminal answers; unset, as
+    // the terminal answers (a scripted run asks nothing: the cells).
+    PixelsChoice pixels = {};
     // ADVERT_DROPFILE: the drop file the BBS wrote for this call (door/drop_file.h); read when
     // the run starts, before anything goes to the caller.
     std::optional<std::string> drop_file_path = {};

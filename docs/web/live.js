@@ -88,11 +88,11 @@ function showStatus(text, offerCall) {
 }
 
 // Every byte goes as a binary frame, the visitor's as telnet data.
-function sendRaw(bytes) {
-  if (call?.socket.readyState === WebSocket.OPEN) call.socket.send(Uint8Array.from(bytes));
+function sendOn(socket, bytes) {
+  if (socket.readyState === WebSocket.OPEN) socket.send(Uint8Array.from(bytes));
 }
 function send(bytes) {
-  if (call !== null) sendRaw(call.telnet.send(bytes));
+  if (call !== null) sendOn(call.socket, call.telnet.send(bytes));
   else if (mayCallAgain) startCall();
 }
 // Keys and the terminal's own answers (cursor positions, device attributes): onData gives text,
@@ -111,7 +111,8 @@ function startCall() {
   showStatus("Calling the board...", false);
   const socket = new WebSocket(address);
   socket.binaryType = "arraybuffer";
-  const thisCall = { socket, telnet: new TelnetClient(sendRaw), text: new BoardText(), answered: false };
+  const telnet = new TelnetClient((answer) => sendOn(socket, answer));
+  const thisCall = { socket, telnet, text: new BoardText(), answered: false };
   call = thisCall;
   // A gateway may take the call while the board behind it is down: the call has begun only once
   // a byte of the board came.
@@ -119,7 +120,7 @@ function startCall() {
     if (!(event.data instanceof ArrayBuffer) || event.data.byteLength === 0) return;
     if (!thisCall.answered) {
       thisCall.answered = true;
-      showStatus("Connected. Type into the screen; Enter or Space moves on.", false);
+      showStatus("Connected. Type into the screen.", false);
     }
     const data = thisCall.telnet.receive(new Uint8Array(event.data));
     if (data.length > 0) terminal.write(thisCall.text.decode(data));

@@ -30,6 +30,7 @@
 #include "support/planted_links.h"
 #include "support/pty_program.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged_user.h"
 
 namespace advert {
 namespace {
@@ -467,6 +468,8 @@ class HostileDropFile : public ::testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileDropFile, StopsTheDoorBeforeAnyByteGoesToTheCaller) {
     const HostileCase& c = GetParam();
+    if (c.as_ordinary_user && !test_support::ordinary_user_run(ADVERT_BINARY))
+        GTEST_SKIP() << "an ordinary user cannot run programs here";
     test_support::TempDir dir(c.as_ordinary_user ? test_support::OthersMay::Enter
                                                  : test_support::OthersMay::Nothing);
     const std::string path = c.make(dir);

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace display {
 namespace {
@@ -193,7 +193,7 @@ TEST(DisplaySettingsMessages, WriteControlCharactersOut) {
 }
 
 TEST(SnapshotDirCheck, WantsAnExistingDirectory) {
-    testing::TempDir dir;
+    test_support::TempDir dir;
     std::ofstream(dir.path() / "file") << "x";
     EXPECT_TRUE(check_snapshot_dir(dir.path()).ok());
     for (const auto& path : {dir.path() / "missing", dir.path() / "file"}) {
@@ -218,7 +218,7 @@ TEST(RecordSettings, OnlyTheHeadlessDisplayRecordsAGif) {
 }
 
 TEST(RecordSettings, TheFileGoesIntoAnExistingDirectory) {
-    testing::TempDir dir;
+    test_support::TempDir dir;
     EXPECT_TRUE(check_record_path(dir.path() / "run.gif").ok());
     EXPECT_TRUE(check_record_path("").ok());  // no recording
     for (const auto& path : {dir.path() / "missing" / "run.gif", dir.path()}) {

@@ -50,6 +50,7 @@ const std::set<std::string> kToolsFiles = {
     "usr/bin/zemfeed",
     "usr/lib/quillmoor-bbs-tools/build-page",
     "usr/lib/quillmoor-bbs-tools/bulletin_html",
+    "usr/lib/quillmoor-bbs-tools/door_gateway",
     "usr/lib/quillmoor-bbs-tools/page_folder",
     "usr/lib/quillmoor-bbs-tools/record-cast",
     "usr/share/doc/quillmoor-bbs-tools/README.md",

@@ -1,6 +1,6 @@
 // What the browser tests and benchmarks share: their checks, a static server of a page's folder
 // on 127.0.0.1, ports there for the programs they start, a relay that keeps what a call carries,
-// and chromium started headless through puppeteer-core.
+// chromium started headless through puppeteer-core, and a telnet stream taken apart.
 
 import fs from "node:fs";
 import http from "node:http";
@@ -107,4 +107,23 @@ export async function openPage(browser, url) {
   await page.setViewport({ width: 1280, height: 1024 });
   await page.goto(url, { waitUntil: "load" });
   return page;
+}
+
+// A telnet stream's data, as latin1 text, and its commands, each as "VERB OPTION" or "SB BYTES".
+export function telnetParts(bytes) {
+  const verbs = { 251: "WILL", 252: "WONT", 253: "DO", 254: "DONT" };
+  let data = "";
+  const commands = [];
+  for (let at = 0; at < bytes.length; at += 1) {
+    if (bytes[at] !== 255) { data += String.fromCharCode(bytes[at]); continue; }
+    const command = bytes[at + 1];
+    if (command === 255) { data += "\xff"; at += 1; }
+    else if (verbs[command]) { commands.push(`${verbs[command]} ${bytes[at + 2]}`); at += 2; }
+    else if (command === 250) {
+      const end = bytes.indexOf(240, at);
+      commands.push(`SB ${[...bytes.subarray(at + 2, end - 1)].join(" ")}`);
+      at = end;
+    } else { commands.push(`IAC ${command}`); at += 1; }
+  }
+  return { data, commands };
 }

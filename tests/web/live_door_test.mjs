@@ -1,5 +1,5 @@
-// The live door in a real browser: the advert as the telnet end behind socat, websockify in front
-// of it, and live.html opened in chromium with ?ws= naming the gateway. A relay between the gateway
+// The live door in a real browser: the advert as the telnet end behind socat, the door's gateway
+// (door_gateway) in front of it, and live.html opened in chromium with ?ws= naming the gateway. A relay between the gateway
 // and the door keeps what each call carries: every question the door asks before its first screen
 // must be one that xterm.js is known to answer, and be answered, or to leave unanswered without
 // keeping the door waiting. The visitor's terminal must get the door's screens in UTF-8 at once,
@@ -16,7 +16,7 @@ import os from "node:os";
 import path from "node:path";
 import { parseArgs } from "node:util";
 import { check, checkedPage, finish, freePort, launchChromium, openPage, recordingRelay, serve,
-         waitForListener } from "./browser_support.mjs";
+         telnetParts, waitForListener } from "./browser_support.mjs";
 
 const { values: args } = parseArgs({
   options: {
@@ -24,7 +24,7 @@ const { values: args } = parseArgs({
     page: { type: "string" },
     "scroller-match": { type: "string" },
     chromium: { type: "string" },
-    websockify: { type: "string" },
+    gateway: { type: "string" },
     socat: { type: "string" },
     source: { type: "string" },
     "bulletin-html": { type: "string" },
@@ -129,24 +129,6 @@ async function connectedAt(page) {
   return handle.jsonValue();
 }
 
-// A telnet stream's data, as latin1 text, and its commands, each as "VERB OPTION" or "SB BYTES".
-function telnetParts(bytes) {
-  const verbs = { 251: "WILL", 252: "WONT", 253: "DO", 254: "DONT" };
-  let data = "";
-  const commands = [];
-  for (let at = 0; at < bytes.length; at += 1) {
-    if (bytes[at] !== 255) { data += String.fromCharCode(bytes[at]); continue; }
-    const command = bytes[at + 1];
-    if (command === 255) { data += "\xff"; at += 1; }
-    else if (verbs[command]) { commands.push(`${verbs[command]} ${bytes[at + 2]}`); at += 2; }
-    else if (command === 250) {
-      const end = bytes.indexOf(240, at);
-      commands.push(`SB ${[...bytes.subarray(at + 2, end - 1)].join(" ")}`);
-      at = end;
-    } else { commands.push(`IAC ${command}`); at += 1; }
-  }
-  return { data, commands };
-}
 
 const at = (rows, row, column, length) => rows[row - 1].slice(column - 1, column - 1 + length);
 
@@ -287,6 +269,26 @@ async function refusedAddresses(browser, pageUrl) {
   }
 }
 
+// Closing the page ends the door within a second, every time: 50 calls, each closed at another
+// moment of its first seconds (the greeting, its wait, the fades, the framed screen).
+const CLOSES = 50;
+async function closesEndTheDoor(browser, pageUrl, dir, ended) {
+  const took = [];
+  for (let i = 0; i < CLOSES; i += 1) {
+    const page = await openPage(browser, pageUrl);
+    await connectedAt(page);
+    await new Promise((resolve) => setTimeout(resolve, (i * 97) % 3000));
+    const closedAt = Date.now();
+    await page.close();
+    const exit = await nextDoorExit(dir, ended, 5000);
+    took.push(exit === null ? Infinity : Date.now() - closedAt);
+  }
+  const sorted = [...took].sort((a, b) => a - b);
+  const worst = sorted.at(-1), median = sorted[Math.floor(sorted.length / 2)];
+  check(worst < HANG_UP_MS, `of ${CLOSES} closes the slowest ended the door after ${worst} ms`);
+  console.log(`${CLOSES} closes of the page: the door ended after ${median} ms (median), ${worst} ms at most`);
+}
+
 // A link may name only the page's own host, or a gateway the page was built with: a WebSocket of
 // another host is never called, with nothing to call again.
 async function otherHosts(browser, pageUrl) {
@@ -370,7 +372,7 @@ try {
   // Between the gateway and the door, a relay keeps what the calls carry.
   const calls = [];
   relay = await recordingRelay(doorPort, calls);
-  children.push(spawn(args.websockify, [`127.0.0.1:${gatewayPort}`, `127.0.0.1:${relay.address().port}`],
+  children.push(spawn(args.gateway, [`127.0.0.1:${gatewayPort}`, `127.0.0.1:${relay.address().port}`],
                       { stdio: ["ignore", "ignore", "ignore"] }));
   await waitForListener(doorPort);
   await waitForListener(gatewayPort);
@@ -385,6 +387,7 @@ try {
   await wholeCall(page, dir, ended, calls);
   await hangUp(page, dir, ended);
   await listedGateway(browser, gatewayPort, calls);
+  await closesEndTheDoor(browser, `${pageUrl}?ws=${encodeURIComponent(`ws://127.0.0.1:${gatewayPort}/`)}`, dir, ended);
 } finally {
   await browser?.close();
   server?.close();

@@ -12,7 +12,7 @@
 #include "display/terminal/connection/telnet_session.h"
 #include "display/terminal/input/terminal_input.h"
 
-namespace display::terminal {
+namespace display::terminal::connection {
 
 class ConnectionInput final : private input::InputSink {
   public:
@@ -49,4 +49,4 @@ class ConnectionInput final : private input::InputSink {
     std::uint64_t keys_typed_ = 0;
 };
 
-}  // namespace display::terminal
+}  // namespace display::terminal::connection

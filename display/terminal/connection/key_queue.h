@@ -10,7 +10,7 @@
 
 #include "pc/keyboard.h"
 
-namespace display::terminal {
+namespace display::terminal::connection {
 
 class KeyQueue {
   public:
@@ -41,4 +41,4 @@ class KeyQueue {
     std::size_t size_ = 0;
 };
 
-}  // namespace display::terminal
+}  // namespace display::terminal::connection

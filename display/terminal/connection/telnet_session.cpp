@@ -1,6 +1,6 @@
 #include "display/terminal/connection/telnet_session.h"
 
-namespace display::terminal {
+namespace display::terminal::connection {
 namespace {
 
 constexpr std::uint8_t kIac = 255;
@@ -141,4 +141,4 @@ void TelnetSession::append_as_data(std::string_view bytes, std::string& out) {
     }
 }
 
-}  // namespace display::terminal
+}  // namespace display::terminal::connection

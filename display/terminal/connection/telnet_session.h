@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-namespace display::terminal {
+namespace display::terminal::connection {
 
 // The caller's window in cells, as its telnet client reports it.
 struct TelnetWindow {
@@ -78,4 +78,4 @@ class TelnetSession {
     bool window_changed_ = false;
 };
 
-}  // namespace display::terminal
+}  // namespace display::terminal::connection

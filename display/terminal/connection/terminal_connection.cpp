@@ -7,7 +7,7 @@
 
 #include "pc/visible_state.h"
 
-namespace display::terminal {
+namespace display::terminal::connection {
 namespace {
 
 // A lone Esc is the Esc key once nothing more has come for this long.
@@ -213,4 +213,4 @@ bbs::MessageResult<> TerminalConnection::let_go(std::string what, std::string pa
     return bbs::error_message(std::move(what));
 }
 
-}  // namespace display::terminal
+}  // namespace display::terminal::connection

@@ -24,7 +24,7 @@
 #include "display/terminal/connection/unsent_bytes.h"
 #include "pc/keyboard.h"
 
-namespace display::terminal {
+namespace display::terminal::connection {
 
 class TerminalConnection {
   public:
@@ -135,4 +135,4 @@ class TerminalConnection {
     std::string parting_line_;
 };
 
-}  // namespace display::terminal
+}  // namespace display::terminal::connection

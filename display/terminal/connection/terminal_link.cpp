@@ -12,7 +12,7 @@
 #include <chrono>
 #include <string>
 
-namespace display::terminal {
+namespace display::terminal::connection {
 namespace {
 
 bool failed_for_good(int error) {
@@ -212,4 +212,4 @@ std::size_t TerminalLink::read_some(std::span<std::uint8_t> buffer) {
     return 0;
 }
 
-}  // namespace display::terminal
+}  // namespace display::terminal::connection

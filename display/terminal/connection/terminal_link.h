@@ -14,7 +14,7 @@
 #include <span>
 #include <string_view>
 
-namespace display::terminal {
+namespace display::terminal::connection {
 
 enum class LinkKind : std::uint8_t { Terminal, Socket, Pipe, File, Other };
 
@@ -94,4 +94,4 @@ class TerminalLink {
     bool suspend_key_stops_ = false;
 };
 
-}  // namespace display::terminal
+}  // namespace display::terminal::connection

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace display::terminal {
+namespace display::terminal::connection {
 
 bool UnsentBytes::add_answers(std::string_view answers) {
     if (answer_bytes_ + answers.size() > kMaxAnswerBytes) return false;
@@ -17,4 +17,4 @@ void UnsentBytes::taken(std::size_t count) {
     answer_bytes_ = std::min(answer_bytes_, bytes_.size());
 }
 
-}  // namespace display::terminal
+}  // namespace display::terminal::connection

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace display::terminal {
+namespace display::terminal::connection {
 
 class UnsentBytes {
   public:
@@ -33,4 +33,4 @@ class UnsentBytes {
     std::size_t answer_bytes_ = 0;  // of bytes_, the telnet answers, which come after every frame
 };
 
-}  // namespace display::terminal
+}  // namespace display::terminal::connection

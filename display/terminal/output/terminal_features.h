@@ -21,7 +21,7 @@ struct TerminalFeatures {
     // brighten bold text; other terminals get them as SGR 90-97 and 100-107, as many of them
     // (kitty among them) draw bold in the normal colour.
     bool bright_as_bold = false;
-    pixels::PixelProtocol pixels = pixels::PixelProtocol::None;
+    const pixels::PixelProtocol* pixels = nullptr;  // pictures in this protocol; none: cells
     int cell_width_px = 0;  // the size of a character cell in pixels, where the terminal says
     int cell_height_px = 0;
     // The terminal's own colours of its first 16 palette entries, by ANSI index, as it answered

@@ -15,7 +15,10 @@ namespace {
 // The one picture of ours that a kitty terminal holds: each frame replaces it, so the terminal
 // never keeps more than one, and remove() can name it.
 constexpr std::string_view kImageId = "4013";
+// The command that deletes the picture and frees its data.
 constexpr std::string_view kRemoval = "\x1b_Ga=d,d=I,i=4013,q=2\x1b\\";
+// Whether the protocol is there: a query of a 1 x 1 image that is never shown.
+constexpr std::string_view kAskKittyGraphics = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
 // The protocol takes at most this much base64 in one command; every chunk but the last is a
 // whole number of base64 groups.
 constexpr std::size_t kChunkBytes = 4096;
@@ -30,7 +33,28 @@ void append_number(int n, std::string& out) {
     out.append(digits, end);
 }
 
+bool answered_query(const input::TerminalReplies& replies) {
+    return replies.kitty_graphics;
+}
+
+int whole_screen(int screen_rows, int /*terminal_rows*/) {
+    return screen_rows;
+}
+
+std::unique_ptr<PictureEncoder> make_encoder(int columns, int rows, int /*cell_width_px*/,
+                                             int /*cell_height_px*/) {
+    return std::make_unique<KittyEncoder>(columns, rows);
+}
+
 }  // namespace
+
+const PixelProtocol kKittyGraphics{.setting_name = "kitty",
+                                   .question = kAskKittyGraphics,
+                                   .answered = answered_query,
+                                   .needs_cell_size = false,
+                                   .picture_rows = whole_screen,
+                                   .make_encoder = make_encoder,
+                                   .removal = kRemoval};
 
 // A deflate stream set up once and reset for each frame, so a frame allocates nothing.
 struct KittyEncoder::Compressor {
@@ -88,10 +112,6 @@ void KittyEncoder::encode(const pictures::RgbImage& picture, std::string& out) {
         out.append(text_, at, length);
         out.append("\x1b\\");
     }
-}
-
-std::string_view KittyEncoder::removal() {
-    return kRemoval;
 }
 
 }  // namespace display::terminal::pixels

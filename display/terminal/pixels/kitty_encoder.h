@@ -6,25 +6,26 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "display/pictures/rgb_image.h"
+#include "display/terminal/pixels/pixel_protocol.h"
 
 namespace display::terminal::pixels {
 
-class KittyEncoder {
+// The protocol: found by a query the terminal answers OK, its pictures scaled by the terminal.
+extern const PixelProtocol kKittyGraphics;
+
+class KittyEncoder final : public PictureEncoder {
   public:
     // The picture covers `columns` x `rows` cells from the cursor.
     KittyEncoder(int columns, int rows);
-    ~KittyEncoder();
+    ~KittyEncoder() override;
     KittyEncoder(const KittyEncoder&) = delete;
     KittyEncoder& operator=(const KittyEncoder&) = delete;
 
     // Appends the commands that put `picture` in the place of the previous one.
-    void encode(const pictures::RgbImage& picture, std::string& out);
-    // The command that deletes the picture and frees its data.
-    static std::string_view removal();
+    void encode(const pictures::RgbImage& picture, std::string& out) override;
 
   private:
     struct Compressor;

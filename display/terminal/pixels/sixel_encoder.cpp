@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <memory>
+#include <string_view>
 
 namespace display::terminal::pixels {
 namespace {
 
 constexpr int kBandRows = 6;
+// A sixel picture lies in the cells it was drawn into: it goes with the screen cleared.
+constexpr std::string_view kClearScreen = "\x1b[H\x1b[2J";
 
 void append_number(int n, std::string& out) {
     char digits[12];
@@ -24,7 +28,32 @@ int distance(pictures::Rgb a, pictures::Rgb b) {
     return std::abs(a.red - b.red) + std::abs(a.green - b.green) + std::abs(a.blue - b.blue);
 }
 
+bool among_device_attributes(const input::TerminalReplies& replies) {
+    return replies.sixel;
+}
+
+// A sixel picture that reaches the terminal's last row scrolls it, so on a terminal of just the
+// screen's rows it leaves the last row out.
+int rows_above_the_last(int screen_rows, int terminal_rows) {
+    return terminal_rows == screen_rows ? screen_rows - 1 : screen_rows;
+}
+
+// Pictures are enlarged to the cells' pixels by repeating whole pixels.
+std::unique_ptr<PictureEncoder> make_encoder(int columns, int rows, int cell_width_px,
+                                             int cell_height_px) {
+    if (cell_width_px <= 0 || cell_height_px <= 0) return nullptr;
+    return std::make_unique<SixelEncoder>(columns * cell_width_px, rows * cell_height_px);
+}
+
 }  // namespace
+
+const PixelProtocol kSixelGraphics{.setting_name = "sixel",
+                                   .question = "",
+                                   .answered = among_device_attributes,
+                                   .needs_cell_size = true,
+                                   .picture_rows = rows_above_the_last,
+                                   .make_encoder = make_encoder,
+                                   .removal = kClearScreen};
 
 SixelEncoder::SixelEncoder(int width, int height)
     : width_(std::max(width, 0)),

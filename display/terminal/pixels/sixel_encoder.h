@@ -13,17 +13,21 @@
 #include <vector>
 
 #include "display/pictures/rgb_image.h"
+#include "display/terminal/pixels/pixel_protocol.h"
 
 namespace display::terminal::pixels {
 
-class SixelEncoder {
+// The protocol: found among the device attributes, its pictures drawn at the cells' size.
+extern const PixelProtocol kSixelGraphics;
+
+class SixelEncoder final : public PictureEncoder {
   public:
     // Pictures are drawn width x height pixels.
     SixelEncoder(int width, int height);
 
     // Appends one DCS sixel sequence of `picture` at the encoder's size, every pixel painted. A
     // picture of more than 256 colours shows each further colour as the nearest earlier one.
-    void encode(const pictures::RgbImage& picture, std::string& out);
+    void encode(const pictures::RgbImage& picture, std::string& out) override;
 
   private:
     static constexpr int kRegisters = 256;

@@ -17,6 +17,11 @@ bool same_colour(pc::DacColour a, pc::DacColour b) {
     return a.red == b.red && a.green == b.green && a.blue == b.blue;
 }
 
+bool same_colours(const std::array<pc::DacColour, pc::kDacEntries>& a,
+                  const std::array<pc::DacColour, pc::kDacEntries>& b) {
+    return std::ranges::equal(a, b, same_colour);
+}
+
 // A character cell as plain text shows it: itself where it is printable ASCII in a colour that
 // stands out from its background, a blank otherwise (code page 437 pictures, code 0, hidden text).
 char plain_character(const pc::VisibleState& state, int row, int column) {
@@ -43,6 +48,7 @@ void PlainTextScreen::take(const pc::VisibleState& state, std::string& out) {
         graphics_ = false;
         end_screen();
     }
+    note_colours(state);
     take_rows(state);
     const bool blank =
         std::ranges::all_of(rows_, [](const Row& row) { return row.text.length == 0; });
@@ -50,12 +56,29 @@ void PlainTextScreen::take(const pc::VisibleState& state, std::string& out) {
         end_screen();
         return;
     }
+    if (!screen_began_) {
+        screen_began_ = true;
+        screen_began_us_ = state.time_us;
+    }
     for (Row& row : rows_) {
-        if (row.written || row.animated || row.text.length == 0) continue;
-        if (state.time_us - row.since_us < kSettleUs) continue;
+        if (!may_write(row, state.time_us)) continue;
         write_line(row.text.view(), out);
         row.written = true;
     }
+}
+
+void PlainTextScreen::note_colours(const pc::VisibleState& state) {
+    if (same_colours(state.dac, colours_)) return;
+    colours_ = state.dac;
+    colours_changed_us_ = state.time_us;
+}
+
+// Settled, and where the row came after the screen's first frame, with the colours still since.
+bool PlainTextScreen::may_write(const Row& row, std::uint64_t now_us) const {
+    if (row.written || row.animated || row.text.length == 0) return false;
+    if (now_us - row.since_us < kSettleUs) return false;
+    const bool late = row.since_us > screen_began_us_;
+    return !late || colours_changed_us_ <= row.since_us;
 }
 
 void PlainTextScreen::finish(const pc::VisibleState& state, std::string_view parting_line,
@@ -99,6 +122,7 @@ void PlainTextScreen::end_screen() {
         row.written = false;
         row.animated = false;
     }
+    screen_began_ = false;
     screen_shown_ = false;
 }
 

@@ -8,6 +8,8 @@
 // column 1 and without its trailing blanks. A row that goes from one text to another before it
 // settles is animated (a streaming window, a moving banner) and is passed over until the screen
 // ends; a row is written once a screen, so that a fade does not write it again as it vanishes. A
+// row that shows only after the screen's first frame is written only if the colours held still
+// while it settled: what a stopped banner leaves as the screen fades away is no text. A
 // screen ends when every row shows blank, or with a switch to graphics, which plain text cannot
 // show and says so in one line; the next screen's lines follow an empty line. The bytes are
 // printable ASCII and CR LF only. Everything kept is of fixed size.
@@ -50,10 +52,16 @@ class PlainTextScreen {
     };
 
     void take_rows(const pc::VisibleState& state);
+    void note_colours(const pc::VisibleState& state);
+    bool may_write(const Row& row, std::uint64_t now_us) const;
     void end_screen();
     void write_line(std::string_view line, std::string& out);
 
     std::array<Row, pc::kTextRows> rows_{};
+    std::array<pc::DacColour, pc::kDacEntries> colours_{};
+    std::uint64_t colours_changed_us_ = 0;
+    bool screen_began_ = false;  // the current screen has shown a text
+    std::uint64_t screen_began_us_ = 0;
     bool screen_shown_ = false;  // a line of the current screen has been written
     bool anything_written_ = false;
     bool graphics_ = false;

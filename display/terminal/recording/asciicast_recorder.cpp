@@ -10,7 +10,7 @@
 #include "display/terminal/recording/asciicast_text.h"
 #include "pc/visible_state.h"
 
-namespace display::terminal {
+namespace display::terminal::recording {
 namespace {
 
 // What the header says of the output, and the TERM of a terminal that takes it as recorded.
@@ -102,4 +102,4 @@ bbs::MessageResult<> AsciicastRecorder::failed_write() const {
     return {};
 }
 
-}  // namespace display::terminal
+}  // namespace display::terminal::recording

@@ -15,7 +15,7 @@
 #include "display/cells/character_set.h"
 #include "display/display_settings.h"
 
-namespace display::terminal {
+namespace display::terminal::recording {
 
 // The header line, without its line end. `kind` is Terminal or Ansi.
 std::string asciicast_header(DisplayKind kind, cells::CharacterSet characters);
@@ -54,4 +54,4 @@ class AsciicastRecorder {
     std::string line_;  // kept from event to event
 };
 
-}  // namespace display::terminal
+}  // namespace display::terminal::recording

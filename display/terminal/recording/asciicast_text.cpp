@@ -2,7 +2,7 @@
 
 #include "display/cells/cp437_characters.h"
 
-namespace display::terminal {
+namespace display::terminal::recording {
 namespace {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
@@ -64,4 +64,4 @@ void append_seconds(std::string& json, std::uint64_t time_us) {
     json += fraction;
 }
 
-}  // namespace display::terminal
+}  // namespace display::terminal::recording

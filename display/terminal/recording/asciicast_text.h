@@ -8,7 +8,7 @@
 
 #include "display/cells/character_set.h"
 
-namespace display::terminal {
+namespace display::terminal::recording {
 
 // Appends `bytes` to `json` as the contents of a JSON string (without the quotes): a quote and a
 // backslash escaped, BS, TAB, LF, FF and CR in their short forms (\b ...), every other control
@@ -20,4 +20,4 @@ void append_json_text(std::string& json, std::string_view bytes, cells::Characte
 // A time of machine microseconds as the seconds of an event, "12.345678".
 void append_seconds(std::string& json, std::uint64_t time_us);
 
-}  // namespace display::terminal
+}  // namespace display::terminal::recording

@@ -7,7 +7,7 @@
 #include "common/quoted_value.h"
 #include "display/pictures/snapshot.h"
 
-namespace display::terminal {
+namespace display::terminal::recording {
 namespace {
 
 // A recording for a player takes at most one text frame in this long: every fourth retrace of the
@@ -81,4 +81,4 @@ bbs::MessageResult<> OutputRecord::write_snapshot_files(const std::string& name,
     return {};
 }
 
-}  // namespace display::terminal
+}  // namespace display::terminal::recording

@@ -17,7 +17,7 @@
 #include "display/terminal/recording/asciicast_recorder.h"
 #include "pc/visible_state.h"
 
-namespace display::terminal {
+namespace display::terminal::recording {
 
 class OutputRecord {
   public:
@@ -66,4 +66,4 @@ class OutputRecord {
     std::optional<std::uint64_t> last_text_frame_us_;  // machine time of the last text frame sent
 };
 
-}  // namespace display::terminal
+}  // namespace display::terminal::recording

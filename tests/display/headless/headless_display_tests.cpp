@@ -13,7 +13,7 @@
 #include "display/pictures/snapshot.h"
 #include "pc/keyboard.h"
 #include "pc/stop_run.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 #include "test_screens.h"
 
 namespace display::headless {
@@ -45,7 +45,7 @@ class HeadlessDisplayTest : public ::testing::Test {
         return std::filesystem::exists(dir_.path() / name);
     }
 
-    testing::TempDir dir_;
+    test_support::TempDir dir_;
 };
 
 struct SnapshotTimingCase {

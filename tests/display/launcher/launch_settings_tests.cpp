@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "display/terminal/pixels/pixel_protocols.h"
+
 namespace display::launcher {
 namespace {
 
@@ -27,7 +29,8 @@ TEST(LaunchSettings, GathersTheSharedSettingsAndEachDisplaysOwn) {
     EXPECT_EQ(settings->terminal.charset, terminal::CharsetChoice::Cp437);
     EXPECT_EQ(settings->terminal.telnet, terminal::TelnetChoice::No);
     EXPECT_EQ(settings->terminal.idle_seconds, 9u);
-    EXPECT_EQ(settings->terminal.pixels, terminal::PixelsChoice::Kitty);
+    EXPECT_EQ(settings->terminal.pixels.protocol, &terminal::pixels::kKittyGraphics);
+    EXPECT_FALSE(settings->terminal.pixels.detect);
     EXPECT_EQ(settings->terminal.drop_file_path, "/bbs/node1/DOOR32.SYS");
 }
 

@@ -14,7 +14,7 @@
 #include "pc/machine.h"
 #include "pc/vga_rom.h"
 #include "pc/vga_timing.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace display::launcher {
 namespace {
@@ -40,7 +40,7 @@ class LaunchTest : public ::testing::Test {
     // The messages written, each one line.
     std::string errors() const { return errors_.str(); }
 
-    testing::TempDir dir_;
+    test_support::TempDir dir_;
     std::ostringstream errors_;
 };
 

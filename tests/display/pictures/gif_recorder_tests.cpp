@@ -11,7 +11,7 @@
 #include "display/pictures/dac_colour_8bit.h"
 #include "display/pictures/screen_renderer.h"
 #include "gif_reader.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 #include "test_screens.h"
 
 namespace display::pictures {
@@ -94,7 +94,7 @@ class GifRecorderTest : public ::testing::Test {
     }
     std::string path() const { return dir_.file("run.gif"); }
 
-    testing::TempDir dir_;
+    test_support::TempDir dir_;
     std::array<std::uint8_t, kFont8x16Bytes> font_ = varied_font();
     RgbImage scratch_;
 };

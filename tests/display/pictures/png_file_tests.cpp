@@ -6,7 +6,7 @@
 #include <iterator>
 #include <vector>
 
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace display::pictures {
 namespace {
@@ -27,7 +27,7 @@ class PngFile : public ::testing::TestWithParam<std::pair<int, int>> {};
 
 TEST_P(PngFile, ReadsBackExactlyWhatWasWritten) {
     const auto [width, height] = GetParam();
-    testing::TempDir dir;
+    test_support::TempDir dir;
     const auto path = dir.path() / "screen.png";
     const RgbImage image = sample_image(width, height);
     ASSERT_TRUE(write_png(path, image).ok());
@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PngFile,
                                            std::pair{1, 1}));
 
 TEST(PngFileFailure, NamesTheFileItCannotWrite) {
-    testing::TempDir dir;
+    test_support::TempDir dir;
     const auto path = dir.path() / "missing" / "screen.png";
     const bbs::MessageResult<> status = write_png(path, sample_image(4, 4));
     ASSERT_FALSE(status.ok());
@@ -59,7 +59,7 @@ TEST(PngFileFailure, NamesTheFileItCannotWrite) {
 }
 
 TEST(PngFileFailure, ReadingWhatIsNoPngGivesNothing) {
-    testing::TempDir dir;
+    test_support::TempDir dir;
     const auto path = dir.path() / "not.png";
     std::ofstream(path) << "not a picture";
     EXPECT_FALSE(read_png(path).has_value());

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <vector>
 
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 #include "test_screens.h"
 
 namespace display::pictures {
@@ -66,7 +66,7 @@ class SnapshotFile : public ::testing::TestWithParam<ModeCase> {};
 TEST_P(SnapshotFile, HoldsModeCursorDacAndTheModesMemory) {
     pc::VisibleState state = GetParam().make();
     state.dac[5] = pc::DacColour{63, 0, 17};
-    testing::TempDir dir;
+    test_support::TempDir dir;
     const auto path = dir.path() / "100.vga";
     ASSERT_TRUE(write_snapshot(path, state).ok());
     const std::vector<std::uint8_t> expected = expected_bytes(state);
@@ -76,7 +76,7 @@ TEST_P(SnapshotFile, HoldsModeCursorDacAndTheModesMemory) {
 
 TEST_P(SnapshotFile, ReadsBackWhatWasWritten) {
     const pc::VisibleState state = GetParam().make();
-    testing::TempDir dir;
+    test_support::TempDir dir;
     const auto path = dir.path() / "end.vga";
     ASSERT_TRUE(write_snapshot(path, state).ok());
     const auto snapshot = read_snapshot(path);
@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"header only", [](std::vector<std::uint8_t>& b) { b.resize(771); }}));
 
 TEST(SnapshotFileFailure, NamesTheFileItCannotWrite) {
-    testing::TempDir dir;
+    test_support::TempDir dir;
     const auto path = dir.path() / "missing" / "1.vga";
     const bbs::MessageResult<> status = write_snapshot(path, text_state());
     ASSERT_FALSE(status.ok());

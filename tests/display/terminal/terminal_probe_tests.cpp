@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "display/terminal/pixels/pixel_protocols.h"
+
 namespace display::terminal {
 namespace {
 
@@ -61,11 +63,10 @@ TEST(TerminalFeaturesFromAnswers, PixelsNeedTheProtocolAndTheCellSize) {
     input::TerminalReplies sixel = replies_of(false);
     sixel.sixel = true;
     sixel.left_right_margins = true;
-    EXPECT_EQ(features_from_replies(DisplayKind::Terminal, sixel, 0, 0).pixels,
-              pixels::PixelProtocol::None);
+    EXPECT_EQ(features_from_replies(DisplayKind::Terminal, sixel, 0, 0).pixels, nullptr);
     const output::TerminalFeatures with_size =
         features_from_replies(DisplayKind::Terminal, sixel, 10, 20);
-    EXPECT_EQ(with_size.pixels, pixels::PixelProtocol::Sixel);
+    EXPECT_EQ(with_size.pixels, &pixels::kSixelGraphics);
     EXPECT_EQ(with_size.cell_width_px, 10);
     EXPECT_EQ(with_size.cell_height_px, 20);
     EXPECT_TRUE(with_size.left_right_margins);
@@ -77,12 +78,12 @@ TEST(TerminalFeaturesFromAnswers, PixelsNeedTheProtocolAndTheCellSize) {
     kitty.cell_height_px = 18;
     const output::TerminalFeatures answered =
         features_from_replies(DisplayKind::Terminal, kitty, 0, 0);
-    EXPECT_EQ(answered.pixels, pixels::PixelProtocol::Kitty);
+    EXPECT_EQ(answered.pixels, &pixels::kKittyGraphics);
     EXPECT_EQ(answered.cell_height_px, 18);
     // The kitty terminal scales the picture itself: its cell size is not needed.
     kitty.cell_width_px = kitty.cell_height_px = 0;
     EXPECT_EQ(features_from_replies(DisplayKind::Terminal, kitty, 0, 0).pixels,
-              pixels::PixelProtocol::Kitty);
+              &pixels::kKittyGraphics);
 }
 
 TEST(TerminalQuestions, DeviceAttributesComeLastAndBbsTerminalsAreAskedLittle) {
@@ -142,6 +143,25 @@ TEST(TerminalQuestions, TheSecondRoundEndsWithTheCursorPosition) {
     }
 }
 
+// Each picture protocol's question goes out in both rounds of the terminal display's and in the
+// ANSI display's second round, never in its first, which a BBS terminal might print.
+TEST(TerminalQuestions, EveryPictureProtocolIsAskedWhereTerminalsMayBeAsked) {
+    for (const pixels::PixelProtocol* protocol : pixels::kPixelProtocols) {
+        SCOPED_TRACE(protocol->setting_name);
+        if (protocol->question.empty()) continue;
+        EXPECT_NE(terminal_questions(DisplayKind::Terminal).find(protocol->question),
+                  std::string::npos);
+        EXPECT_NE(follow_up_questions().find(protocol->question), std::string::npos);
+        EXPECT_EQ(terminal_questions(DisplayKind::Ansi).find(protocol->question),
+                  std::string::npos);
+    }
+    const std::string kitty_query = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+    EXPECT_EQ(terminal_questions(DisplayKind::Terminal),
+              "\x1b[<c\x1b[?69$p\x1b[16t\x1b[14t" + kitty_query + "\x1b[c");
+    EXPECT_EQ(follow_up_questions().substr(follow_up_questions().find("\x1b\\") + 2),
+              kitty_query + "\x1b[?69$p\x1b[16t\x1b[14t\x1b[?2;1;0S\x1b[6n");
+}
+
 input::TerminalReplies cursor_reports(std::optional<std::pair<int, int>> before,
                                       std::optional<std::pair<int, int>> after) {
     input::TerminalReplies replies;
@@ -195,7 +215,7 @@ TEST(AnsiCallerFeatures, FollowTheCallersAnswersAlone) {
         int kernel_cell_width_px;
         bool bright_as_bold;
         bool palette_updates;
-        pixels::PixelProtocol pixels;
+        const pixels::PixelProtocol* pixels;
         int cell_width_px;
     };
     input::TerminalReplies ansi_sys;
@@ -221,21 +241,19 @@ TEST(AnsiCallerFeatures, FollowTheCallersAnswersAlone) {
     input::TerminalReplies cterm_sixel = replies_of(true);
     cterm_sixel.primary_attributes = false;
     cterm_sixel.sixel = true;
-    using pixels::PixelProtocol;
     const Case cases[] = {
-        {"nothing", {}, 0, true, false, PixelProtocol::None, 0},
-        {"ANSI.SYS", ansi_sys, 0, true, false, PixelProtocol::None, 0},
-        {"VT100 line", vt, 0, false, false, PixelProtocol::None, 0},
-        {"xterm", xterm, 0, false, true, PixelProtocol::None, 0},
-        {"kitty", kitty, 0, false, true, PixelProtocol::Kitty, 0},
-        {"sixel", sixel, 0, false, true, PixelProtocol::Sixel, 10},
-        {"sixel, size from the window", sixel_no_size, 9, false, true, PixelProtocol::Sixel, 9},
-        {"sixel, no size", sixel_no_size, 0, false, true, PixelProtocol::None, 0},
-        {"sixel, a cell no screen has", sixel_huge, 0, false, true, PixelProtocol::None, 0},
-        {"sixel, a 4K screen's cell", sixel_largest, 0, false, true, PixelProtocol::Sixel, 64},
-        {"sixel, a kernel cell no screen has", sixel_no_size, 4000, false, true,
-         PixelProtocol::None, 0},
-        {"CTerm with sixel", cterm_sixel, 0, true, true, PixelProtocol::Sixel, 8},
+        {"nothing", {}, 0, true, false, nullptr, 0},
+        {"ANSI.SYS", ansi_sys, 0, true, false, nullptr, 0},
+        {"VT100 line", vt, 0, false, false, nullptr, 0},
+        {"xterm", xterm, 0, false, true, nullptr, 0},
+        {"kitty", kitty, 0, false, true, &pixels::kKittyGraphics, 0},
+        {"sixel", sixel, 0, false, true, &pixels::kSixelGraphics, 10},
+        {"sixel, size from the window", sixel_no_size, 9, false, true, &pixels::kSixelGraphics, 9},
+        {"sixel, no size", sixel_no_size, 0, false, true, nullptr, 0},
+        {"sixel, a cell no screen has", sixel_huge, 0, false, true, nullptr, 0},
+        {"sixel, a 4K screen's cell", sixel_largest, 0, false, true, &pixels::kSixelGraphics, 64},
+        {"sixel, a kernel cell no screen has", sixel_no_size, 4000, false, true, nullptr, 0},
+        {"CTerm with sixel", cterm_sixel, 0, true, true, &pixels::kSixelGraphics, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -249,36 +267,41 @@ TEST(AnsiCallerFeatures, FollowTheCallersAnswersAlone) {
         EXPECT_EQ(features.terminal_palette_known, c.replies.palette_known);
         EXPECT_EQ(features.terminal_palette, c.replies.palette);
         EXPECT_EQ(features.pixels, c.pixels);
-        if (c.pixels == PixelProtocol::Sixel) {
+        if (c.pixels == &pixels::kSixelGraphics) {
             EXPECT_EQ(features.cell_width_px, c.cell_width_px);
         }
     }
 }
 
 TEST(PixelsChoice, OverridesWhatTheTerminalAnswered) {
+    const PixelsChoice detect{};
+    const PixelsChoice none{.detect = false};
+    const PixelsChoice kitty{.detect = false, .protocol = &pixels::kKittyGraphics};
+    const PixelsChoice sixel{.detect = false, .protocol = &pixels::kSixelGraphics};
     struct Case {
         PixelsChoice choice;
-        pixels::PixelProtocol answered;
+        const pixels::PixelProtocol* answered;
         int answered_cell_width_px;
-        pixels::PixelProtocol pixels;
+        const pixels::PixelProtocol* pixels;
         int cell_width_px;
     };
-    using pixels::PixelProtocol;
     const Case cases[] = {
-        {PixelsChoice::Detect, PixelProtocol::Kitty, 0, PixelProtocol::Kitty, 0},
-        {PixelsChoice::None, PixelProtocol::Sixel, 10, PixelProtocol::None, 10},
-        {PixelsChoice::Kitty, PixelProtocol::None, 0, PixelProtocol::Kitty, 0},
-        {PixelsChoice::Sixel, PixelProtocol::None, 10, PixelProtocol::Sixel, 10},
-        {PixelsChoice::Sixel, PixelProtocol::None, 0, PixelProtocol::Sixel, 8},  // the VGA's cells
+        {detect, &pixels::kKittyGraphics, 0, &pixels::kKittyGraphics, 0},
+        {none, &pixels::kSixelGraphics, 10, nullptr, 10},
+        {kitty, nullptr, 0, &pixels::kKittyGraphics, 0},
+        {sixel, nullptr, 10, &pixels::kSixelGraphics, 10},
+        {sixel, nullptr, 0, &pixels::kSixelGraphics, 8},  // the VGA's cells
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.choice.protocol ? c.choice.protocol->setting_name
+                                       : (c.choice.detect ? "detect" : "none"));
         output::TerminalFeatures features = output::kPlainAnsiFeatures;
         features.pixels = c.answered;
         features.cell_width_px = c.answered_cell_width_px;
         features.cell_height_px = c.answered_cell_width_px * 2;
         choose_pixels(c.choice, features);
-        EXPECT_EQ(features.pixels, c.pixels) << static_cast<int>(c.choice);
-        EXPECT_EQ(features.cell_width_px, c.cell_width_px) << static_cast<int>(c.choice);
+        EXPECT_EQ(features.pixels, c.pixels);
+        EXPECT_EQ(features.cell_width_px, c.cell_width_px);
     }
 }
 

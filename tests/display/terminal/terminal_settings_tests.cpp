@@ -9,6 +9,8 @@
 #include <string>
 #include <utility>
 
+#include "display/terminal/pixels/pixel_protocols.h"
+
 namespace display::terminal {
 namespace {
 
@@ -66,15 +68,18 @@ TEST(TerminalSettings, PixelsOfTheTerminalDisplays) {
         std::optional<std::string> pixels;
         PixelsChoice choice;
     };
+    const PixelsChoice detect{};
+    const PixelsChoice sixel{.detect = false, .protocol = &pixels::kSixelGraphics};
+    const PixelsChoice kitty{.detect = false, .protocol = &pixels::kKittyGraphics};
     const Case accepted[] = {
-        {{.display = "terminal", .keys = "10:q"}, std::nullopt, PixelsChoice::Detect},
-        {{.display = "terminal", .keys = "10:q"}, "", PixelsChoice::Detect},
-        {{.display = "terminal", .keys = "10:q"}, "sixel", PixelsChoice::Sixel},
-        {{.display = "terminal"}, "kitty", PixelsChoice::Kitty},
-        {{.display = "ansi"}, "none", PixelsChoice::None},
-        {{.display = "ansi", .keys = "10:q"}, "sixel", PixelsChoice::Sixel},
-        {{}, "kitty", PixelsChoice::Kitty},
-        {{.display = "headless", .keys = "10:q"}, std::nullopt, PixelsChoice::Detect},
+        {{.display = "terminal", .keys = "10:q"}, std::nullopt, detect},
+        {{.display = "terminal", .keys = "10:q"}, "", detect},
+        {{.display = "terminal", .keys = "10:q"}, "sixel", sixel},
+        {{.display = "terminal"}, "kitty", kitty},
+        {{.display = "ansi"}, "none", {.detect = false}},
+        {{.display = "ansi", .keys = "10:q"}, "sixel", sixel},
+        {{}, "kitty", kitty},
+        {{.display = "headless", .keys = "10:q"}, std::nullopt, detect},
     };
     for (const Case& c : accepted) {
         const auto pixels = parse_terminal_pixels(c.pixels, shared(c.environment));
@@ -92,6 +97,17 @@ TEST(TerminalSettings, PixelsOfTheTerminalDisplays) {
         const auto settings = parse_terminal_pixels(pixels, shared(environment));
         ASSERT_FALSE(settings.ok()) << pixels;
         EXPECT_EQ(settings.error().text.rfind("ADVERT_PIXELS: ", 0), 0u) << settings.error().text;
+    }
+    // Every protocol of the table is taken by its name, and a wrong name is told them all.
+    const auto wrong = parse_terminal_pixels("yes", shared({.display = "ansi"}));
+    ASSERT_FALSE(wrong.ok());
+    EXPECT_NE(wrong.error().text.find("(known: none, "), std::string::npos) << wrong.error().text;
+    for (const pixels::PixelProtocol* protocol : pixels::kPixelProtocols) {
+        const auto named = parse_terminal_pixels(std::string(protocol->setting_name),
+                                                 shared({.display = "terminal"}));
+        ASSERT_TRUE(named.ok()) << named.error().text;
+        EXPECT_EQ(named.value(), (PixelsChoice{.detect = false, .protocol = protocol}));
+        EXPECT_NE(wrong.error().text.find(protocol->setting_name), std::string::npos);
     }
 }
 

@@ -23,7 +23,7 @@
 #include "pc/machine.h"
 #include "pc/vga_rom.h"
 #include "private_xvfb.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 #include "test_screens.h"
 
 namespace display::window {
@@ -66,7 +66,7 @@ class WindowDisplayTest : public ::testing::Test {
 
     static testing::PrivateXvfb* server_;
     static std::optional<std::string> start_failure_;
-    testing::TempDir dir_;
+    test_support::TempDir dir_;
     std::ostringstream errors_;
 };
 

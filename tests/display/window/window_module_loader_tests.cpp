@@ -9,7 +9,7 @@
 #include <ostream>
 #include <string>
 
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace display::window {
 namespace {
@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 // A module the loader must refuse, and the start of the one line it says about it.
 struct RefusedModule {
     const char* name;
-    fs::path (*make)(const testing::TempDir& dir);
+    fs::path (*make)(const test_support::TempDir& dir);
     const char* message;
     friend void PrintTo(const RefusedModule& c, std::ostream* os) { *os << c.name; }
 };
@@ -27,7 +27,7 @@ struct RefusedModule {
 class RefusedWindowModule : public ::testing::TestWithParam<RefusedModule> {};
 
 TEST_P(RefusedWindowModule, SaysWhyInOneLineAndOpensNothing) {
-    const testing::TempDir dir;
+    const test_support::TempDir dir;
     const bbs::MessageResult<std::unique_ptr<WindowScreen>> screen =
         open_window_screen(GetParam().make(dir), {});
     ASSERT_FALSE(screen.ok());
@@ -37,7 +37,7 @@ TEST_P(RefusedWindowModule, SaysWhyInOneLineAndOpensNothing) {
 
 // A module of another version whose file lost its tail, as a copy cut short leaves it: its first
 // `kept` bytes.
-fs::path cut_short_module(const testing::TempDir& dir, std::size_t (*kept)(std::size_t size)) {
+fs::path cut_short_module(const test_support::TempDir& dir, std::size_t (*kept)(std::size_t size)) {
     std::ifstream in(OTHER_VERSION_MODULE, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return dir.write("advert-window.so", std::string_view(bytes).substr(0, kept(bytes.size())));
@@ -51,13 +51,14 @@ constexpr char kNotInstalled[] =
 INSTANTIATE_TEST_SUITE_P(
     Modules, RefusedWindowModule,
     ::testing::Values(
-        RefusedModule{"NoneInstalled",
-                      [](const testing::TempDir& dir) { return dir.path() / "advert-window.so"; },
-                      kNotInstalled},
-        RefusedModule{"NoPlaceKnown", [](const testing::TempDir&) { return fs::path(); },
+        RefusedModule{
+            "NoneInstalled",
+            [](const test_support::TempDir& dir) { return dir.path() / "advert-window.so"; },
+            kNotInstalled},
+        RefusedModule{"NoPlaceKnown", [](const test_support::TempDir&) { return fs::path(); },
                       kNotInstalled},
         RefusedModule{"NotASharedObject",
-                      [](const testing::TempDir& dir) {
+                      [](const test_support::TempDir& dir) {
                           return fs::path(dir.write("advert-window.so",
                                                     "\x7f"
                                                     "ELF\x02\x01junk"));
@@ -65,25 +66,25 @@ INSTANTIATE_TEST_SUITE_P(
                       kCannotBeLoaded},
         // Loaded, either would end the advert with SIGBUS when a page past the end is touched.
         RefusedModule{"CutInItsCode",
-                      [](const testing::TempDir& dir) {
+                      [](const test_support::TempDir& dir) {
                           return cut_short_module(dir, [](std::size_t size) { return size / 2; });
                       },
                       kCannotBeLoaded},
         RefusedModule{"CutInItsSectionHeaders",
-                      [](const testing::TempDir& dir) {
+                      [](const test_support::TempDir& dir) {
                           return cut_short_module(dir, [](std::size_t size) { return size - 1; });
                       },
                       kCannotBeLoaded},
         // Opened for reading, a FIFO would wait for a writer that never comes.
         RefusedModule{"AFifoAtItsName",
-                      [](const testing::TempDir& dir) {
+                      [](const test_support::TempDir& dir) {
                           const fs::path fifo = dir.path() / "advert-window.so";
                           EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
                           return fifo;
                       },
                       kCannotBeLoaded},
         RefusedModule{"ADirectoryAtItsName",
-                      [](const testing::TempDir& dir) {
+                      [](const test_support::TempDir& dir) {
                           fs::create_directory(dir.path() / "advert-window.so");
                           return dir.path() / "advert-window.so";
                       },
@@ -91,10 +92,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Both modules abort in a constructor: they must be refused before any of their code runs.
         RefusedModule{
             "ALibraryWithoutItsEntryPoints",
-            [](const testing::TempDir&) { return fs::path(SHARED_LIBRARY_WITHOUT_ENTRY); },
+            [](const test_support::TempDir&) { return fs::path(SHARED_LIBRARY_WITHOUT_ENTRY); },
             "the window display at "},
         RefusedModule{"AnotherVersionsModule",
-                      [](const testing::TempDir&) { return fs::path(OTHER_VERSION_MODULE); },
+                      [](const test_support::TempDir&) { return fs::path(OTHER_VERSION_MODULE); },
                       "the window display at "}),
     [](const ::testing::TestParamInfo<RefusedModule>& c) { return std::string(c.param.name); });
 
@@ -108,7 +109,7 @@ TEST(RefusedWindowModule, AnotherVersionIsNamedWithTheVersionWanted) {
 }
 
 TEST(RefusedWindowModule, IsNamedQuotedWhateverIsWrong) {
-    const testing::TempDir dir;
+    const test_support::TempDir dir;
     const fs::path path = cut_short_module(dir, [](std::size_t size) { return size / 2; });
     const bbs::MessageResult<std::unique_ptr<WindowScreen>> screen = open_window_screen(path, {});
     ASSERT_FALSE(screen.ok());

@@ -9,7 +9,7 @@
 
 #include "display/terminal/connection/connection_input.h"
 
-namespace display::terminal {
+namespace display::terminal::connection {
 namespace {
 
 // Bytes written with the telnet codes by name, so that cases read as the protocol does.
@@ -183,4 +183,4 @@ TEST(TelnetSession, AFloodOfRequestsGetsNoMoreBackThanItSent) {
 }
 
 }  // namespace
-}  // namespace display::terminal
+}  // namespace display::terminal::connection

@@ -1,53 +1,18 @@
 #include "display/terminal/connection/terminal_connection.h"
 
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "caller_socket.h"
 #include "pc/keyboard.h"
 
-namespace display::terminal {
+namespace display::terminal::connection {
 namespace {
 
-// A socket pair: the connection on one end, the test as the caller at the other.
-class CallerSocket {
-  public:
-    CallerSocket() {
-        int ends[2];
-        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) std::abort();
-        door_ = ends[0];
-        caller_ = ends[1];
-    }
-    ~CallerSocket() {
-        close(door_);
-        close(caller_);
-    }
-    CallerSocket(const CallerSocket&) = delete;
-    CallerSocket& operator=(const CallerSocket&) = delete;
-
-    int door() const { return door_; }
-    // What the caller manages to send now, without waiting.
-    std::size_t send_now(const std::string& bytes) const {
-        const ssize_t sent = send(caller_, bytes.data(), bytes.size(), MSG_DONTWAIT);
-        return sent > 0 ? static_cast<std::size_t>(sent) : 0;
-    }
-    std::string read_now() const {
-        std::string got;
-        char buffer[65536];
-        ssize_t n = 0;
-        while ((n = recv(caller_, buffer, sizeof buffer, MSG_DONTWAIT)) > 0)
-            got.append(buffer, static_cast<std::size_t>(n));
-        return got;
-    }
-
-  private:
-    int door_ = -1;
-    int caller_ = -1;
-};
+using testing::CallerSocket;
 
 TEST(ConnectionInput, KeysBeyondTheQueueAreDroppedAndTheFirstOnesKept) {
     ConnectionInput input;
@@ -132,4 +97,4 @@ TEST(TerminalConnection, AFrameSentWhileBytesWaitGoesAfterThem) {
 }
 
 }  // namespace
-}  // namespace display::terminal
+}  // namespace display::terminal::connection

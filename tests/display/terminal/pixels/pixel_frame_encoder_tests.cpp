@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 #include <string>
+#include <string_view>
 
+#include "display/terminal/pixels/pixel_protocols.h"
 #include "kitty_decoder.h"
 #include "sixel_decoder.h"
 
@@ -84,7 +87,7 @@ int wrong_pixels(const Sixel& sixel, const RgbImage& picture, Matches matches) {
 TEST_P(SixelFrame, CoversTheCellsWithTheEnlargedPicture) {
     const CellSize cell = GetParam();
     const int width = kColumns * cell.width_px, height = kRows * cell.height_px;
-    PixelFrameEncoder encoder(PixelProtocol::Sixel, kColumns, kRows, cell.width_px, cell.height_px);
+    PixelFrameEncoder encoder(&kSixelGraphics, kColumns, kRows, cell.width_px, cell.height_px);
     const RgbImage picture = scroller_picture();
     std::string out;
     encoder.encode(picture, out);
@@ -125,7 +128,7 @@ RgbImage many_colour_picture() {
 TEST_P(SixelFrame, PaintsEachColourOverTheCommonestOfItsBand) {
     const CellSize cell = GetParam();
     const int width = kColumns * cell.width_px, height = kRows * cell.height_px;
-    PixelFrameEncoder encoder(PixelProtocol::Sixel, kColumns, kRows, cell.width_px, cell.height_px);
+    PixelFrameEncoder encoder(&kSixelGraphics, kColumns, kRows, cell.width_px, cell.height_px);
     const RgbImage picture = many_colour_picture();
     std::string out;
     encoder.encode(picture, out);
@@ -149,7 +152,7 @@ class KittyFrame : public ::testing::TestWithParam<CellSize> {};
 
 TEST_P(KittyFrame, PlacesThePictureAtItsOwnSizeOverTheCells) {
     const CellSize cell = GetParam();
-    PixelFrameEncoder encoder(PixelProtocol::Kitty, kColumns, kRows, cell.width_px, cell.height_px);
+    PixelFrameEncoder encoder(&kKittyGraphics, kColumns, kRows, cell.width_px, cell.height_px);
     const RgbImage picture = scroller_picture();
     std::string out;
     encoder.encode(picture, out);
@@ -181,7 +184,7 @@ TEST(KittyFrames, ComeInChunksWhenThePictureDoesNotPack) {
         seed = seed * 1103515245 + 12345;
         picture.bytes()[n] = static_cast<std::uint8_t>(seed >> 24);
     }
-    PixelFrameEncoder encoder(PixelProtocol::Kitty, kColumns, kRows, 8, 16);
+    PixelFrameEncoder encoder(&kKittyGraphics, kColumns, kRows, 8, 16);
     std::string out;
     encoder.encode(picture, out);
     const auto commands = kitty_commands(std::string_view(out).substr(kCursorHome.size()));
@@ -193,7 +196,7 @@ TEST(KittyFrames, ComeInChunksWhenThePictureDoesNotPack) {
 }
 
 TEST(KittyFrames, ReplaceOneImageWhichRemoveDeletes) {
-    PixelFrameEncoder encoder(PixelProtocol::Kitty, kColumns, kRows, 8, 16);
+    PixelFrameEncoder encoder(&kKittyGraphics, kColumns, kRows, 8, 16);
     RgbImage picture = scroller_picture();
     std::string first, second, removal;
     encoder.encode(picture, first);
@@ -218,7 +221,7 @@ TEST(KittyFrames, ReplaceOneImageWhichRemoveDeletes) {
 }
 
 TEST(SixelFrames, AreRemovedWithTheScreenAndFollowThePicture) {
-    PixelFrameEncoder encoder(PixelProtocol::Sixel, kColumns, kRows, 8, 16);
+    PixelFrameEncoder encoder(&kSixelGraphics, kColumns, kRows, 8, 16);
     RgbImage picture = scroller_picture();
     std::string first, second, removal;
     encoder.encode(picture, first);
@@ -234,12 +237,48 @@ TEST(SixelFrames, AreRemovedWithTheScreenAndFollowThePicture) {
     EXPECT_EQ(two->at(16, 30), Rgb{});
 }
 
+// Every protocol of the table draws over the cells at the cursor's home and takes its picture away
+// with its own removal, under a name of its own.
+TEST(PixelFrames, AreDrawnAndRemovedInEveryProtocolOfTheTable) {
+    std::set<std::string_view> names;
+    for (const PixelProtocol* protocol : kPixelProtocols) {
+        SCOPED_TRACE(protocol->setting_name);
+        EXPECT_TRUE(names.insert(protocol->setting_name).second);
+        EXPECT_NE(protocol->setting_name, "none");
+        PixelFrameEncoder encoder(protocol, kColumns, kRows, 8, 16);
+        std::string out;
+        encoder.encode(scroller_picture(), out);
+        EXPECT_TRUE(out.starts_with(kCursorHome));
+        EXPECT_GT(out.size(), kCursorHome.size() + 100);
+        std::string removal;
+        encoder.remove(removal);
+        EXPECT_FALSE(removal.empty());
+        EXPECT_EQ(removal, protocol->removal);
+        EXPECT_EQ(protocol->picture_rows(kRows, kRows + 5), kRows);
+    }
+}
+
+// Without a protocol, without cells, or in one that draws at the cells' size without that size,
+// nothing is drawn and nothing is removed.
 TEST(PixelFrames, AreNotMadeWithoutAPictureProtocol) {
-    PixelFrameEncoder encoder(PixelProtocol::None, kColumns, kRows, 8, 16);
-    std::string out;
-    encoder.encode(scroller_picture(), out);
-    encoder.remove(out);
-    EXPECT_EQ(out, "");
+    struct Case {
+        const char* name;
+        const PixelProtocol* protocol;
+        int columns, cell_width_px, cell_height_px;
+    };
+    const Case cases[] = {
+        {"none", nullptr, kColumns, 8, 16},
+        {"sixel, no cell size", &kSixelGraphics, kColumns, 0, 0},
+        {"sixel, no cell height", &kSixelGraphics, kColumns, 8, 0},
+        {"kitty, no columns", &kKittyGraphics, 0, 8, 16},
+    };
+    for (const Case& c : cases) {
+        PixelFrameEncoder encoder(c.protocol, c.columns, kRows, c.cell_width_px, c.cell_height_px);
+        std::string out;
+        encoder.encode(scroller_picture(), out);
+        encoder.remove(out);
+        EXPECT_EQ(out, "") << c.name;
+    }
 }
 
 }  // namespace

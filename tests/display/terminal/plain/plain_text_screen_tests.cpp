@@ -118,6 +118,33 @@ TEST(PlainTextScreen, NeverWritesARowThatMovesEvenOnceItStops) {
     EXPECT_EQ(out, std::string(27, ' ') + "Press any key to Continue\r\n");
 }
 
+// What a banner stopped after a single pass leaves behind as the screen fades away is no text;
+// a text that comes later onto a still screen is, and so is the screen's own text while it fades.
+TEST(PlainTextScreen, WritesALateRowOnlyWhereTheColoursHeldStill) {
+    struct Case {
+        const char* name;
+        bool fading;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"StillScreen", false, "first\r\n" + std::string(78, ' ') + "TT\r\n"},
+        {"FadingScreen", true, "first\r\n"},
+    };
+    for (const Case& c : cases) {
+        PlainTextScreen screen;
+        std::uint64_t now_us = 0;
+        pc::VisibleState state = blank_screen();
+        put(state, 1, 1, "first");
+        std::string out = show(screen, state, now_us, 1);  // the screen's first frame
+        put(state, 79, 24, "TT", 0x0E);
+        for (int frame = 0; frame < 3 * kSettleFrames; ++frame) {
+            if (c.fading) state.dac[7].red = static_cast<std::uint8_t>(state.dac[7].red - 1);
+            out += show(screen, state, now_us, 1);
+        }
+        EXPECT_EQ(out, c.expected) << c.name;
+    }
+}
+
 TEST(PlainTextScreen, SetsScreensApartAndSaysAGraphicsScreenInOneLine) {
     PlainTextScreen screen;
     std::uint64_t now_us = 0;

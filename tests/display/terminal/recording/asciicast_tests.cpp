@@ -12,9 +12,9 @@
 #include "display/display_settings.h"
 #include "display/terminal/recording/asciicast_recorder.h"
 #include "display/terminal/recording/asciicast_text.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
-namespace display::terminal {
+namespace display::terminal::recording {
 namespace {
 
 std::string json_of(std::string_view bytes, cells::CharacterSet characters) {
@@ -77,7 +77,7 @@ TEST(AsciicastHeader, SaysTheSizeTheDisplayAndItsCharacters) {
 }
 
 TEST(AsciicastRecorder, WritesTheHeaderAndOneLineAWrite) {
-    testing::TempDir dir;
+    test_support::TempDir dir;
     auto opened = AsciicastRecorder::open(dir.path() / "run.cast", DisplayKind::Ansi,
                                           cells::CharacterSet::Cp437);
     ASSERT_TRUE(opened.ok()) << opened.error().text;
@@ -98,7 +98,7 @@ TEST(AsciicastRecorder, WritesTheHeaderAndOneLineAWrite) {
 }
 
 TEST(AsciicastRecorder, AFileThatCannotBeWrittenIsAFailureThatNamesIt) {
-    testing::TempDir dir;
+    test_support::TempDir dir;
     const auto missing = AsciicastRecorder::open(dir.path() / "no" / "run.cast",
                                                  DisplayKind::Terminal, cells::CharacterSet::Utf8);
     ASSERT_FALSE(missing.ok());
@@ -150,4 +150,4 @@ TEST(RecordSettings, TheTerminalDisplaysRecordAnAsciicastOfAScriptedRun) {
 }
 
 }  // namespace
-}  // namespace display::terminal
+}  // namespace display::terminal::recording
