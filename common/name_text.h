@@ -81,9 +81,8 @@ class NameText {
     std::string_view view() const { return {bytes_.data(), length_}; }
     operator std::string_view() const { return view(); }
 
-    friend bool operator==(const NameText& name, std::string_view text) {
-        return name.view() == text;
-    }
+    bool operator==(const NameText& other) const { return view() == other.view(); }
+    bool operator==(std::string_view text) const { return view() == text; }
 
   private:
     // Not cleared: a path's room is large, and only what is held is ever read.
