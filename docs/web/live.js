@@ -29,6 +29,8 @@ function allowedGateways() {
 // board's page could send a visitor's keys to anyone's server. { address } or { refused: why }.
 function doorAddress() {
   const given = new URLSearchParams(location.search).get("ws");
+  if (given === null && location.protocol === "file:")
+    return { refused: "Opened from the disk, this page has no board to call: open it on the board's web site." };
   const fallback = `${location.protocol === "https:" ? "wss:" : "ws:"}//${location.host}/door`;
   let address;
   try {

@@ -222,8 +222,8 @@ TEST_P(DropFileCaller, GetsTheAdvertInTheEmulationTheDropFileSays) {
         EXPECT_EQ(plain_text_fault(received), "");
         EXPECT_EQ(received.find('\x1b'), std::string::npos);
         for (const std::string_view text :
-             {" 80486 Detected\r\n", " Hi Folks!!!!!!\r\n", "C A L L  N O W !\r\n",
-              "+ 4 4  0 1 6 3 2  9 6 0 1 2 3\r\n", " Fido 2:250/999 RANet 88:4401/999\r\n",
+             {" 80486 Detected\r\n", " Hi Folks!!!!!!\r\n", "C A L L  N O W !",
+              "+ 4 4  0 1 6 3 2  9 6 0 1 2 3", " Fido 2:250/999 RANet 88:4401/999\r\n",
               " RING NOW - 01632 960123 : The Quillmoor BBS\r\n"})
             EXPECT_NE(received.find(text), std::string::npos) << text;
         EXPECT_EQ(count_of(received, "RING NOW - 01632 960123"), 2u)
@@ -271,12 +271,27 @@ TEST(DropFileAsciiCaller, GetsEachScreensTextsAsLinesInTheirColumns) {
     ASSERT_TRUE(status && WIFEXITED(*status));
     EXPECT_EQ(WEXITSTATUS(*status), 0) << door.errors();
     const std::string ring_now = " RING NOW - 01632 960123 : The Quillmoor BBS";
+    // The framed screen's picture in ASCII look-alikes, to column 79; of the rows of the window,
+    // those that the streaming characters reach before they settle are left out.
+    const std::string shading =
+        "..............::::::::::::::::####################::::::::::::::::.............\r\n";
+    const std::string box_edge =
+        "..###########################################################################..\r\n";
+    const std::string framed_screen =
+        shading + shading + shading + box_edge +
+        "..# +--------------[  T H E   Q U I L L M O O R   B B S !  ]--------------+ #..\r\n"
+        "..# | :                                                                 # | #..\r\n"
+        "..# | .                                                                 # | #..\r\n"
+        "..: | .                                                                 # | #..\r\n"
+        "... | :                         C A L L  N O W !                        # | #..\r\n"
+        "... | #                  + 4 4  0 1 6 3 2  9 6 0 1 2 3                  # | #..\r\n"
+        "..: | ################################################################### | #..\r\n"
+        "..# +---------------------------------------------------------------------+ #..\r\n" +
+        box_edge + shading + shading;
     const std::string expected =
         plain_line(1, " 80486 Detected") + plain_line(1, " Hi Folks!!!!!!") + "\r\n" +
-        plain_line(20, "[  T H E   Q U I L L M O O R   B B S !  ]") +
-        plain_line(33, "C A L L  N O W !") + plain_line(26, "+ 4 4  0 1 6 3 2  9 6 0 1 2 3") +
-        plain_line(28, "Press any key to Continue") + "\r\n" + plain_line(15, ring_now) +
-        plain_line(20, " Fido 2:250/999 RANet 88:4401/999") +
+        framed_screen + plain_line(28, "Press any key to Continue") + "\r\n" +
+        plain_line(15, ring_now) + plain_line(20, " Fido 2:250/999 RANet 88:4401/999") +
         plain_line(25, "Press any key to Continue") + "\r\n" +
         plain_line(1, display::terminal::plain::kGraphicsLine) + "\r\n" + plain_line(15, ring_now);
     EXPECT_EQ(received, expected);

@@ -387,6 +387,11 @@ try {
   await checkPoster(filePage);
   await checkDetails(filePage, fileMissing);
   await checkPlayer(filePage, shots, path.join(dir, "advert.cast"));
+  // Its web terminal, opened from the disk too, has no board to call and says so.
+  await filePage.goto(`file://${web}/live.html`, { waitUntil: "load" });
+  await filePage.waitForFunction(() => document.getElementById("call-status-text").textContent !== "Calling the board...");
+  const fileCall = await filePage.evaluate(() => document.getElementById("call-status-text").textContent);
+  check(fileCall.startsWith("Opened from the disk, this page has no board to call"), `live.html from the disk says ${JSON.stringify(fileCall)}`);
   await filePage.close();
 
   const page = await checkedPage(browser);

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
+#include "display/cells/cp437_characters.h"
+
 namespace display::terminal::plain {
 namespace {
-
-constexpr char kFirstPrintable = 32;
-constexpr char kLastPrintable = 126;
 
 // The colour a text colour number (0 to 15) shows now, through the palette registers and the DAC.
 pc::DacColour shown_colour(const pc::VisibleState& state, int colour) {
@@ -22,13 +21,13 @@ bool same_colours(const std::array<pc::DacColour, pc::kDacEntries>& a,
     return std::ranges::equal(a, b, same_colour);
 }
 
-// A character cell as plain text shows it: itself where it is printable ASCII in a colour that
-// stands out from its background, a blank otherwise (code page 437 pictures, code 0, hidden text).
+// A character cell as plain text shows it: its ASCII look-alike (itself for printable ASCII; lines,
+// shades and blocks of a picture as - | + . : #) where its colour stands out from its background,
+// a blank where it does not.
 char plain_character(const pc::VisibleState& state, int row, int column) {
     const std::size_t at = static_cast<std::size_t>((row * pc::kTextColumns + column) * 2);
-    const auto character = static_cast<char>(state.text[at]);
+    const char character = display::cells::ascii_look_alike(state.text[at]);
     const std::uint8_t attribute = state.text[at + 1];
-    if (character < kFirstPrintable || character > kLastPrintable) return ' ';
     const pc::DacColour foreground = shown_colour(state, attribute & 0x0F);
     const pc::DacColour background = shown_colour(state, (attribute >> 4) & 0x07);
     return same_colour(foreground, background) ? ' ' : character;
@@ -103,7 +102,7 @@ void PlainTextScreen::take_rows(const pc::VisibleState& state) {
     for (int r = 0; r < pc::kTextRows; ++r) {
         Row& row = rows_[static_cast<std::size_t>(r)];
         RowText now;
-        for (int column = 0; column < pc::kTextColumns; ++column) {
+        for (int column = 0; column < kLineColumns; ++column) {
             const char character = plain_character(state, r, column);
             now.characters[static_cast<std::size_t>(column)] = character;
             if (character != ' ') now.length = static_cast<std::uint8_t>(column + 1);

@@ -3,15 +3,16 @@
 // nothing but ASCII text.
 //
 // Plain text has no cursor to move, so the screen is written as lines of what settles on it: each
-// row's visible text (7-bit ASCII; a cell whose character is outside 32 to 126, or whose colour
-// shows as its background, is a blank) is written once it has stood unchanged for a moment, from
-// column 1 and without its trailing blanks. A row that goes from one text to another before it
-// settles is animated (a streaming window, a moving banner) and is passed over until the screen
-// ends; a row is written once a screen, so that a fade does not write it again as it vanishes. A
-// row that shows only after the screen's first frame is written only if the colours held still
-// while it settled: what a stopped banner leaves as the screen fades away is no text. A
-// screen ends when every row shows blank, or with a switch to graphics, which plain text cannot
-// show and says so in one line; the next screen's lines follow an empty line. The bytes are
+// row's visible text (7-bit ASCII: a code page 437 picture drawn with its ASCII look-alikes, a cell
+// whose colour shows as its background a blank) is written once it has stood unchanged for a
+// moment, from column 1, without its trailing blanks and without column 80, so that a terminal that
+// wraps as soon as its last column is written adds no empty line after it. A row that goes from one
+// text to another before it settles is animated (a streaming window, a moving banner) and is passed
+// over until the screen ends; a row is written once a screen, so that a fade does not write it
+// again as it vanishes. A row that shows only after the screen's first frame is written only if the
+// colours held still while it settled: what a stopped banner leaves as the screen fades away is no
+// text. A screen ends when every row shows blank, or with a switch to graphics, which plain text
+// cannot show and says so in one line; the next screen's lines follow an empty line. The bytes are
 // printable ASCII and CR LF only. Everything kept is of fixed size.
 
 #include <array>
@@ -26,6 +27,8 @@ namespace display::terminal::plain {
 // The line written where the program switches to graphics.
 inline constexpr std::string_view kGraphicsLine =
     "[A graphics screen, not shown in plain text: press any key]";
+// The columns of a row that are written: all but the last.
+inline constexpr int kLineColumns = pc::kTextColumns - 1;
 // How long a row's text stands unchanged before it is written.
 inline constexpr std::uint64_t kSettleUs = 100'000;
 

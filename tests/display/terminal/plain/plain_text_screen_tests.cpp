@@ -68,7 +68,7 @@ TEST(PlainTextScreen, WritesASettledRowOnceAsItShowsFromColumnOne) {
     EXPECT_EQ(show(screen, state, now_us, 100), "") << "written once";
 }
 
-TEST(PlainTextScreen, ShowsACellAsABlankWhereItIsNoVisibleAscii) {
+TEST(PlainTextScreen, ShowsACellAsItsAsciiLookAlikeOrABlankWhereItIsHidden) {
     struct Case {
         std::uint8_t character;
         std::uint8_t attribute;
@@ -76,9 +76,12 @@ TEST(PlainTextScreen, ShowsACellAsABlankWhereItIsNoVisibleAscii) {
     };
     const Case cases[] = {
         {'A', 0x07, 'A'},  {'~', 0x1E, '~'},  {'!', 0x8C, '!'},  // blinking is shown too
-        {0xDB, 0x07, ' '}, {0xB0, 0x03, ' '}, {0x00, 0x07, ' '}, {0x1B, 0x07, ' '},
-        {0x0D, 0x07, ' '}, {0x7F, 0x07, ' '}, {0xFF, 0x07, ' '}, {'A', 0x11, ' '},  // blue on blue
-        {'A', 0x80, ' '},  // black on black, blinking
+        {0xDB, 0x07, '#'}, {0xB0, 0x03, '.'}, {0xB2, 0x03, '#'}, {0xC4, 0x3B, '-'},
+        {0xB3, 0x30, '|'}, {0xDA, 0x30, '+'}, {0x82, 0x07, 'e'},  // a picture's cells, a letter
+        {0x00, 0x07, ' '}, {0xFF, 0x07, ' '}, {0x1B, 0x07, '<'}, {0x0D, 0x07, 'd'},
+        {0x7F, 0x07, '^'},                     // never a control byte
+        {'A', 0x11, ' '},  {0xDB, 0x33, ' '},  // blue on blue, cyan on cyan
+        {'A', 0x80, ' '},                      // black on black, blinking
     };
     for (const Case& c : cases) {
         PlainTextScreen screen;
@@ -90,6 +93,18 @@ TEST(PlainTextScreen, ShowsACellAsABlankWhereItIsNoVisibleAscii) {
         EXPECT_EQ(show(screen, state, now_us, kSettleFrames), std::string("[") + c.shown + "]\r\n")
             << "character " << int(c.character) << " attribute " << int(c.attribute);
     }
+}
+
+// A terminal that wraps on writing its last column would put an empty line after a row of 80.
+TEST(PlainTextScreen, WritesNoRowWiderThan79Columns) {
+    PlainTextScreen screen;
+    pc::VisibleState state = blank_screen();
+    put(state, 1, 1, std::string(80, '.'));
+    put(state, 80, 2, "x");
+    put(state, 79, 3, "yz");
+    std::uint64_t now_us = 0;
+    EXPECT_EQ(show(screen, state, now_us, kSettleFrames),
+              std::string(79, '.') + "\r\n" + std::string(78, ' ') + "y\r\n");
 }
 
 TEST(PlainTextScreen, ShowsAColourFadedToItsBackgroundAsBlank) {
@@ -127,7 +142,7 @@ TEST(PlainTextScreen, WritesALateRowOnlyWhereTheColoursHeldStill) {
         std::string expected;
     };
     const Case cases[] = {
-        {"StillScreen", false, "first\r\n" + std::string(78, ' ') + "TT\r\n"},
+        {"StillScreen", false, "first\r\n" + std::string(77, ' ') + "TT\r\n"},
         {"FadingScreen", true, "first\r\n"},
     };
     for (const Case& c : cases) {
@@ -136,7 +151,7 @@ TEST(PlainTextScreen, WritesALateRowOnlyWhereTheColoursHeldStill) {
         pc::VisibleState state = blank_screen();
         put(state, 1, 1, "first");
         std::string out = show(screen, state, now_us, 1);  // the screen's first frame
-        put(state, 79, 24, "TT", 0x0E);
+        put(state, 78, 24, "TT", 0x0E);
         for (int frame = 0; frame < 3 * kSettleFrames; ++frame) {
             if (c.fading) state.dac[7].red = static_cast<std::uint8_t>(state.dac[7].red - 1);
             out += show(screen, state, now_us, 1);
