@@ -61,7 +61,7 @@ bool is_mount_point(const FileDescriptor& file, const FileDescriptor& directory)
 }
 
 // Six characters that no other run is likely to pick at the same moment.
-std::string random_suffix() {
+NameText<6> random_suffix() {
     static constexpr char kCharacters[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     std::array<unsigned char, 6> bytes{};
@@ -72,18 +72,20 @@ std::string random_suffix() {
         for (std::size_t i = 0; i < bytes.size(); ++i)
             bytes[i] = static_cast<unsigned char>(seed >> (i * 5));
     }
-    std::string suffix;
+    NameText<6> suffix;
     for (const unsigned char byte : bytes)
-        suffix += kCharacters[byte % (sizeof kCharacters - 1)];
+        suffix.append(std::string_view(&kCharacters[byte % (sizeof kCharacters - 1)], 1));
     return suffix;
 }
 
 // Creates a file under a name no other file in the directory has (several nodes may write the
 // bulletin at once): the prefix and six random characters.
-FileDescriptor create_unique(const FileDescriptor& directory, const std::string& prefix,
-                             std::string& name) {
+// A name too long for the directory gets none.
+FileDescriptor create_unique(const FileDescriptor& directory, const EntryName& prefix,
+                             EntryName& name) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = prefix + random_suffix();
+        name = prefix;
+        if (!prefix.fits() || !name.append(random_suffix())) break;
         const int fd = ::openat(directory.get(), name.c_str(),
                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) return FileDescriptor(fd);
@@ -98,8 +100,11 @@ FileDescriptor create_unique(const FileDescriptor& directory, const std::string&
 // cannot be done: a bulletin whose owner cannot be kept is written in place, so that the BBS
 // package can still read it.
 FileDescriptor create_temporary(const ResolvedName& place, const std::optional<struct stat>& old,
-                                const FileDescriptor& old_file, std::string& name) {
-    FileDescriptor file = create_unique(place.directory, "." + place.leaf + ".", name);
+                                const FileDescriptor& old_file, EntryName& name) {
+    EntryName prefix(".");
+    prefix.append(place.leaf);
+    prefix.append(".");
+    FileDescriptor file = create_unique(place.directory, prefix, name);
     if (!file.is_open()) return {};
     const bool kept = !old || owned_as(file.get(), *old);
     if (!kept || ::fchmod(file.get(), old ? old->st_mode & 07777 : new_file_mode()) != 0) {
@@ -134,7 +139,7 @@ DosResult<FileDescriptor> create_in_place(const ResolvedName& place) {
 }  // namespace
 
 DosResult<BulletinFile> BulletinFile::open(std::string_view path) {
-    const std::string name = file_name_of(path);
+    const FileName name = file_name_of(path);
     // The standard output, and the names that stand for an open file (/dev/stdout): the kernel
     // follows those to the pipe, socket or terminal they stand for.
     const auto written_in_place = [&]() -> DosResult<BulletinFile> {
@@ -156,7 +161,7 @@ DosResult<BulletinFile> BulletinFile::open(std::string_view path) {
         };
         const auto replacing = [&](const std::optional<struct stat>& old,
                                    const FileDescriptor& old_file) -> DosResult<BulletinFile> {
-            std::string temporary;
+            EntryName temporary;
             FileDescriptor file = create_temporary(place, old, old_file, temporary);
             if (!file.is_open()) return at_place();
             return BulletinFile(std::move(file), std::move(place), std::move(temporary), name);

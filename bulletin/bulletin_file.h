@@ -15,11 +15,11 @@
 // Another node replacing the same bulletin at the same time never makes a run write in place: the
 // file that is replaced is the one the run opened.
 
-#include <string>
 #include <string_view>
 
 #include "common/dos_error.h"
 #include "common/file_descriptor.h"
+#include "common/file_path.h"
 #include "common/protected_path.h"
 
 namespace bbs::zembran {
@@ -45,21 +45,19 @@ class BulletinFile {
     DosResult<> put_in_place();
 
   private:
-    BulletinFile(FileDescriptor file, ResolvedName place, std::string temporary, std::string name)
-        : file_(std::move(file)),
-          place_(std::move(place)),
-          temporary_(std::move(temporary)),
-          name_(std::move(name)) {}
+    BulletinFile(FileDescriptor file, ResolvedName place, const EntryName& temporary,
+                 const FileName& name)
+        : file_(std::move(file)), place_(std::move(place)), temporary_(temporary), name_(name) {}
     static BulletinFile in_place(FileDescriptor file) {
-        return BulletinFile(std::move(file), {}, "", "");
+        return BulletinFile(std::move(file), {}, EntryName(), FileName());
     }
     // Whether the bulletin's name still leads to the directory and the name the rename replaces.
     bool place_is_what_the_name_reaches() const;
 
     FileDescriptor file_;
-    ResolvedName place_;     // the directory and the name the bulletin's links lead to
-    std::string temporary_;  // its name in that directory; empty when written in place
-    std::string name_;       // the bulletin's name, as the control file gives it
+    ResolvedName place_;   // the directory and the name the bulletin's links lead to
+    EntryName temporary_;  // its name in that directory; empty when written in place
+    FileName name_;        // the bulletin's name, as the control file gives it
 };
 
 }  // namespace bbs::zembran

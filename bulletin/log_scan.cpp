@@ -8,6 +8,7 @@
 #include "bulletin/failure_sites.h"
 #include "bulletin/text_order.h"
 #include "common/log_format.h"
+#include "common/name_text.h"
 #include "common/result.h"
 
 namespace bbs::zembran {
@@ -63,14 +64,14 @@ RunResult<> month_skip(LogReader& log, RunState& state) {
         ShortString<log_format::DayField::kMaxLength + log_format::MonthField::kMaxLength>;
     MonthLineStart prefix;
     const auto go_on = [&](const MonthLineStart& line_start) {
-        const std::string_view tom = line_start.view().substr(
-            std::min<std::size_t>(log_format::DayField::kMaxLength, line_start.size()));
+        const std::string_view tom =
+            text_slice(line_start.view(), log_format::DayField::kMaxLength);
         return !same_text(tom, state.month_key) && is_month(tom);
     };
     BBS_TRY(at_site(sites::kReadMonthLine, log.skip_lines(prefix, go_on)));
     const std::string_view last = prefix;
     state.day_field = last.substr(0, log_format::DayField::kMaxLength);
-    state.month_field = last.substr(state.day_field.size());
+    state.month_field = text_slice(last, state.day_field.size());
     return {};
 }
 
@@ -136,7 +137,7 @@ RunResult<> read_incoming_call_line(LogReader& log, RunState& state, IncomingCal
         const std::string_view tim =
             text.substr(0, std::min(text.size(), log_format::DayField::kMaxLength));
         const std::string_view inc =
-            text.substr(std::min(text.size(), kIncStart), log_format::IncomingWord::kMaxLength);
+            text_slice(text, kIncStart, log_format::IncomingWord::kMaxLength);
         return same_text(tim, state.day_key) && !same_text(inc, kIncomingWord);
     };
     // Lines that begin with the day of the last line passed are of the day, and are no incoming

@@ -61,13 +61,13 @@ DosError dos_error_from_errno(int error_number, FileOperation operation) {
     return pick(kOtherErrors, operation);
 }
 
-std::string runtime_error_message(const Failure& failure) {
+RuntimeErrorMessage runtime_error_message(const Failure& failure) {
     char text[64];
     std::snprintf(text, sizeof text, "Runtime error %03u at %04X:%04X.\r\n",
                   static_cast<unsigned>(failure.error.number),
                   static_cast<unsigned>(failure.where.unit),
                   static_cast<unsigned>(failure.where.site));
-    return text;
+    return RuntimeErrorMessage(text);
 }
 
 }  // namespace bbs

@@ -3,9 +3,9 @@
 // and the place in the program where the failing operation was made.
 
 #include <cstdint>
-#include <string>
 #include <utility>
 
+#include "common/name_text.h"
 #include "common/result.h"
 
 namespace bbs {
@@ -63,7 +63,9 @@ RunResult<T> at_site(Location site, DosResult<T> result) {
     return std::move(*result);
 }
 
+using RuntimeErrorMessage = NameText<40>;
+
 // "Runtime error 002 at 0001:0004." followed by CR LF.
-std::string runtime_error_message(const Failure& failure);
+RuntimeErrorMessage runtime_error_message(const Failure& failure);
 
 }  // namespace bbs

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <string>
 
 #include "common/file_path.h"
 #include "common/protected_path.h"
@@ -14,9 +13,9 @@ namespace bbs {
 namespace {
 
 // DOS tells a missing file (2) from a missing directory on its path (3).
-DosError open_error(int error_number, const std::string& name) {
+DosError open_error(int error_number, std::string_view name) {
     if (error_number == ENOENT) {
-        const std::string parent = parent_directory(name);
+        const FileName parent = parent_directory(name);
         struct stat info {};
         if (!parent.empty() && (::stat(parent.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))) {
             return kPathNotFound;
@@ -29,7 +28,7 @@ DosError open_error(int error_number, const std::string& name) {
 // would make the run wait for ever, and so would a serial line without a carrier. The open does not
 // wait; a FIFO opened for writing that no one reads fails there. What was opened then reads and
 // writes as usual.
-DosResult<FileDescriptor> open_named(const std::string& name, int flags) {
+DosResult<FileDescriptor> open_named(std::string_view name, int flags) {
     const int fd = open_protected(name, flags | O_NONBLOCK);
     if (fd < 0) return Unexpected{open_error(errno, name)};
     FileDescriptor file(fd);
@@ -43,7 +42,7 @@ DosResult<FileDescriptor> open_named(const std::string& name, int flags) {
 }
 
 DosResult<FileDescriptor> open_file(std::string_view path, int flags, FileDescriptor standard) {
-    const std::string name = file_name_of(path);
+    const FileName name = file_name_of(path);
     if (name.empty()) return standard;
     return open_named(name, flags);
 }

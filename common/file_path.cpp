@@ -2,23 +2,15 @@
 
 namespace bbs {
 
-std::string file_name_of(std::string_view path) {
-    return std::string(path.substr(0, kFileNameLength));
+FileName file_name_of(std::string_view path) {
+    return FileName(text_slice(path, 0, kFileNameLength));
 }
 
-std::string parent_directory(const std::string& name) {
+FileName parent_directory(std::string_view name) {
     const auto slash = name.find_last_of('/');
-    if (slash == std::string::npos) return {};
-    if (slash == 0) return "/";
-    return name.substr(0, slash);
-}
-
-std::string beside(const std::string& name, const std::string& other) {
-    std::string path = parent_directory(name);
-    if (path.empty()) return other;
-    if (path != "/") path += '/';
-    path += other;
-    return path;
+    if (slash == std::string_view::npos) return {};
+    if (slash == 0) return FileName("/");
+    return FileName(text_slice(name, 0, slash));
 }
 
 }  // namespace bbs

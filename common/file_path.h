@@ -4,21 +4,21 @@
 // output (when creating or appending).
 
 #include <cstddef>
-#include <string>
 #include <string_view>
+
+#include "common/name_text.h"
 
 namespace bbs {
 
 inline constexpr std::size_t kFileNameLength = 79;
 
+using FileName = NameText<kFileNameLength>;
+
 // The name handed to the operating system, or an empty string for the standard stream.
-std::string file_name_of(std::string_view path);
+FileName file_name_of(std::string_view path);
 
 // The directory part of a file name: up to its last slash ("/" for a file in the root), or an
 // empty string for a name without one, which names a file in the current directory.
-std::string parent_directory(const std::string& name);
-
-// The name of the file `other` in the directory of `name` (the current one when `name` has none).
-std::string beside(const std::string& name, const std::string& other);
+FileName parent_directory(std::string_view name);
 
 }  // namespace bbs

@@ -57,17 +57,21 @@ class NameWalk {
     NameWalk(std::string_view name, LastLink last) : pending_(name), last_(last) {}
 
     int run(ResolvedName& resolved) {
+        if (!pending_.fits()) return ENAMETOOLONG;
         FileDescriptor directory = open_start(pending_);
         if (!directory.is_open()) return errno;
         for (;;) {
-            const std::size_t start = pending_.find_first_not_of('/', next_);
-            if (start == std::string::npos) return finish(std::move(directory), ".", resolved);
-            const std::size_t end = std::min(pending_.find('/', start), pending_.size());
-            const std::string component = pending_.substr(start, end - start);
+            const std::string_view pending = pending_;
+            const std::size_t start = pending.find_first_not_of('/', next_);
+            if (start == std::string_view::npos)
+                return finish(std::move(directory), EntryName("."), resolved);
+            const std::size_t end = std::min(pending.find('/', start), pending.size());
+            const EntryName component(text_slice(pending, start, end - start));
+            if (!component.fits()) return ENAMETOOLONG;
             next_ = end;
             // A name with a slash after it must be a directory, so its link is followed.
-            const bool is_last = pending_.find_first_not_of('/', end) == std::string::npos;
-            const bool must_be_directory = end < pending_.size();
+            const bool is_last = pending.find_first_not_of('/', end) == std::string_view::npos;
+            const bool must_be_directory = end < pending.size();
             if (is_last && !must_be_directory && last_ == LastLink::Keep)
                 return finish(std::move(directory), component, resolved);
 
@@ -88,7 +92,7 @@ class NameWalk {
                 }
                 if (const int refused = follow(directory, entry, entry_status); refused != 0)
                     return refused;
-                if (pending_.front() == '/') directory = open_start(pending_);
+                if (pending_.view().front() == '/') directory = open_start(pending_);
                 if (!directory.is_open()) return errno;
                 continue;
             }
@@ -100,9 +104,9 @@ class NameWalk {
     }
 
   private:
-    static int finish(FileDescriptor directory, std::string leaf, ResolvedName& resolved) {
+    static int finish(FileDescriptor directory, const EntryName& leaf, ResolvedName& resolved) {
         resolved.directory = std::move(directory);
-        resolved.leaf = std::move(leaf);
+        resolved.leaf = leaf;
         return 0;
     }
 
@@ -117,13 +121,16 @@ class NameWalk {
         const ssize_t length = ::readlinkat(link.get(), "", target.data(), target.size());
         if (length < 0) return errno;
         if (length == 0 || static_cast<std::size_t>(length) == target.size()) return ENOENT;
-        pending_ =
-            std::string(target.data(), static_cast<std::size_t>(length)) + pending_.substr(next_);
+        if (!pending_.replace_front(
+                next_, std::string_view(target.data(), static_cast<std::size_t>(length))))
+            return ENAMETOOLONG;
         next_ = 0;
         return 0;
     }
 
-    std::string pending_;
+    // Room for a path of the longest length and the longest target of every link it may follow:
+    // whatever the kernel would walk, the walk holds.
+    NameText<(kMaxLinks + 1) * PATH_MAX> pending_;
     std::size_t next_ = 0;
     LastLink last_;
     int links_ = 0;

@@ -8,16 +8,16 @@
 // it, and a run as root would read or write whatever file it names.
 //
 // Failures are the open's error numbers: EACCES for a link the rule refuses, ELOOP past kMaxLinks
-// links, and those of the directories on the way (ENOENT, ENOTDIR, EACCES).
+// links, and those of the directories on the way (ENOENT, ENOTDIR, EACCES, ENAMETOOLONG).
 
 #include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdio>
-#include <string>
 #include <string_view>
 
 #include "common/file_descriptor.h"
+#include "common/name_text.h"
 
 namespace bbs {
 
@@ -31,7 +31,7 @@ inline constexpr int kMaxLinks = 40;
 // them. Such a last link is left to the open.
 struct ResolvedName {
     FileDescriptor directory;
-    std::string leaf;
+    EntryName leaf;
     bool leaf_is_process_link = false;
 };
 

@@ -16,7 +16,8 @@ constexpr char kEndOfFileMark = kEndOfFileMarkByte;
 
 TextReader::TextReader(FileDescriptor file, std::size_t buffer_size)
     : file_(std::move(file)),
-      buffer_(new (kBufferAlignment) char[buffer_size + kRoomBehindBuffer]()),
+      buffer_(
+          heap_buffer<char>(buffer_size + kRoomBehindBuffer, Contents::Zeroed, kBufferAlignment)),
       capacity_(buffer_size) {}
 
 DosResult<bool> TextReader::refill() {

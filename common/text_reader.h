@@ -10,11 +10,10 @@
 // each byte is looked at once.
 
 #include <cstddef>
-#include <memory>
-#include <new>
 
 #include "common/dos_error.h"
 #include "common/file_descriptor.h"
+#include "common/heap_buffer.h"
 #include "common/short_string.h"
 #include "common/text_bytes.h"
 
@@ -74,13 +73,10 @@ class TextReader {
     // The buffer starts on a page boundary. Reads of whole blocks then copy from the system's page
     // cache to the same offset within a page, which some processors copy several times faster
     // than to a buffer that starts a few bytes into a page.
-    static constexpr std::align_val_t kBufferAlignment{4096};
-    struct AlignedDelete {
-        void operator()(char* buffer) const { ::operator delete[](buffer, kBufferAlignment); }
-    };
+    static constexpr std::size_t kBufferAlignment = 4096;
 
     FileDescriptor file_;
-    std::unique_ptr<char[], AlignedDelete> buffer_;
+    HeapBuffer<char> buffer_;
     std::size_t capacity_;
     std::size_t position_ = 0;
     // End of the readable bytes in the buffer: those before it hold no end-of-file mark.

@@ -9,9 +9,7 @@
 namespace bbs {
 
 TextWriter::TextWriter(FileDescriptor file, std::size_t buffer_size)
-    : file_(std::move(file)),
-      buffer_(std::make_unique_for_overwrite<char[]>(buffer_size)),
-      capacity_(buffer_size) {}
+    : file_(std::move(file)), buffer_(heap_buffer<char>(buffer_size)), capacity_(buffer_size) {}
 
 RunResult<> TextWriter::write_out(const char* data, std::size_t size) {
     while (size > 0) {

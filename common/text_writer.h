@@ -6,11 +6,11 @@
 
 #include <cstddef>
 #include <cstring>
-#include <memory>
 #include <string_view>
 
 #include "common/dos_error.h"
 #include "common/file_descriptor.h"
+#include "common/heap_buffer.h"
 
 namespace bbs {
 
@@ -62,7 +62,7 @@ class TextWriter {
     RunResult<> write_out(const char* data, std::size_t size);
 
     FileDescriptor file_;
-    std::unique_ptr<char[]> buffer_;
+    HeapBuffer<char> buffer_;
     std::size_t capacity_;
     std::size_t used_ = 0;
     std::size_t handed_ = 0;

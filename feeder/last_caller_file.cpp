@@ -33,7 +33,7 @@ DosResult<> LastCallerFile::open(FileDescriptor file) {
         length_seen_ = stream_->length;
         return {};
     }
-    buffer_ = std::make_unique_for_overwrite<unsigned char[]>(capacity_);
+    buffer_ = heap_buffer<unsigned char>(capacity_);
     length_seen_ = static_cast<std::uint64_t>(info.st_size);
     return {};
 }

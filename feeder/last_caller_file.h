@@ -10,12 +10,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string_view>
 
 #include "common/dos_error.h"
 #include "common/file_descriptor.h"
+#include "common/heap_buffer.h"
 #include "feeder/last_call.h"
 #include "feeder/record_stream.h"
 
@@ -67,7 +67,7 @@ class LastCallerFile {
 
     FileDescriptor file_;
     std::size_t capacity_;
-    std::unique_ptr<unsigned char[]> buffer_;
+    HeapBuffer<unsigned char> buffer_;
     std::size_t buffer_start_ = 0;  // first unread byte in the buffer
     std::size_t buffer_end_ = 0;    // end of the bytes read into the buffer
     std::uint64_t position_ = 0;    // bytes of the file taken as records

@@ -4,7 +4,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <memory>
+
+#include "common/heap_buffer.h"
 
 namespace bbs::feeder {
 
@@ -32,7 +33,7 @@ DosResult<StreamSnapshot> read_stream_to_end(int fd, std::size_t buffer_records)
     // Every fill starts on a record boundary because the buffer holds whole records, so the last
     // whole record of the stream is the last whole record of the last buffer that had one.
     const std::size_t capacity = (buffer_records > 0 ? buffer_records : 1) * kLastCallSize;
-    const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(capacity);
+    const auto buffer = heap_buffer<unsigned char>(capacity);
     StreamSnapshot snapshot;
     for (;;) {
         BBS_TRY_LET(filled, fill(fd, buffer.get(), capacity));

@@ -252,15 +252,12 @@ std::string plain_line(int column, std::string_view text) {
     return std::string(static_cast<std::size_t>(column - 1), ' ') + std::string(text) + "\r\n";
 }
 
-// A repeatable run on the virtual clock, a key for each screen: the ASCII caller's whole stream,
-// byte for byte. The screens follow each other after an empty line; the graphics screen is one
-// line.
-TEST(DropFileAsciiCaller, GetsEachScreensTextsAsLinesInTheirColumns) {
+// An ASCII caller's whole stream, on the virtual clock with the keys of `keys` (ADVERT_KEYS).
+std::string ascii_stream_with_keys(const std::string& keys) {
     test_support::TempDir dir;
     const std::string path = dir.write("DOOR32.SYS", door32_sys({{1, "0"}, {10, "0"}}));
     Connection connection = testing::socket_connection();
-    Door door(connection, dir,
-              {{"ADVERT_DROPFILE", path}, {"ADVERT_KEYS", "8000:enter,20000:enter,40000:enter"}});
+    Door door(connection, dir, {{"ADVERT_DROPFILE", path}, {"ADVERT_KEYS", keys}});
     std::string received;
     const auto until = std::chrono::steady_clock::now() + 30s;
     while (!door.exit_status() && std::chrono::steady_clock::now() < until)
@@ -268,8 +265,15 @@ TEST(DropFileAsciiCaller, GetsEachScreensTextsAsLinesInTheirColumns) {
     for (int i = 0; i < 10; ++i)
         read_some(connection.caller_reads.get(), received);
     const auto status = door.exit_status();
-    ASSERT_TRUE(status && WIFEXITED(*status));
-    EXPECT_EQ(WEXITSTATUS(*status), 0) << door.errors();
+    EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << door.errors();
+    return received;
+}
+
+// A repeatable run on the virtual clock, a key for each screen: the ASCII caller's whole stream,
+// byte for byte. The screens follow each other after an empty line; the graphics screen is one
+// line.
+TEST(DropFileAsciiCaller, GetsEachScreensTextsAsLinesInTheirColumns) {
+    const std::string received = ascii_stream_with_keys("8000:enter,20000:enter,40000:enter");
     const std::string ring_now = " RING NOW - 01632 960123 : The Quillmoor BBS";
     // The framed screen's picture in ASCII look-alikes, to column 79; of the rows of the window,
     // those that the streaming characters reach before they settle are left out.
@@ -295,6 +299,27 @@ TEST(DropFileAsciiCaller, GetsEachScreensTextsAsLinesInTheirColumns) {
         plain_line(25, "Press any key to Continue") + "\r\n" +
         plain_line(1, display::terminal::plain::kGraphicsLine) + "\r\n" + plain_line(15, ring_now);
     EXPECT_EQ(received, expected);
+}
+
+// A key typed ahead ends a banner screen after one pass, which leaves a letter of the banner
+// standing: the contact screen then waits, still, before it fades. That letter is no line.
+TEST(DropFileAsciiCaller, GetsNoLetterOfABannerStoppedByAKeyTypedAhead) {
+    const std::string contact_screen =
+        "\r\n" + plain_line(15, " RING NOW - 01632 960123 : The Quillmoor BBS") +
+        plain_line(20, " Fido 2:250/999 RANet 88:4401/999") +
+        plain_line(25, "Press any key to Continue") + "\r\n";
+    // Typed during the greeting (before the framed screen), and during the fade before the
+    // contact screen.
+    for (const char* keys :
+         {"1000:enter,20000:enter,40000:enter", "8000:enter,9000:enter,40000:enter"}) {
+        const std::string received = ascii_stream_with_keys(keys);
+        const std::size_t prompt = received.find(std::string(kPressAnyKey) + "\r\n");
+        const std::size_t graphics = received.find(display::terminal::plain::kGraphicsLine);
+        ASSERT_NE(prompt, std::string::npos) << keys << "\n" << received;
+        ASSERT_NE(graphics, std::string::npos) << keys << "\n" << received;
+        const std::size_t after_prompt = prompt + kPressAnyKey.size() + 2;
+        EXPECT_EQ(received.substr(after_prompt, graphics - after_prompt), contact_screen) << keys;
+    }
 }
 
 // A recording is of the ANSI door's screens: an ASCII caller's door refuses to make one.

@@ -178,6 +178,27 @@ TEST_F(ZembranReplace, FollowsASymbolicLinkToTheBulletin) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "text"), {}), 2);
 }
 
+// A link may lead to a bulletin whose name is longer than a control file's line holds. The
+// temporary file is named after the bulletin with a dot before, and a dot and six characters after:
+// where that name is longer than a directory holds, the bulletin is written in place.
+TEST_F(ZembranReplace, ReplacesABulletinOfALongNameAndWritesOneTooLongForItsTemporaryInPlace) {
+    for (const std::size_t length : {247, 248, 255}) {
+        SCOPED_TRACE(std::to_string(length) + " characters");
+        const std::string name(length, 'b');
+        dir.write(name, kOldBulletin);
+        fs::remove(dir.path() / "callers.ans");
+        fs::create_symlink(name, dir.path() / "callers.ans");
+        const ino_t before = status_of(name).st_ino;
+
+        EXPECT_EQ(testing::run_zembran(dir).exit_code, 0);
+        EXPECT_EQ(dir.read(name), new_bulletin());
+        EXPECT_EQ(status_of(name).st_ino == before, length > 247);
+        EXPECT_EQ(names(),
+                  (std::set<std::string>{"callers.ans", "mailer.log", name, "zembran.ctl"}));
+        fs::remove(dir.path() / name);
+    }
+}
+
 TEST_F(ZembranReplace, WritesAFifoInPlace) {
     ASSERT_EQ(::mkfifo(dir.file("callers.fifo").c_str(), 0666), 0);
     bulletin_is("callers.fifo");

@@ -151,6 +151,30 @@ TEST(ProtectedPath, FollowsFortyLinksAndNoMore) {
     }
 }
 
+// Names as long as a directory holds, and paths that links make longer than any path the system
+// takes: the walk reaches what the kernel reaches.
+TEST(ProtectedPath, WalksWhatTheKernelWalksHoweverLongLinksMakeThePath) {
+    TempDir dir;
+    dir.write(std::string(255, 'n'), kSecret);
+    EXPECT_EQ(open_and_read(dir.file(std::string(255, 'n'))), (Opened{0, kSecret}));
+    EXPECT_EQ(open_and_read(dir.file(std::string(256, 'n'))).error, ENAMETOOLONG);
+
+    // Three links, each a target of about 4,000 bytes that begins with the next link: the path
+    // left to walk grows to the three targets at once.
+    fs::create_directory(dir.path() / "sub");
+    dir.write("sub/end", kSecret);
+    std::string steps;
+    for (int step = 0; step < 1990; ++step)
+        steps += "./";
+    fs::create_symlink(steps + "sub", dir.path() / "c");
+    fs::create_symlink("c/" + steps, dir.path() / "b");
+    fs::create_symlink("b/" + steps + "end", dir.path() / "a");
+    const int kernel = ::open(dir.file("a").c_str(), O_RDONLY);
+    ASSERT_GE(kernel, 0) << "the kernel walks it";
+    ::close(kernel);
+    EXPECT_EQ(open_and_read(dir.file("a")), (Opened{0, kSecret}));
+}
+
 TEST(ProtectedPath, TellsAMissingDirectoryAndAFileWhereADirectoryShouldBe) {
     TempDir dir;
     dir.write("file", kSecret);

@@ -22,6 +22,7 @@ namespace fs = std::filesystem;
 using testing::run_command;
 
 constexpr bool kWindowModuleBuilt = WINDOW_MODULE_BUILT;
+constexpr bool kFileProgramsLinkedAsC = FILE_PROGRAMS_LINKED_AS_C;
 
 std::string quoted(const fs::path& path) {
     return test_support::shell_quoted(path.string());
@@ -172,6 +173,22 @@ INSTANTIATE_TEST_SUITE_P(Pages, ManPage,
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
+
+// zembran and zemfeed run for about a millisecond on a day's log: a C++ run-time library loaded
+// and started would add half of that again. They need the C library alone (under the sanitizers
+// they link their run time's libraries as every program does).
+TEST(FilePrograms, NeedTheCLibraryAlone) {
+    if (!kFileProgramsLinkedAsC) GTEST_SKIP() << "the sanitizers' build links them as C++ programs";
+    for (const char* program : {"bulletin/zembran", "feeder/zemfeed"}) {
+        const auto needed =
+            run_command("readelf -d " + quoted(fs::path(BUILD_DIR) / program) + " | grep NEEDED");
+        EXPECT_EQ(needed.exit_code, 0) << needed.output;
+        EXPECT_NE(needed.output.find("[libc.so.6]"), std::string::npos) << needed.output;
+        EXPECT_EQ(std::count(needed.output.begin(), needed.output.end(), '\n'), 1)
+            << program << " needs more than the C library:\n"
+            << needed.output;
+    }
+}
 
 TEST(InstallTree, PutsEveryFileInItsPlaceAndTheProgramsRunFromThere) {
     test_support::TempDir dir;

@@ -97,24 +97,24 @@ bbs::MessageResult<MadeBoard> make_board(std::string_view folder, std::string_vi
 
     // The path the control files give: the folder's own when it is there, its parent's and its
     // name when it is to be made.
-    FileDescriptor board = open_folder(place.directory, place.leaf);
+    const std::string leaf(place.leaf.view());
+    FileDescriptor board = open_folder(place.directory, leaf);
     const bool there = board.is_open();
     if (!there && errno != ENOENT)
         return bbs::error_message(failed("cannot open the folder", name, errno));
-    const std::string absolute =
-        there ? path_of(board) : joined(path_of(place.directory), place.leaf);
+    const std::string absolute = there ? path_of(board) : joined(path_of(place.directory), leaf);
     if (absolute.empty() || absolute.front() != '/')
         return bbs::error_message("cannot tell the folder " + bbs::quoted_value(name) +
                                   "'s absolute path");
     if (const auto unfit = unfit_folder(absolute)) return bbs::error_message(*unfit);
 
     const std::vector<BoardFile> files = board_files(absolute, programs);
-    Undo undo(place.directory, place.leaf);
+    Undo undo(place.directory, leaf);
     if (!there) {
         if (::mkdirat(place.directory.get(), place.leaf.c_str(), 0755) != 0)
             return bbs::error_message(failed("cannot make the folder", absolute, errno));
         undo.made_folder();
-        board = open_folder(place.directory, place.leaf);
+        board = open_folder(place.directory, leaf);
         if (!board.is_open())
             return bbs::error_message(failed("cannot open the folder", absolute, errno));
     }

@@ -346,7 +346,7 @@ MessageResult<> publish(std::string_view page, std::string_view staged, std::str
     take_turn(lock.get());
     BBS_TRY_LET(found, find_page(page));
     const int parent = found.resolved.directory.get();
-    const std::string& leaf = found.resolved.leaf;
+    const std::string leaf(found.resolved.leaf.view());
 
     Build build;
     BBS_TRY(make_build(parent, leaf, build));

@@ -38,6 +38,7 @@ char plain_character(const pc::VisibleState& state, int row, int column) {
 void PlainTextScreen::take(const pc::VisibleState& state, std::string& out) {
     if (state.mode != pc::VideoMode::Text80x25) {
         if (graphics_) return;
+        write_late_rows(state.time_us, out);
         end_screen();
         graphics_ = true;
         write_line(kGraphicsLine, out);
@@ -48,7 +49,7 @@ void PlainTextScreen::take(const pc::VisibleState& state, std::string& out) {
         end_screen();
     }
     note_colours(state);
-    take_rows(state);
+    take_rows(state, out);
     const bool blank =
         std::ranges::all_of(rows_, [](const Row& row) { return row.text.length == 0; });
     if (blank) {
@@ -60,7 +61,7 @@ void PlainTextScreen::take(const pc::VisibleState& state, std::string& out) {
         screen_began_us_ = state.time_us;
     }
     for (Row& row : rows_) {
-        if (!may_write(row, state.time_us)) continue;
+        if (!pending(row) || is_late(row) || !settled(row, state.time_us)) continue;
         write_line(row.text.view(), out);
         row.written = true;
     }
@@ -72,12 +73,34 @@ void PlainTextScreen::note_colours(const pc::VisibleState& state) {
     colours_changed_us_ = state.time_us;
 }
 
-// Settled, and where the row came after the screen's first frame, with the colours still since.
-bool PlainTextScreen::may_write(const Row& row, std::uint64_t now_us) const {
-    if (row.written || row.animated || row.text.length == 0) return false;
-    if (now_us - row.since_us < kSettleUs) return false;
-    const bool late = row.since_us > screen_began_us_;
-    return !late || colours_changed_us_ <= row.since_us;
+bool PlainTextScreen::pending(const Row& row) {
+    return !row.written && !row.animated && row.text.length > 0;
+}
+
+bool PlainTextScreen::settled(const Row& row, std::uint64_t now_us) {
+    return now_us - row.since_us >= kSettleUs;
+}
+
+// A row that came after the screen's first frame.
+bool PlainTextScreen::is_late(const Row& row) const {
+    return screen_began_ && row.came_us > screen_began_us_;
+}
+
+// A late row not yet written whose colours held still since it stood as it does.
+bool PlainTextScreen::late_row_stands(const Row& row) const {
+    return pending(row) && is_late(row) && colours_changed_us_ <= row.since_us;
+}
+
+// A late row, as it leaves the screen: written where it had settled with the colours still since.
+void PlainTextScreen::write_late_row(Row& row, std::uint64_t now_us, std::string& out) {
+    if (!late_row_stands(row) || !settled(row, now_us)) return;
+    write_line(row.text.view(), out);
+    row.written = true;
+}
+
+void PlainTextScreen::write_late_rows(std::uint64_t now_us, std::string& out) {
+    for (Row& row : rows_)
+        write_late_row(row, now_us, out);
 }
 
 void PlainTextScreen::finish(const pc::VisibleState& state, std::string_view parting_line,
@@ -85,9 +108,12 @@ void PlainTextScreen::finish(const pc::VisibleState& state, std::string_view par
     if (state.mode == pc::VideoMode::Text80x25) {
         if (graphics_) end_screen();
         graphics_ = false;
-        take_rows(state);
+        note_colours(state);
+        take_rows(state, out);
+        // The run's end: what still settles is written as it stands, a late row only where the
+        // colours held still.
         for (Row& row : rows_) {
-            if (row.written || row.animated || row.text.length == 0) continue;
+            if (!pending(row) || (is_late(row) && !late_row_stands(row))) continue;
             write_line(row.text.view(), out);
             row.written = true;
         }
@@ -98,7 +124,7 @@ void PlainTextScreen::finish(const pc::VisibleState& state, std::string_view par
     out += "\r\n";
 }
 
-void PlainTextScreen::take_rows(const pc::VisibleState& state) {
+void PlainTextScreen::take_rows(const pc::VisibleState& state, std::string& out) {
     for (int r = 0; r < pc::kTextRows; ++r) {
         Row& row = rows_[static_cast<std::size_t>(r)];
         RowText now;
@@ -108,9 +134,16 @@ void PlainTextScreen::take_rows(const pc::VisibleState& state) {
             if (character != ' ') now.length = static_cast<std::uint8_t>(column + 1);
         }
         if (now == row.text) continue;
-        // A text replaced by another before it was written moves: it is no text to write. A row
-        // is written once a screen: what changes after that (a fade, say) is not written again.
-        if (row.text.length > 0 && now.length > 0 && !row.written) row.animated = true;
+        if (now.length == 0) {
+            write_late_row(row, state.time_us, out);
+        } else if (row.text.length == 0) {
+            row.came_us = state.time_us;
+        } else if (!row.written) {
+            // A text replaced by another before it was written moves: it is no text to write. A
+            // row is written once a screen: what changes after that (a fade, say) is not written
+            // again.
+            row.animated = true;
+        }
         row.text = now;
         row.since_us = state.time_us;
     }

@@ -9,11 +9,12 @@
 // wraps as soon as its last column is written adds no empty line after it. A row that goes from one
 // text to another before it settles is animated (a streaming window, a moving banner) and is passed
 // over until the screen ends; a row is written once a screen, so that a fade does not write it
-// again as it vanishes. A row that shows only after the screen's first frame is written only if the
-// colours held still while it settled: what a stopped banner leaves as the screen fades away is no
-// text. A screen ends when every row shows blank, or with a switch to graphics, which plain text
-// cannot show and says so in one line; the next screen's lines follow an empty line. The bytes are
-// printable ASCII and CR LF only. Everything kept is of fixed size.
+// again as it vanishes. A row that shows only after the screen's first frame is held until it
+// leaves the screen and written then only if the colours held still since it settled: what a
+// banner stopped after one pass leaves, as the screen waits and fades away, is no text. A screen
+// ends when every row shows blank, or with a switch to graphics, which plain text cannot show and
+// says so in one line; the next screen's lines follow an empty line. The bytes are printable ASCII
+// and CR LF only. Everything kept is of fixed size.
 
 #include <array>
 #include <cstdint>
@@ -49,14 +50,20 @@ class PlainTextScreen {
     };
     struct Row {
         RowText text;
-        std::uint64_t since_us = 0;
+        std::uint64_t since_us = 0;  // the text stands unchanged since then
+        std::uint64_t came_us = 0;   // the row last went from blank to a text then
         bool written = false;
         bool animated = false;
     };
 
-    void take_rows(const pc::VisibleState& state);
+    void take_rows(const pc::VisibleState& state, std::string& out);
     void note_colours(const pc::VisibleState& state);
-    bool may_write(const Row& row, std::uint64_t now_us) const;
+    static bool pending(const Row& row);
+    static bool settled(const Row& row, std::uint64_t now_us);
+    bool is_late(const Row& row) const;
+    bool late_row_stands(const Row& row) const;
+    void write_late_row(Row& row, std::uint64_t now_us, std::string& out);
+    void write_late_rows(std::uint64_t now_us, std::string& out);
     void end_screen();
     void write_line(std::string_view line, std::string& out);
 

@@ -135,15 +135,22 @@ TEST(PlainTextScreen, NeverWritesARowThatMovesEvenOnceItStops) {
 
 // What a banner stopped after a single pass leaves behind as the screen fades away is no text;
 // a text that comes later onto a still screen is, and so is the screen's own text while it fades.
-TEST(PlainTextScreen, WritesALateRowOnlyWhereTheColoursHeldStill) {
+// A row that comes after the screen's first frame (what a banner stopped after one pass leaves) is
+// held until it leaves the screen, and written then only where the colours held still: a screen
+// that fades away takes it with it, even when it stood still a while before the fade.
+TEST(PlainTextScreen, WritesALateRowOnlyWhereTheColoursHeldStillUntilItLeft) {
     struct Case {
         const char* name;
-        bool fading;
+        int fading_frames;  // after the still frames, before the screen is cleared
+        bool to_graphics;   // the screen ends with a switch to graphics, not a clear
         std::string expected;
     };
     const Case cases[] = {
-        {"StillScreen", false, "first\r\n" + std::string(77, ' ') + "TT\r\n"},
-        {"FadingScreen", true, "first\r\n"},
+        {"StillScreenCleared", 0, false, "first\r\n" + std::string(77, ' ') + "TT\r\n"},
+        {"StillScreenToGraphics", 0, true,
+         "first\r\n" + std::string(77, ' ') + "TT\r\n\r\n" + std::string(kGraphicsLine) + "\r\n"},
+        {"FadingScreen", 20, false, "first\r\n"},
+        {"FadingScreenToGraphics", 20, true, "first\r\n\r\n" + std::string(kGraphicsLine) + "\r\n"},
     };
     for (const Case& c : cases) {
         PlainTextScreen screen;
@@ -152,10 +159,14 @@ TEST(PlainTextScreen, WritesALateRowOnlyWhereTheColoursHeldStill) {
         put(state, 1, 1, "first");
         std::string out = show(screen, state, now_us, 1);  // the screen's first frame
         put(state, 78, 24, "TT", 0x0E);
-        for (int frame = 0; frame < 3 * kSettleFrames; ++frame) {
-            if (c.fading) state.dac[7].red = static_cast<std::uint8_t>(state.dac[7].red - 1);
+        out += show(screen, state, now_us, 3 * kSettleFrames);
+        for (int frame = 0; frame < c.fading_frames; ++frame) {
+            state.dac[7].red = static_cast<std::uint8_t>(state.dac[7].red - 1);
             out += show(screen, state, now_us, 1);
         }
+        pc::VisibleState next = blank_screen();
+        if (c.to_graphics) next.mode = pc::VideoMode::Graphics320x200;
+        out += show(screen, next, now_us, 3);
         EXPECT_EQ(out, c.expected) << c.name;
     }
 }
