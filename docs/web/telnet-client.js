@@ -141,12 +141,17 @@ class TelnetClient {
 const CP437_HIGH =
   "ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌" +
   "█▄▌▐▀αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00a0";
+// Every character beyond ASCII that code page 437 draws: the shapes of 1 to 31, the house (127)
+// and 128 to 255.
+const CP437_SHAPES = new Set("☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼⌂" + CP437_HIGH);
 
-// The board's data bytes as text. The advert sends UTF-8 to a terminal that takes it; a BBS
-// package sends an "ANSI" caller code page 437, whose box characters often pair into valid UTF-8
-// (═╗ is CD BB). So the bytes are read as UTF-8 until the first byte that is no part of it, and
-// from there on, for the rest of the call, every byte from 128 up is a code page 437 character.
-// A UTF-8 character cut between two messages is kept for the next.
+// The board's data bytes as text. The advert sends UTF-8 to a terminal that takes it, but only of
+// characters code page 437 has; a BBS package sends an "ANSI" caller code page 437, whose shading
+// and box characters often pair into valid UTF-8 of other characters (█▓ is DB B2, ═╗ CD BB). So
+// the bytes are read as UTF-8 until the first byte that is no part of it or the first character
+// that is none of code page 437's, and from there on, for the rest of the call, every byte from
+// 128 up is a code page 437 character. A UTF-8 character cut between two messages is kept for the
+// next.
 class BoardText {
   constructor() {
     this.pending = [];
@@ -191,12 +196,13 @@ function continues(bytes, from, to) {
   return true;
 }
 
-// The character of a whole, shortest UTF-8 sequence at `at`, or null.
+// The character of a whole, shortest UTF-8 sequence at `at` that code page 437 draws, or null.
 function utf8Character(bytes, at, length) {
   if (at + length > bytes.length || !continues(bytes, at + 1, at + length)) return null;
   let code = bytes[at] & (0x7f >> length);
   for (let next = 1; next < length; next += 1) code = (code << 6) | (bytes[at + next] & 0x3f);
   const shortest = [0, 0, 0x80, 0x800, 0x10000][length];
   if (code < shortest || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return null;
-  return String.fromCodePoint(code);
+  const character = String.fromCodePoint(code);
+  return CP437_SHAPES.has(character) ? character : null;
 }

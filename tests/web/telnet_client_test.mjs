@@ -3,8 +3,8 @@
 // ends never answer each other for ever; the window size is the PC's 80 x 25 and the terminal type
 // "ANSI"; commands, a cut command among them, stay off the screen and a doubled 255 is one byte;
 // the visitor's 255 goes out doubled and Enter as CR NUL until the client's BINARY is agreed. The
-// board's text is UTF-8 where it is UTF-8 and code page 437 otherwise, a character cut between two
-// messages kept for the next.
+// board's text is UTF-8 where it is UTF-8 of code page 437's characters and code page 437
+// otherwise, a character cut between two messages kept for the next.
 // Usage: node telnet_client_test.mjs --client docs/web/telnet-client.js
 
 import fs from "node:fs";
@@ -77,7 +77,10 @@ for (const { name, board, data = [], answers } of NEGOTIATIONS) {
 // The board's text: each case's messages and what the terminal is given.
 const TEXTS = [
   { name: "ASCII", messages: [[72, 105, 27, 91, 109]], text: "Hi\x1b[m" },
-  { name: "UTF-8 from the advert", messages: [[0xe2, 0x96, 0x91, 0xc3, 0xa9], [0xcd, 0xbb]], text: "░éͻ" },
+  { name: "UTF-8 from the advert", messages: [[0xe2, 0x96, 0x91, 0xc3, 0xa9, 0xe2, 0x98, 0xba, 0xe2, 0x8c, 0x82]], text: "░é☺⌂" },
+  // Pairs of code page 437 that are valid UTF-8 of characters the board's font lacks.
+  { name: "a BBS package's shading banner", messages: [[0xdb, 0xb2, 0xb1, 0xb0, 32, 0xb0, 0xb1, 0xb2, 0xdb]], text: "█▓▒░ ░▒▓█" },
+  { name: "corners and lines after UTF-8", messages: [[0xe2, 0x96, 0x91], [0xcd, 0xbb, 0xc8, 0xbc, 0xc4, 0xb3]], text: "░═╗╚╝─│" },
   { name: "code page 437 from a BBS package", messages: [[0xc9, 0xcd, 0xbb, 0xb0, 0xb1, 0xb2, 0xdb, 0x82]], text: "╔═╗░▒▓█é" },
   { name: "a UTF-8 character cut between messages", messages: [[65, 0xe2], [0x96], [0x92, 66]], text: "A▒B" },
   { name: "a lead byte that no continuation follows, and code page 437 from there on",
