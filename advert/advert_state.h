@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "advert/contact_texts.h"
+#include "advert/contact/contact_texts.h"
 #include "advert/palette_fader.h"
 #include "advert/random_source.h"
 #include "advert/text_console.h"

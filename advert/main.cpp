@@ -5,7 +5,7 @@
 
 #include <iostream>
 
-#include "advert/contact_settings.h"
+#include "advert/contact/contact_settings.h"
 #include "advert/run_sequence.h"
 #include "display/launcher/launch.h"
 

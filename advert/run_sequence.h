@@ -3,7 +3,7 @@
 // line. Each screen is a step of its own over the program's state.
 
 #include "advert/advert_state.h"
-#include "advert/contact_texts.h"
+#include "advert/contact/contact_texts.h"
 
 namespace pc {
 class Machine;

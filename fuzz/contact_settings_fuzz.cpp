@@ -16,8 +16,8 @@
 #include <string_view>
 #include <tuple>
 
-#include "advert/contact_settings.h"
-#include "advert/phone_number.h"
+#include "advert/contact/contact_settings.h"
+#include "advert/contact/phone_number.h"
 #include "environment_values.h"
 
 namespace {

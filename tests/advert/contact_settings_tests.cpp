@@ -3,7 +3,7 @@
 // values refused for their form, for the room their text has or for two forms set at once, and the
 // built-in texts when nothing is set.
 
-#include "advert/contact_settings.h"
+#include "advert/contact/contact_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <string>
 
-#include "advert/network_list.h"
-#include "advert/phone_number.h"
+#include "advert/contact/network_list.h"
+#include "advert/contact/phone_number.h"
 #include "advert/run_sequence.h"
 #include "advert/screen_image.h"
 #include "advert_machine.h"

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "bulletin_files.h"
+#include "support/at_moment.h"
 #include "support/fault_injection.h"
 #include "support/planted_links.h"
 #include "support/unprivileged_user.h"
@@ -371,6 +372,7 @@ Through run_on(const TempDir& dir, bool socket) {
     if ((socket ? ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends)
                 : ::pipe2(ends, O_CLOEXEC)) != 0)
         return {};
+    const std::string faked_clock = test_support::faked_clock_tool();
     const pid_t child = ::fork();
     if (child == 0) {
         ::dup2(ends[1], 1);
@@ -378,7 +380,8 @@ Through run_on(const TempDir& dir, bool socket) {
         ::dup2(nothing, 0);
         if (::chdir(dir.path().c_str()) != 0) ::_exit(127);
         ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
-        ::execlp("faketime", "faketime", "1997-06-23 12:00:00", ZEMBRAN_PATH, nullptr);
+        ::execl(faked_clock.c_str(), faked_clock.c_str(), "1997-06-23 12:00:00", ZEMBRAN_PATH,
+                nullptr);
         ::_exit(127);
     }
     ::close(ends[1]);

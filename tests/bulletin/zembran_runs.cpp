@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "support/at_moment.h"
 #include "support/unprivileged_user.h"
 
 namespace bbs::zembran::testing {
@@ -50,7 +51,7 @@ RunOutcome run_zembran(const TempDir& dir, const RunOptions& options) {
     TempDir capture;
     const std::string console_file =
         options.standard_output.empty() ? capture.file("console") : options.standard_output;
-    // The sanitizer runtime must accept faketime's library preloaded ahead of it.
+    // The sanitizer runtime must accept libfaketime preloaded ahead of it.
     std::string command =
         "cd '" + dir.path().string() +
         "' && "
@@ -58,7 +59,8 @@ RunOutcome run_zembran(const TempDir& dir, const RunOptions& options) {
     // Root passes every permission check; an ordinary user meets them as they are.
     test_support::OrdinaryUserRun as_user{"", ZEMBRAN_PATH};
     if (options.unprivileged) as_user = *test_support::ordinary_user_run(ZEMBRAN_PATH);
-    command += as_user.switch_user + options.wrapper + "faketime '" + options.date + " 12:00:00' " +
+    command += as_user.switch_user + options.wrapper +
+               test_support::at_moment(options.date + " 12:00:00") +
                test_support::shell_quoted(as_user.program);
     command +=
         " < '" +

@@ -15,6 +15,7 @@
 #include <tuple>
 #include <vector>
 
+#include "support/at_moment.h"
 #include "support/shell_command.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged_user.h"
@@ -23,10 +24,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The sanitizer runtime must accept faketime's library preloaded ahead of it.
-constexpr char kOnTheExamplesDay[] =
-    "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" "
-    "faketime '2027-06-23 19:00:00' ";
+// The sanitizer runtime must accept libfaketime preloaded ahead of it.
+std::string on_the_examples_day() {
+    return "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" " +
+           test_support::at_moment("2027-06-23 19:00:00");
+}
 
 std::string read_source(std::string_view name) {
     std::ifstream in(std::string(SOURCE_DIR) + "/" + std::string(name), std::ios::binary);
@@ -92,8 +94,7 @@ TEST(FormatExamples, TheMailerLogExampleGivesTheRowItDescribes) {
         test_support::TempDir dir;
         dir.write("zembran.ctl", "mailer.log\r\nbulletin.ans\r\n");
         dir.write("mailer.log", dos_lines(example));
-        ASSERT_EQ(run_in(dir, std::string(kOnTheExamplesDay) + "'" ZEMBRAN_BINARY "' >/dev/null"),
-                  0)
+        ASSERT_EQ(run_in(dir, on_the_examples_day() + "'" ZEMBRAN_BINARY "' >/dev/null"), 0)
             << where;
         const std::string bulletin = dir.read("bulletin.ans");
         EXPECT_NE(bulletin.find(row), std::string::npos) << where << ":\n" << bulletin;
@@ -115,8 +116,7 @@ TEST(FormatExamples, TheReportBlockExampleIsWhatZemfeedAppendsForItsRecord) {
         dir.write("dupe.dat", "");
         const std::string before = "23/06 08:00:00 Begin, mailer ready\r\n";
         dir.write("mailer.log", before);
-        ASSERT_EQ(run_in(dir, std::string(kOnTheExamplesDay) + "'" ZEMFEED_BINARY "' >/dev/null"),
-                  0)
+        ASSERT_EQ(run_in(dir, on_the_examples_day() + "'" ZEMFEED_BINARY "' >/dev/null"), 0)
             << where;
         EXPECT_EQ(dir.read("mailer.log"), before + "\r\n" + dos_lines(example)) << where;
     }
@@ -169,9 +169,9 @@ TEST(FormatExamples, TheRoadOfACallOnTheSamplesRunsAsTheDocsTellIt) {
         dir.write("fake/logger", "#!/bin/sh\necho \"$*\" >>\"$(dirname \"$0\")/log\"\n");
         dir.set_mode("fake/logger", 0755);
         const auto run = test_support::run_shell(
-            "HOME=" + test_support::shell_quoted(dir.file("home")) +
-            " PATH=" + test_support::shell_quoted(PROGRAM_DIRS ":" + dir.file("fake")) +
-            ":/usr/bin:/bin " + kOnTheExamplesDay + "sh -c " + test_support::shell_quoted(script));
+            "HOME=" + test_support::shell_quoted(dir.file("home")) + " PATH=" +
+            test_support::shell_quoted(PROGRAM_DIRS ":" + dir.file("fake")) + ":/usr/bin:/bin " +
+            on_the_examples_day() + "sh -c " + test_support::shell_quoted(script));
         EXPECT_EQ(run.exit_code, 0) << where << ":\n" << script << run.output;
         EXPECT_NE(run.output.find("Edmund Farthingale"), std::string::npos) << where;
         EXPECT_NE(run.output.find("TOTAL CALLS TODAY = 1"), std::string::npos) << where;

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "support/at_moment.h"
 #include "support/unprivileged_user.h"
 
 namespace bbs::feeder::testing {
@@ -65,8 +66,8 @@ RunOutcome run_program(const std::string& program, const TempDir& dir, const Run
     // Root passes every permission check; an ordinary user meets them as they are.
     test_support::OrdinaryUserRun as_user{"", program};
     if (options.unprivileged) as_user = *test_support::ordinary_user_run(program);
-    command += as_user.switch_user + options.wrapper + "faketime " + shell_quoted(options.date) +
-               " " + shell_quoted(as_user.program);
+    command += as_user.switch_user + options.wrapper + test_support::at_moment(options.date) +
+               shell_quoted(as_user.program);
     if (!options.input_through_pipe) {
         command += " < " + shell_quoted(options.standard_input.empty() ? std::string("/dev/null")
                                                                        : options.standard_input);

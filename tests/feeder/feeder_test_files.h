@@ -51,10 +51,10 @@ struct RunOutcome {
     std::string console;
 };
 
-// Runs the program in the directory under faketime; the console output is kept apart from the
-// directory, so that the directory holds only what the program wrote.
-// ASAN_OPTIONS for a run of a program: faketime preloads itself ahead of a sanitizer runtime, and
-// a sanitized program must allow that.
+// Runs the program in the directory with its clock at the date; the console output is kept apart
+// from the directory, so that the directory holds only what the program wrote. ASAN_OPTIONS for a
+// run of a program: libfaketime is preloaded ahead of a sanitizer runtime, and a sanitized program
+// must allow that.
 std::string sanitizer_options();
 
 RunOutcome run_program(const std::string& program, const TempDir& dir,

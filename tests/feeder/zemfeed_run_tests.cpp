@@ -10,6 +10,7 @@
 #include <ostream>
 #include <string>
 
+#include "support/unprivileged_user.h"
 #include "zemfeed_fixture.h"
 
 namespace bbs::feeder::testing {
@@ -29,6 +30,26 @@ TEST_F(ZemfeedRun, ReportsTheLastRecordToTheLogAndStoresItsLogon) {
     EXPECT_EQ(outcome.exit_code, 0);
     EXPECT_EQ(outcome.console, "3\r\n\r\n\r\n\r\n");
     EXPECT_EQ(dir.files(), expected);
+}
+
+// A run killed with libfaketime in it leaves its semaphore and shared memory behind, named after
+// its process id; a later run given that id starts all the same, as the BBS's user too.
+TEST_F(ZemfeedRun, StartsWhereAKilledRunLeftItsClockStateUnderItsId) {
+    // The shell leaves them under its own id, which the program then takes over.
+    const std::string left_behind =
+        "sh -c 'touch /dev/shm/faketime_shm_$$ /dev/shm/sem.faketime_sem_$$; exec \"$0\" \"$@\"' ";
+    for (const bool unprivileged : {false, true}) {
+        if (unprivileged && !test_support::ordinary_user_run(kZemfeed)) continue;
+        SCOPED_TRACE(unprivileged ? "as the BBS's user" : "as root");
+        set_up({Call{}});
+        if (unprivileged) {
+            for (const char* name : {"zemfeed.ctl", "LASTCALL.BBS", "mailer.log", "dupe.dat"})
+                dir.set_mode(name, 0666);
+        }
+        const RunOutcome outcome = run({.unprivileged = unprivileged, .wrapper = left_behind});
+        EXPECT_EQ(outcome.exit_code, 0);
+        EXPECT_EQ(dir.read("mailer.log"), kMailerLog + kExampleBlock);
+    }
 }
 
 TEST_F(ZemfeedRun, ASecondRunWithoutANewCallChangesNoFile) {

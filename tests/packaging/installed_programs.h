@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/at_moment.h"
 #include "support/shell_command.h"
 
 namespace packaging::testing {
@@ -15,11 +16,11 @@ inline CommandRun run_command(const std::string& command) {
     return test_support::run_shell(command);
 }
 
-// The shell words that run a command at `date` (faketime), in a sanitized build too: the sanitizer
-// runtime must accept faketime's library preloaded ahead of it.
+// The shell words that run a command with its clock at `date`, in a sanitized build too: the
+// sanitizer runtime must accept libfaketime preloaded ahead of it.
 inline std::string faketime(const std::string& date) {
-    return "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" faketime '" +
-           date + "' ";
+    return "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" " +
+           test_support::at_moment(date);
 }
 
 // What one run of each installed program in bin_dir left behind, in a fresh directory under dir:

@@ -6,7 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <stdexcept>
+
+#include "support/at_moment.h"
 
 namespace test_support {
 
@@ -32,7 +35,9 @@ class ProgramCopies {
         fs::remove_all(directory_, ignored);
     }
 
-    const std::string& copy_of(const std::string& program) {
+    // Tests run programs from several threads at once.
+    std::string copy_of(const std::string& program) {
+        const std::lock_guard hold(lock_);
         auto found = copies_.find(program);
         if (found != copies_.end()) return found->second;
         const fs::path copy = directory_ / fs::path(program).filename();
@@ -43,6 +48,7 @@ class ProgramCopies {
     }
 
   private:
+    std::mutex lock_;
     fs::path directory_;
     std::map<std::string, std::string> copies_;
 };
@@ -56,7 +62,7 @@ ProgramCopies& program_copies() {
 // may enter.
 bool ordinary_user_can_run_programs() {
     static const bool can = [] {
-        const std::string probe = std::string(kAsNobody) + "faketime '2000-01-01 00:00:00' " +
+        const std::string probe = std::string(kAsNobody) + at_moment("2000-01-01 00:00:00") +
                                   shell_quoted(program_copies().copy_of("/bin/true")) +
                                   " </dev/null >/dev/null 2>&1";
         return std::system(probe.c_str()) == 0;
@@ -75,6 +81,10 @@ std::string shell_quoted(const std::string& text) {
             quoted += c;
     }
     return quoted + "'";
+}
+
+std::string runnable_by_ordinary_user(const std::string& program) {
+    return ::geteuid() == 0 ? program_copies().copy_of(program) : program;
 }
 
 std::optional<OrdinaryUserRun> ordinary_user_run(const std::string& program) {

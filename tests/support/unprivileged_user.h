@@ -19,6 +19,9 @@ struct OrdinaryUserRun {
 // root only root may enter, say); such a test is then skipped.
 std::optional<OrdinaryUserRun> ordinary_user_run(const std::string& program);
 
+// The program itself, or when the tests run as root its copy in that directory.
+std::string runnable_by_ordinary_user(const std::string& program);
+
 // The text in single quotes for the shell.
 std::string shell_quoted(const std::string& text);
 

@@ -34,8 +34,13 @@ kept=$(find "$dir" -maxdepth 1 -name '.web.old-*')
 rm -r "$kept"
 check_beside "the first build"
 cp "$web/index.html" "$dir/expected.html"
+# Each file of the first build is held open: a file system may give a freed inode number to a new
+# file, and a held one is never freed, so an equal number after the rebuilds means the same file.
 declare -A before
-for file in "$web"/*; do before[$file]=$(stat -L -c %i "$file"); done
+for file in "$web"/*; do
+  exec {held}<"$file"
+  before[$file]=$(stat -L -c %i "$file")
+done
 
 # A reader of the page as a visitor: every read must be the whole page.
 (

@@ -1,9 +1,9 @@
-#include "advert/contact_settings.h"
+#include "advert/contact/contact_settings.h"
 
 #include <array>
 
-#include "advert/network_list.h"
-#include "advert/phone_number.h"
+#include "advert/contact/network_list.h"
+#include "advert/contact/phone_number.h"
 #include "common/environment_value.h"
 #include "common/quoted_value.h"
 

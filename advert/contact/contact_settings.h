@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "advert/contact_texts.h"
+#include "advert/contact/contact_texts.h"
 #include "common/result.h"
 
 namespace advert {

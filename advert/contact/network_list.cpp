@@ -1,8 +1,8 @@
-#include "advert/network_list.h"
+#include "advert/contact/network_list.h"
 
 #include <algorithm>
 
-#include "advert/text_forms.h"
+#include "advert/contact/text_forms.h"
 
 namespace advert {
 namespace {

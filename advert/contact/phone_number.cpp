@@ -1,8 +1,8 @@
-#include "advert/phone_number.h"
+#include "advert/contact/phone_number.h"
 
 #include <algorithm>
 
-#include "advert/text_forms.h"
+#include "advert/contact/text_forms.h"
 
 namespace advert {
 namespace {
