@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/door_gateway/gateway.h"
 #include "tools/door_gateway/sha1.h"
 #include "tools/door_gateway/websocket.h"
 
@@ -137,6 +138,15 @@ TEST(DoorGatewayFrames, WritesTheServersFramesInTheShortestLengthForm) {
         EXPECT_FALSE(header->masked);
         EXPECT_TRUE(header->final);
     }
+}
+
+// The line a caller past the gateway's lines gets, for one line and for many.
+TEST(DoorGatewayBusyLine, SaysHowManyLinesTheBoardHas) {
+    EXPECT_EQ(busy_line(1),
+              "\r\nThe board's web line is busy. Please call again in a few minutes.\r\n");
+    EXPECT_EQ(busy_line(16),
+              "\r\nAll 16 of the board's web lines are busy. Please call again in a "
+              "few minutes.\r\n");
 }
 
 }  // namespace

@@ -431,8 +431,10 @@ std::optional<std::size_t> count_of(std::string_view text, std::size_t most) {
 }  // namespace
 
 std::string busy_line(std::size_t callers) {
-    return "\r\nAll " + std::to_string(callers) +
-           " of the board's web lines are busy. Please call again in a few minutes.\r\n";
+    constexpr std::string_view kCallAgain = " Please call again in a few minutes.\r\n";
+    if (callers == 1) return "\r\nThe board's web line is busy." + std::string(kCallAgain);
+    return "\r\nAll " + std::to_string(callers) + " of the board's web lines are busy." +
+           std::string(kCallAgain);
 }
 
 bbs::MessageResult<Settings> read_settings(int argc, char** argv) {
