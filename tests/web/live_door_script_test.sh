@@ -48,7 +48,7 @@ def received(s, wanted):
 first = call()
 assert received(first, b"hello-board"), "the board's greeting did not come"
 second = call()
-assert received(second, b"of the board's web lines are busy"), "the second caller got no busy line"
+assert received(second, b"The board's web line is busy."), "the second caller got no busy line"
 PY
 
 kill -TERM "$script"
