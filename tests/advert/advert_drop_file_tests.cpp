@@ -504,6 +504,20 @@ const HostileCase kHostileCases[] = {
      }},
 };
 
+// The door ended with exit code 2 and `message` as its one line, and sent the caller nothing.
+void expect_stopped_before_any_byte(SocketDoorRun& run, const std::string& message) {
+    std::string received;
+    read_until(
+        run, received, [&] { return run.exit_status().has_value(); }, 10s);
+    read_until(
+        run, received, [] { return false; }, 1s);
+    const auto status = run.exit_status();
+    ASSERT_TRUE(status && WIFEXITED(*status)) << "the door went on";
+    EXPECT_EQ(WEXITSTATUS(*status), 2);
+    EXPECT_EQ(run.errors(), message + "\n");
+    EXPECT_EQ(received, "");
+}
+
 class HostileDropFile : public ::testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileDropFile, StopsTheDoorBeforeAnyByteGoesToTheCaller) {
@@ -514,16 +528,7 @@ TEST_P(HostileDropFile, StopsTheDoorBeforeAnyByteGoesToTheCaller) {
                                                  : test_support::OthersMay::Nothing);
     const std::string path = c.make(dir);
     SocketDoorRun run(dir, {{"ADVERT_DROPFILE", path}}, {.as_ordinary_user = c.as_ordinary_user});
-    std::string received;
-    read_until(
-        run, received, [&] { return run.exit_status().has_value(); }, 10s);
-    read_until(
-        run, received, [] { return false; }, 1s);
-    const auto status = run.exit_status();
-    ASSERT_TRUE(status && WIFEXITED(*status)) << "the door went on";
-    EXPECT_EQ(WEXITSTATUS(*status), 2);
-    EXPECT_EQ(run.errors(), "ADVERT_DROPFILE: " + c.message(bbs::quoted_value(path)) + "\n");
-    EXPECT_EQ(received, "");
+    expect_stopped_before_any_byte(run, "ADVERT_DROPFILE: " + c.message(bbs::quoted_value(path)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileDropFile, ::testing::ValuesIn(kHostileCases),
@@ -540,17 +545,8 @@ TEST(HostileDropFile, PlantedAsALinkInASharedDirectoryIsRefused) {
     const std::string link = (shared / "DOOR32.SYS").string();
     ASSERT_TRUE(test_support::plant_link_as_nobody(dir.file("DOOR32.SYS"), link));
     SocketDoorRun run(dir, {{"ADVERT_DROPFILE", link}});
-    std::string received;
-    read_until(
-        run, received, [&] { return run.exit_status().has_value(); }, 10s);
-    read_until(
-        run, received, [] { return false; }, 1s);
-    const auto status = run.exit_status();
-    ASSERT_TRUE(status && WIFEXITED(*status)) << "the door went on";
-    EXPECT_EQ(WEXITSTATUS(*status), 2);
-    EXPECT_EQ(run.errors(),
-              "ADVERT_DROPFILE: cannot read " + bbs::quoted_value(link) + " (Permission denied)\n");
-    EXPECT_EQ(received, "");
+    expect_stopped_before_any_byte(
+        run, "ADVERT_DROPFILE: cannot read " + bbs::quoted_value(link) + " (Permission denied)");
 }
 
 }  // namespace
