@@ -9,11 +9,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <type_traits>
 
 #include "bulletin/carriage_return_search.h"
 #include "bulletin/line_run_search.h"
+#include "bulletin/log_read_ahead.h"
 #include "common/dos_error.h"
 #include "common/file_descriptor.h"
 #include "common/short_string.h"
@@ -33,10 +35,30 @@ struct RunRule {
     static constexpr char kException = Exception;
 };
 
-class LogReader : public TextReader {
+class LogReader final : public TextReader, private TextReader::BlockSource {
   public:
     static_assert(kSearchBlockSize <= kRoomBehindBuffer);
-    using TextReader::TextReader;
+    // A regular file this large, on a machine with another processor free, is read ahead: below
+    // it, starting the threads and faulting the ring's pages in cost more than the copies they
+    // take over.
+    static constexpr off_t kReadAheadFrom = 64 * 1024 * 1024;
+
+    LogReader(FileDescriptor file, std::size_t block_size, off_t read_ahead_from = kReadAheadFrom)
+        : TextReader(std::move(file), block_size), read_ahead_from_(read_ahead_from) {
+        take_blocks_from(*this);
+    }
+    LogReader(const LogReader&) = delete;
+    LogReader& operator=(const LogReader&) = delete;
+
+    // The size of the blocks to read `file` in, at most `largest`: a small file is read in
+    // smaller blocks, as each page of a buffer costs the system a fault when it is first used.
+    static std::size_t block_size_for(const FileDescriptor& file, std::size_t largest);
+
+    // Ends the reading ahead, then closes the file.
+    DosResult<> close() {
+        read_ahead_.reset();
+        return TextReader::close();
+    }
 
     // Reads line after line, each as a fixed-width read of at most N characters into field and a
     // move to the next line, as long as go_on(field) holds; the line that ends it is read too. At
@@ -75,6 +97,18 @@ class LogReader : public TextReader {
     }
 
   private:
+    // The blocks read ahead while there are, then the reader's own.
+    DosResult<std::size_t> next_block(char*& bytes) override;
+    // Starts reading ahead when the file is large enough to pay for the threads.
+    void start_read_ahead();
+
+    const off_t read_ahead_from_;
+    std::optional<LogReadAhead> read_ahead_;
+    bool read_ahead_considered_ = false;
+    // The blocks read ahead reached the end of the file, as it was then: the rest, if the mailer
+    // writes more meanwhile, is read as a small file would be.
+    bool read_ahead_ended_ = false;
+
     // The runs of a go_on that depends on the field alone: lines with the same field, when the
     // field is short enough to compare at once.
     template <std::size_t N>
@@ -147,7 +181,7 @@ inline std::size_t LogReader::next_carriage_return(std::size_t from) const {
     // than a call of memchr. The room behind the capacity lets whole blocks be loaded; bits from
     // behind the limit are cleared.
     for (std::size_t block = from; block < limit_; block += kSearchBlockSize) {
-        std::uint64_t ends = carriage_returns_in_block(buffer_.get() + block);
+        std::uint64_t ends = carriage_returns_in_block(bytes_ + block);
         if (limit_ - block < kSearchBlockSize) ends &= (std::uint64_t{1} << (limit_ - block)) - 1;
         if (ends != 0) return block + static_cast<std::size_t>(std::countr_zero(ends));
     }
@@ -159,7 +193,7 @@ inline bool LogReader::check_for_mark_up_to(std::size_t end) {
         if (limit_ == filled_) return false;
         // The room behind the capacity lets a whole block be loaded; bits from behind what was
         // read are cleared.
-        std::uint64_t marks = end_of_file_marks_in_block(buffer_.get() + limit_);
+        std::uint64_t marks = end_of_file_marks_in_block(bytes_ + limit_);
         const std::size_t left = filled_ - limit_;
         if (left < kSearchBlockSize) marks &= (std::uint64_t{1} << left) - 1;
         if (marks != 0) {
@@ -179,10 +213,9 @@ std::size_t LogReader::crossed_line_end(std::size_t line, Crosses& crosses) cons
     } else {
         const std::size_t cr = next_carriage_return(line);
         if (cr == kNoRun || cr + 1 >= limit_) return kNoRun;
-        const std::size_t next = cr + 1 + (buffer_[cr + 1] == '\n' ? 1 : 0);
+        const std::size_t next = cr + 1 + (bytes_[cr + 1] == '\n' ? 1 : 0);
         const std::size_t length = std::min(cr - line, Crosses::kWidth);
-        if (next >= limit_ || !crosses(std::string_view(buffer_.get() + line, length)))
-            return kNoRun;
+        if (next >= limit_ || !crosses(std::string_view(bytes_ + line, length))) return kNoRun;
         return next;
     }
 }
@@ -208,7 +241,7 @@ template <class Rule, std::size_t N, class GoOn, class Crosses, std::size_t K>
 bool LogReader::skip_buffered_lines(ShortString<N>& field, GoOn& go_on, Crosses& crosses,
                                     char (&passed)[K], std::size_t& passed_length) {
     constexpr std::size_t kKey = Rule::kKey;
-    const char* const bytes = buffer_.get();
+    const char* const bytes = bytes_;
     std::size_t line = position_;
     // Moves the limit on when the walk needs more than was looked through for the mark.
     const auto buffered_up_to = [&](std::size_t end) {

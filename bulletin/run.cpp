@@ -89,7 +89,8 @@ RunResult<> run_bulletin(const RunDate& date, TextWriter& console, std::string_v
 
     // The log must open before the bulletin is touched: a missing log keeps the last bulletin.
     BBS_TRY_LET(log_file, at_site(sites::kOpenLog, open_for_reading(state.log_path)));
-    LogReader log(std::move(log_file), kLogBufferSize);
+    const std::size_t block_size = LogReader::block_size_for(log_file, kLogBufferSize);
+    LogReader log(std::move(log_file), block_size);
     BBS_TRY_LET(replacement,
                 at_site(sites::kCreateBulletin, BulletinFile::open(state.bulletin_path)));
     FileDescriptor bulletin_output = replacement.take_file();

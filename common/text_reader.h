@@ -27,6 +27,19 @@ class TextReader {
     static constexpr std::size_t kRoomBehindBuffer = 64;
 
     explicit TextReader(FileDescriptor file, std::size_t buffer_size = kDefaultBufferSize);
+    TextReader(const TextReader&) = delete;
+    TextReader& operator=(const TextReader&) = delete;
+
+    // Where a reader built on this one may take its blocks from instead of its own reads: gives
+    // the next block of the file and its size (0 at the physical end), pointing `bytes` at it,
+    // with the room behind it.
+    class BlockSource {
+      public:
+        virtual DosResult<std::size_t> next_block(char*& bytes) = 0;
+
+      protected:
+        ~BlockSource() = default;
+    };
 
     // Fixed-width read: takes the next characters of the current line, up to max of them, stopping
     // before a CR, before the end-of-file mark and at the physical end. At the end of a line or of
@@ -58,6 +71,10 @@ class TextReader {
     DosResult<> close() { return file_.close(); }
 
   protected:
+    // Reads the next block of the file into the buffer, up to the capacity, and points bytes_ at
+    // it; 0 at the physical end.
+    DosResult<std::size_t> read_own_block();
+    void take_blocks_from(BlockSource& source) { block_source_ = &source; }
     // Makes at least one unread byte available unless the file has ended; false at the end.
     DosResult<bool> refill();
     bool buffered() const { return position_ < limit_; }
@@ -77,6 +94,9 @@ class TextReader {
 
     FileDescriptor file_;
     HeapBuffer<char> buffer_;
+    // The block being read: the buffer, or a block from the block source.
+    char* bytes_;
+    BlockSource* block_source_ = nullptr;
     std::size_t capacity_;
     std::size_t position_ = 0;
     // End of the readable bytes in the buffer: those before it hold no end-of-file mark.

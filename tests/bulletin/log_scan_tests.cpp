@@ -1,6 +1,7 @@
 // The scan of the mailer's log, one small log per behaviour: which calls it lists, with which
 // time, speed, caller and location, and how the skips use up lines. Every log is scanned through
-// read buffers of several sizes, so that each rule also holds across a buffer boundary.
+// read buffers of several sizes, so that each rule also holds across a buffer boundary, and read
+// ahead by other threads as well as by the reader itself.
 
 #include "bulletin/log_scan.h"
 
@@ -84,12 +85,16 @@ class RecordedRows final : public CallListing {
     std::vector<std::string> rows;
 };
 
-ScanOutcome scan(std::string_view log_bytes, std::size_t buffer_size, std::string_view day = "23",
+enum class Reading { ByTheReader, Ahead };
+
+ScanOutcome scan(std::string_view log_bytes, std::size_t buffer_size,
+                 Reading reading = Reading::ByTheReader, std::string_view day = "23",
                  std::string_view month = "/06") {
     TempDir dir;
     auto file = open_for_reading(dir.write("log", log_bytes));
     EXPECT_TRUE(file.ok());
-    LogReader log(std::move(*file), buffer_size);
+    LogReader log(std::move(*file), buffer_size,
+                  reading == Reading::Ahead ? 0 : LogReader::kReadAheadFrom);
     RunState state;
     state.day_key = day;
     state.month_key = month;
@@ -121,6 +126,7 @@ TEST_P(LogScan, ListsTheCallsOfTheDay) {
     for (std::size_t buffer : kBufferSizes) {
         SCOPED_TRACE("buffer of " + std::to_string(buffer));
         EXPECT_EQ(scan(c.log, buffer), expected);
+        EXPECT_EQ(scan(c.log, buffer, Reading::Ahead), expected) << "read ahead";
     }
 }
 
@@ -337,6 +343,7 @@ TEST(LogScanBadInput, NeitherCrashesNorLoopsOnArbitraryBytes) {
         ASSERT_FALSE(outcome.rows.empty());
         EXPECT_EQ(outcome.rows.front(), kExampleRow);
         EXPECT_EQ(outcome.calls_listed, static_cast<std::int32_t>(outcome.rows.size()));
+        EXPECT_EQ(scan(log, buffer, Reading::Ahead), outcome) << "read ahead";
     }
 }
 

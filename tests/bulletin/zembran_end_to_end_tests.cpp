@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -276,6 +277,32 @@ TEST(ZembranBadInput, BinaryLogGivesAWholeBulletin) {
     const std::string footer_end = testing::bulletin_footer("").substr(60);
     ASSERT_GE(bulletin.size(), footer_end.size());
     EXPECT_EQ(bulletin.substr(bulletin.size() - footer_end.size()), footer_end);
+}
+
+TEST(ZembranLargeLog, ReadAheadOnOtherProcessorsGivesTheSameBulletin) {
+    // A log large enough to be read ahead by other threads, each day with a call on the 23rd:
+    // the bulletin is the same as when the run has one processor and reads the log itself.
+    TempDir dir;
+    dir.write("zembran.ctl", control("mailer.log", "callers.ans"));
+    std::string log;
+    for (int month = 0; log.size() < 66u << 20; ++month) {
+        for (int day = 1; day <= 28; ++day) {
+            char day_month[6];
+            std::snprintf(day_month, sizeof day_month, "%02d/%02d", day, month % 12 + 1);
+            for (int line = 0; line < 1000; ++line)
+                log += testing::dated(day_month, "18:40:00", " Begin, FrontDoor 2.12");
+            if (day == 23) log += example_log(day_month);
+        }
+    }
+    dir.write("mailer.log", log);
+    testing::RunOptions one_processor;
+    one_processor.wrapper = "taskset -c 0 ";
+    const RunOutcome alone = run_zembran(dir, one_processor);
+    ASSERT_EQ(alone.exit_code, 0);
+    const std::string bulletin = dir.read("callers.ans");
+    ASSERT_GT(bulletin.size(), testing::bulletin("23-6-1997", {}, "0").size());
+    EXPECT_EQ(run_zembran(dir).exit_code, 0);
+    EXPECT_EQ(dir.read("callers.ans"), bulletin);
 }
 
 TEST(ZembranBadInput, LogWithoutAnyLineEnd) {
