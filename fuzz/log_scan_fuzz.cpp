@@ -3,8 +3,8 @@
 // count the same total and leave the same day key, on any bytes and at any buffer size. The row
 // written for each call holds no byte of a field that a terminal acts on.
 //
-// Input: one byte for the reader's buffer size, one for the day and one for the month of the run,
-// then the log.
+// Input: one byte for the reader's buffer size and whether other threads read the log ahead, one
+// for the day and one for the month of the run, then the log.
 
 #include <cstddef>
 #include <cstdint>
@@ -77,6 +77,11 @@ std::size_t buffer_size_of(std::uint8_t choice) {
     return bbs::zembran::LogReader::kDefaultBufferSize;
 }
 
+// The same sizes read by the reader itself and read ahead.
+bool read_ahead_of(std::uint8_t choice) {
+    return choice < 224 ? choice >= 128 : choice % 2 == 1;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -87,7 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bbs::RunDate today{1997, static_cast<std::uint16_t>(1 + data[2] % 12),
                              static_cast<std::uint16_t>(1 + data[1] % 31)};
 
-    bbs::zembran::LogReader log(file.open(), buffer_size_of(data[0]));
+    bbs::zembran::LogReader log(
+        file.open(), buffer_size_of(data[0]),
+        read_ahead_of(data[0]) ? 0 : bbs::zembran::LogReader::kReadAheadFrom);
     bbs::zembran::RunState state;
     state.day_key = bbs::log_format::day_key(today);
     state.month_key = bbs::log_format::month_key(today);

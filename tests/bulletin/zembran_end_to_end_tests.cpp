@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -287,8 +286,11 @@ TEST(ZembranLargeLog, ReadAheadOnOtherProcessorsGivesTheSameBulletin) {
     std::string log;
     for (int month = 0; log.size() < 66u << 20; ++month) {
         for (int day = 1; day <= 28; ++day) {
-            char day_month[6];
-            std::snprintf(day_month, sizeof day_month, "%02d/%02d", day, month % 12 + 1);
+            const auto two_digits = [](int number) {
+                return std::string{static_cast<char>('0' + number / 10),
+                                   static_cast<char>('0' + number % 10)};
+            };
+            const std::string day_month = two_digits(day) + "/" + two_digits(month % 12 + 1);
             for (int line = 0; line < 1000; ++line)
                 log += testing::dated(day_month, "18:40:00", " Begin, FrontDoor 2.12");
             if (day == 23) log += example_log(day_month);
