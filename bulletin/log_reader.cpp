@@ -15,11 +15,6 @@ namespace {
 // The smallest blocks; a file of 32 blocks of the largest size or more is read in those.
 constexpr std::size_t kSmallestBlock = 16 * 1024;
 constexpr std::size_t kBlocksOfASmallFile = 32;
-// Blocks read ahead are a 128th of the file, at least 64 KiB, at most the reader's own: the ring's
-// pages cost a fault each when they are first read into, which smaller blocks spare a log of a few
-// tens of megabytes, and a larger file runs faster in larger blocks.
-constexpr std::size_t kSmallestBlockAhead = 64 * 1024;
-constexpr std::size_t kBlocksAheadOfAFile = 128;
 
 unsigned processors_free() {
     cpu_set_t set;
@@ -46,10 +41,7 @@ void LogReader::start_read_ahead() {
     if (start < 0 || info.st_size - start < read_ahead_from_) return;
     const unsigned threads = processors_free();
     if (threads == 0) return;
-    const auto left = static_cast<std::size_t>(info.st_size - start);
-    block_ahead_ = std::min(
-        capacity_, std::max(kSmallestBlockAhead, std::bit_floor(left / kBlocksAheadOfAFile)));
-    read_ahead_.emplace(file_.get(), start, block_ahead_, kRoomBehindBuffer, threads);
+    read_ahead_.emplace(file_.get(), start, capacity_, kRoomBehindBuffer, threads);
     if (!read_ahead_->started()) read_ahead_.reset();
 }
 
@@ -63,7 +55,7 @@ DosResult<std::size_t> LogReader::next_block(char*& bytes) {
         if (block.error != 0)
             return Unexpected{dos_error_from_errno(block.error, FileOperation::Read)};
         bytes = block.bytes;
-        read_ahead_ended_ = block.count < block_ahead_;
+        read_ahead_ended_ = block.count < capacity_;
         if (block.count > 0) return block.count;
     }
     if (read_ahead_) {

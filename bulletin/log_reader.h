@@ -41,7 +41,7 @@ class LogReader final : public TextReader, private TextReader::BlockSource {
     // A regular file this large, on a machine with another processor free, is read ahead: below
     // it, starting the threads and faulting the ring's pages in cost more than the copies they
     // take over.
-    static constexpr off_t kReadAheadFrom = 16 * 1024 * 1024;
+    static constexpr off_t kReadAheadFrom = 64 * 1024 * 1024;
 
     LogReader(FileDescriptor file, std::size_t block_size, off_t read_ahead_from = kReadAheadFrom)
         : TextReader(std::move(file), block_size), read_ahead_from_(read_ahead_from) {
@@ -104,7 +104,6 @@ class LogReader final : public TextReader, private TextReader::BlockSource {
 
     const off_t read_ahead_from_;
     std::optional<LogReadAhead> read_ahead_;
-    std::size_t block_ahead_ = 0;  // the size of the blocks read ahead
     bool read_ahead_considered_ = false;
     // The blocks read ahead reached the end of the file, as it was then: the rest, if the mailer
     // writes more meanwhile, is read as a small file would be.

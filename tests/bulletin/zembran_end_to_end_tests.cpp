@@ -284,7 +284,7 @@ TEST(ZembranLargeLog, ReadAheadOnOtherProcessorsGivesTheSameBulletin) {
     TempDir dir;
     dir.write("zembran.ctl", control("mailer.log", "callers.ans"));
     std::string log;
-    for (int month = 0; log.size() < 20u << 20; ++month) {
+    for (int month = 0; log.size() < 66u << 20; ++month) {
         for (int day = 1; day <= 28; ++day) {
             const auto two_digits = [](int number) {
                 return std::string{static_cast<char>('0' + number / 10),
