@@ -34,7 +34,7 @@ class WaitableCount {
         for (;;) {
             for (int spin = 0; spin < kSpins; ++spin) {
                 if (done(get())) return;
-                pause();
+                relax();
             }
             const std::uint32_t seen = value_.load(std::memory_order_seq_cst);
             if (done(seen)) return;
@@ -50,7 +50,7 @@ class WaitableCount {
     // About a microsecond: a block is mostly a few microseconds from ready when it is waited for.
     static constexpr int kSpins = 2000;
 
-    static void pause() {
+    static void relax() {
 #if defined(__SSE2__)
         _mm_pause();
 #endif

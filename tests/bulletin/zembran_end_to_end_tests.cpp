@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "bulletin_files.h"
 #include "support/unprivileged_user.h"
@@ -281,6 +282,7 @@ TEST(ZembranBadInput, BinaryLogGivesAWholeBulletin) {
 TEST(ZembranLargeLog, ReadAheadOnOtherProcessorsGivesTheSameBulletin) {
     // A log large enough to be read ahead by other threads, each day with a call on the 23rd:
     // the bulletin is the same as when the run has one processor and reads the log itself.
+    if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one processor reads by itself";
     TempDir dir;
     dir.write("zembran.ctl", control("mailer.log", "callers.ans"));
     std::string log;
