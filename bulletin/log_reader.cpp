@@ -37,6 +37,7 @@ std::size_t LogReader::block_size_for(const FileDescriptor& file, std::size_t la
 void LogReader::start_read_ahead() {
     struct stat info {};
     if (::fstat(file_.get(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+    if (info.st_size < read_ahead_from_) return;
     const off_t start = ::lseek(file_.get(), 0, SEEK_CUR);
     if (start < 0 || info.st_size - start < read_ahead_from_) return;
     const unsigned threads = processors_free();
