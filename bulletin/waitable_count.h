@@ -47,7 +47,8 @@ class WaitableCount {
     }
 
   private:
-    // About a microsecond: a block is mostly a few microseconds from ready when it is waited for.
+    // Some tens of microseconds, about the time a block's copy takes: waking a thread that sleeps
+    // costs a virtual machine more than that, and without the spin a 1 GiB log took a fifth longer.
     static constexpr int kSpins = 2000;
 
     static void relax() {
